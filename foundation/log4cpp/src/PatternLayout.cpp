@@ -1,0 +1,296 @@
+#include <log4cpp/PatternLayout.hh>
+#include <log4cpp/Priority.hh>
+
+#include <cstdlib>
+#include <ctime>
+#include <iomanip>
+#include <memory>
+
+#include "Platform.hh"
+
+namespace log4cpp {
+
+const char* PatternLayout::DEFAULT_CONVERSION_PATTERN = "%m%n";
+const char* PatternLayout::SIMPLE_CONVERSION_PATTERN = "%p - %m%n";
+const char* PatternLayout::BASIC_CONVERSION_PATTERN = "%R %p %c %x: %m%n";
+const char* PatternLayout::TTCC_CONVERSION_PATTERN = "%r [%t] %p %c %x - %m%n";
+
+namespace {
+
+typedef PatternLayout::PatternComponent Component;
+
+class LiteralComponent : public Component {
+public:
+    explicit LiteralComponent(const std::string& text) : _text(text) {}
+    void append(std::ostringstream& out, const LoggingEvent&) override { out << _text; }
+
+private:
+    std::string _text;
+};
+
+class CategoryComponent : public Component {
+public:
+    explicit CategoryComponent(const std::string& spec)
+        : _precision(spec.empty() ? -1 : std::atoi(spec.c_str())) {}
+    void append(std::ostringstream& out, const LoggingEvent& event) override {
+        if (_precision < 1) {
+            out << event.categoryName;
+            return;
+        }
+        // The last _precision dot-separated components.
+        const std::string& name = event.categoryName;
+        std::string::size_type begin = name.size();
+        for (int i = 0; i < _precision; ++i) {
+            std::string::size_type dot = begin == 0 ? std::string::npos : name.rfind('.', begin - 1);
+            if (dot == std::string::npos) {
+                begin = 0;
+                break;
+            }
+            begin = dot;
+        }
+        out << (begin == 0 ? name : name.substr(begin + 1));
+    }
+
+private:
+    int _precision;
+};
+
+class DateComponent : public Component {
+public:
+    explicit DateComponent(std::string spec) {
+        if (spec.empty() || spec == "ISO8601") {
+            spec = "%Y-%m-%d %H:%M:%S,%l";
+        } else if (spec == "ABSOLUTE") {
+            spec = "%H:%M:%S,%l";
+        } else if (spec == "DATE") {
+            spec = "%d %b %Y %H:%M:%S,%l";
+        }
+        std::string::size_type ms = spec.find("%l");
+        if (ms == std::string::npos) {
+            _before = spec;
+        } else {
+            _before = spec.substr(0, ms);
+            _after = spec.substr(ms + 2);
+            _millis = true;
+        }
+    }
+    void append(std::ostringstream& out, const LoggingEvent& event) override {
+        std::tm tm{};
+        platform::localTime(static_cast<std::time_t>(event.timeStamp.getSeconds()), tm);
+        out << strftimeText(_before, tm);
+        if (_millis) {
+            out << std::setw(3) << std::setfill('0') << event.timeStamp.getMilliSeconds()
+                << std::setfill(' ');
+            out << strftimeText(_after, tm);
+        }
+    }
+
+private:
+    static std::string strftimeText(const std::string& format, const std::tm& tm) {
+        if (format.empty()) {
+            return std::string();
+        }
+        char buffer[256];
+        size_t n = std::strftime(buffer, sizeof buffer, format.c_str(), &tm);
+        return std::string(buffer, n);
+    }
+
+    std::string _before;
+    std::string _after;
+    bool _millis = false;
+};
+
+class MessageComponent : public Component {
+public:
+    void append(std::ostringstream& out, const LoggingEvent& event) override { out << event.message; }
+};
+
+class LineSeparatorComponent : public Component {
+public:
+    void append(std::ostringstream& out, const LoggingEvent&) override { out << "\n"; }
+};
+
+class PriorityComponent : public Component {
+public:
+    void append(std::ostringstream& out, const LoggingEvent& event) override {
+        out << Priority::getPriorityName(event.priority);
+    }
+};
+
+class MillisSinceStartComponent : public Component {
+public:
+    void append(std::ostringstream& out, const LoggingEvent& event) override {
+        const TimeStamp& start = TimeStamp::getStartTime();
+        long long ms = (static_cast<long long>(event.timeStamp.getSeconds()) - start.getSeconds()) * 1000 +
+                       (event.timeStamp.getMilliSeconds() - start.getMilliSeconds());
+        out << ms;
+    }
+};
+
+class SecondsSinceEpochComponent : public Component {
+public:
+    void append(std::ostringstream& out, const LoggingEvent& event) override {
+        out << event.timeStamp.getSeconds();
+    }
+};
+
+class ThreadNameComponent : public Component {
+public:
+    void append(std::ostringstream& out, const LoggingEvent& event) override { out << event.threadName; }
+};
+
+class ProcessorTimeComponent : public Component {
+public:
+    void append(std::ostringstream& out, const LoggingEvent&) override {
+        out << static_cast<long long>(std::clock());
+    }
+};
+
+class NdcComponent : public Component {
+public:
+    void append(std::ostringstream& out, const LoggingEvent& event) override { out << event.ndc; }
+};
+
+// Minimum width (padded, left-aligned with "-") and maximum width (cut).
+class FormatModifierComponent : public Component {
+public:
+    FormatModifierComponent(Component* inner, size_t minWidth, size_t maxWidth, bool alignLeft)
+        : _inner(inner), _minWidth(minWidth), _maxWidth(maxWidth), _alignLeft(alignLeft) {}
+    void append(std::ostringstream& out, const LoggingEvent& event) override {
+        std::ostringstream part;
+        _inner->append(part, event);
+        std::string text = part.str();
+        if (_maxWidth > 0 && text.size() > _maxWidth) {
+            text.erase(_maxWidth);
+        }
+        if (text.size() < _minWidth) {
+            std::string pad(_minWidth - text.size(), ' ');
+            text = _alignLeft ? text + pad : pad + text;
+        }
+        out << text;
+    }
+
+private:
+    std::unique_ptr<Component> _inner;
+    size_t _minWidth;
+    size_t _maxWidth;
+    bool _alignLeft;
+};
+
+void deleteAll(std::vector<Component*>& components) {
+    for (Component* c : components) {
+        delete c;
+    }
+    components.clear();
+}
+
+}  // namespace
+
+PatternLayout::PatternLayout() {
+    setConversionPattern(DEFAULT_CONVERSION_PATTERN);
+}
+
+PatternLayout::~PatternLayout() {
+    clearConversionPattern();
+}
+
+void PatternLayout::clearConversionPattern() {
+    deleteAll(_components);
+    _conversionPattern.clear();
+}
+
+void PatternLayout::setConversionPattern(const std::string& conversionPattern) {
+    std::vector<Component*> components;
+    std::string literal;
+    const std::string& p = conversionPattern;
+    const size_t n = p.size();
+    try {
+        for (size_t i = 0; i < n; ++i) {
+            char ch = p[i];
+            if (ch != '%' || i + 1 >= n) {
+                literal += ch;
+                continue;
+            }
+            size_t start = i;
+            ++i;
+            bool alignLeft = false;
+            size_t minWidth = 0, maxWidth = 0;
+            if (p[i] == '-') {
+                alignLeft = true;
+                ++i;
+            }
+            while (i < n && p[i] >= '0' && p[i] <= '9') {
+                minWidth = minWidth * 10 + static_cast<size_t>(p[i] - '0');
+                ++i;
+            }
+            if (i < n && p[i] == '.') {
+                ++i;
+                while (i < n && p[i] >= '0' && p[i] <= '9') {
+                    maxWidth = maxWidth * 10 + static_cast<size_t>(p[i] - '0');
+                    ++i;
+                }
+            }
+            if (i >= n) {
+                throw ConfigureFailure("unfinished conversion specifier '" + p.substr(start) +
+                                       "' in pattern '" + p + "'");
+            }
+            char conversion = p[i];
+            std::string spec;
+            if (i + 1 < n && p[i + 1] == '{') {
+                std::string::size_type close = p.find('}', i + 2);
+                if (close != std::string::npos) {
+                    spec = p.substr(i + 2, close - (i + 2));
+                    i = close;
+                }
+            }
+            Component* component = nullptr;
+            switch (conversion) {
+                case '%': literal += '%'; continue;
+                case 'c': component = new CategoryComponent(spec); break;
+                case 'd': component = new DateComponent(spec); break;
+                case 'm': component = new MessageComponent; break;
+                case 'n': component = new LineSeparatorComponent; break;
+                case 'p': component = new PriorityComponent; break;
+                case 'r': component = new MillisSinceStartComponent; break;
+                case 'R': component = new SecondsSinceEpochComponent; break;
+                case 't': component = new ThreadNameComponent; break;
+                case 'u': component = new ProcessorTimeComponent; break;
+                case 'x': component = new NdcComponent; break;
+                default:
+                    throw ConfigureFailure(std::string("unknown conversion specifier '") +
+                                           conversion + "' in pattern '" + p + "'");
+            }
+            if (!literal.empty()) {
+                components.push_back(new LiteralComponent(literal));
+                literal.clear();
+            }
+            if (minWidth > 0 || maxWidth > 0) {
+                component = new FormatModifierComponent(component, minWidth, maxWidth, alignLeft);
+            }
+            components.push_back(component);
+        }
+        if (!literal.empty()) {
+            components.push_back(new LiteralComponent(literal));
+        }
+    } catch (...) {
+        deleteAll(components);
+        throw;
+    }
+    deleteAll(_components);
+    _components.swap(components);
+    _conversionPattern = conversionPattern;
+}
+
+std::string PatternLayout::getConversionPattern() const {
+    return _conversionPattern;
+}
+
+std::string PatternLayout::format(const LoggingEvent& event) {
+    std::ostringstream out;
+    for (Component* component : _components) {
+        component->append(out, event);
+    }
+    return out.str();
+}
+
+}  // namespace log4cpp
