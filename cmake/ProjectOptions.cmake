@@ -1,0 +1,33 @@
+# Language level, warnings and platform flags shared by every target.
+set(CMAKE_CXX_STANDARD 17)
+set(CMAKE_CXX_STANDARD_REQUIRED ON)
+set(CMAKE_CXX_EXTENSIONS OFF)
+set(CMAKE_C_STANDARD 11)
+if(NOT CMAKE_BUILD_TYPE)
+  set(CMAKE_BUILD_TYPE RelWithDebInfo CACHE STRING "" FORCE)
+endif()
+
+add_compile_options(-Wall -Wextra)
+
+if(WIN32)
+  set(TAV_WINDOWS ON)
+  add_compile_definitions(UNICODE _UNICODE _WIN32_WINNT=0x0601 WINVER=0x0601)
+  # The C and C++ runtimes are linked in, so every binary imports only system DLLs.
+  add_link_options(-static -static-libgcc -static-libstdc++)
+  if(CMAKE_SYSTEM_PROCESSOR STREQUAL "i686")
+    # SSE arithmetic so floating-point results agree with the 64-bit and native builds.
+    add_compile_options(-msse2 -mfpmath=sse)
+    add_link_options(-Wl,--large-address-aware)
+  endif()
+else()
+  set(TAV_WINDOWS OFF)
+  option(TAV_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" ON)
+  if(TAV_SANITIZE)
+    add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=address,undefined)
+  endif()
+  option(TAV_FUZZ "Build the libFuzzer targets (clang only)" ${TAV_SANITIZE})
+  if(TAV_FUZZ AND NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    set(TAV_FUZZ OFF)
+  endif()
+endif()

@@ -1,0 +1,47 @@
+#!/bin/bash
+# Every test, from a fresh Debian 12 machine (run as root): installs what is
+# missing, cross-builds the dependencies (cached), builds the three trees
+# (incremental, ccache) and runs the native, Windows (Wine) and end-to-end tests.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+jobs=$(nproc)
+t0=$(date +%s)
+
+"$root/scripts/install-packages.sh"
+"$root/scripts/build.sh"
+echo "== built in $(( $(date +%s) - t0 )) s"
+
+# One virtual display for every Windows test, so xclip and the programs share
+# the X clipboard.
+source "$root/scripts/test-display.sh"
+start_test_display
+source "$root/scripts/wine-env.sh"
+tav_make_prefix
+trap 'stop_test_display; "$tav_wine_dir/wineserver" -k 2>/dev/null || true' EXIT
+
+summary=()
+failed=0
+run_ctest() { # run_ctest <tree> [ctest args...]
+  local tree=$1; shift
+  echo "== testing $tree"
+  local log
+  log=$(mktemp)
+  if ! ctest --test-dir "$root/build/$tree" -j"$jobs" --output-on-failure "$@" 2>&1 | tee "$log"; then
+    failed=1
+  fi
+  summary+=("$tree: $(grep -E 'tests passed' "$log" | tail -1)")
+  rm -f "$log"
+}
+
+run_ctest native
+run_ctest win64
+if i386_runs; then
+  run_ctest win32
+else
+  # 32-bit code cannot run on this machine: the i686 deliverables are checked statically.
+  run_ctest win32 -L static
+fi
+
+echo "== summary ($(( $(date +%s) - t0 )) s)"
+printf '%s\n' "${summary[@]}"
+exit $failed
