@@ -1,0 +1,50 @@
+#pragma once
+
+#include "host/native_message.h"
+
+#include <windows.h>
+
+#include <mutex>
+#include <string>
+
+namespace log4cpp {
+class Category;
+}
+
+class ResponseHandler;
+
+// Answers "screenshot": loads the capture library beside the program once,
+// runs each capture on a thread of its own, and sends the clipboard bitmap it
+// leaves as a JPEG data URL ("screenshotfinished").
+class ScreenShotManager {
+public:
+    ScreenShotManager();
+
+    void setResponseHandler(ResponseHandler* handler) { responseHandler = handler; }
+    // On the listener thread; true when a capture thread was started. The
+    // reply comes from that thread (or, on failure, from here).
+    bool StartScreenShot(const NativeMessage& request);
+
+    // The load step alone: 0 when the library is loaded, else the system's error code.
+    int InitScreenShot();
+    // The capture library's result: 0 the capture is over, 1 one is already
+    // open, -1 it cannot start (also: library or export missing).
+    int callStartScreenShot();
+    // The capture thread's work: 0 when a picture was sent, -1 otherwise.
+    int ThreadStartCapture();
+    // Completes the latest request as a success carrying the data URL, and sends it.
+    void SendScreenShotImg(const char* dataUrl);
+
+private:
+    static DWORD WINAPI captureThreadProc(LPVOID manager);
+    // The bitmap as the base64 text of a JPEG; false when there is no picture to send.
+    bool encodeBitmap(HBITMAP bitmap, std::string& base64);
+    void sendFailed();
+
+    HMODULE module;  // the capture library; loaded once, never freed
+    std::wstring libraryPath;
+    ResponseHandler* responseHandler = nullptr;
+    std::mutex pendingLock;  // guards pending: the listener replaces it, capture threads complete it
+    NativeMessage pending;   // the latest "screenshot" request
+    log4cpp::Category* logger;
+};

@@ -1,0 +1,165 @@
+"""Drives TavrolinPluginHost.exe under Wine exactly as the browser does:
+frames on its standard input, frames read from its standard output.
+
+Every test gets its own install folder (program, conf folder, optional capture
+library), so logs and settings of one test never reach another.
+"""
+
+import argparse
+import json
+import os
+import queue
+import shutil
+import signal
+import struct
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+ARGS = None
+
+
+def parse_args():
+    """Reads the paths CTest passes and leaves the rest to unittest."""
+    global ARGS
+    parser = argparse.ArgumentParser(add_help=False)
+    parser.add_argument("--host", required=True, help="TavrolinPluginHost.exe")
+    parser.add_argument("--conf", required=True, help="the conf folder to install")
+    parser.add_argument("--capture", help="a capture library installed as ScreenShot_32.dll")
+    ARGS, rest = parser.parse_known_args()
+    sys.argv[1:] = rest
+    return ARGS
+
+
+def frame(body):
+    if isinstance(body, (dict, list)) or body is None:
+        body = json.dumps(body, ensure_ascii=False, separators=(",", ":"))
+    if isinstance(body, str):
+        body = body.encode("utf-8")
+    return struct.pack("<I", len(body)) + body
+
+
+class Host:
+    """One running host in a private install folder."""
+
+    def __init__(self, conf=None, capture=None, env=None, install=True):
+        self.dir = tempfile.mkdtemp(prefix="tavhost-")
+        self.exe = os.path.join(self.dir, "TavrolinPluginHost.exe")
+        shutil.copy(ARGS.host, self.exe)
+        if install:
+            shutil.copytree(conf or ARGS.conf, os.path.join(self.dir, "conf"))
+        capture = capture or ARGS.capture
+        if capture:
+            shutil.copy(capture, os.path.join(self.dir, "ScreenShot_32.dll"))
+        self.frames = queue.Queue()
+        self.stderr = open(os.path.join(self.dir, "wine-stderr.txt"), "wb")
+        run_env = dict(os.environ)
+        run_env.update(env or {})
+        self.proc = subprocess.Popen(
+            [os.environ.get("TAV_WINE_RUN", "wine-run"), self.exe],
+            stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=self.stderr,
+            cwd=self.dir, env=run_env, start_new_session=True)
+        self.reader = threading.Thread(target=self._read_frames, daemon=True)
+        self.reader.start()
+
+    def _read_frames(self):
+        out = self.proc.stdout
+        while True:
+            header = out.read(4)
+            if len(header) < 4:
+                if header:
+                    self.frames.put(("torn", header))
+                self.frames.put(None)
+                return
+            (n,) = struct.unpack("<I", header)
+            body = out.read(n)
+            self.frames.put(("frame", body) if len(body) == n else ("torn", body))
+
+    # -- talking to the host
+    def send(self, message):
+        self.send_raw(frame(message))
+
+    def send_raw(self, data):
+        self.proc.stdin.write(data)
+        self.proc.stdin.flush()
+
+    def close_stdin(self):
+        self.proc.stdin.close()
+
+    def read_frame(self, timeout=10):
+        """The next frame's body as bytes; None when stdout ended or nothing came."""
+        try:
+            item = self.frames.get(timeout=timeout)
+        except queue.Empty:
+            return None
+        if item is None:
+            self.frames.put(None)  # keep answering "ended"
+            return None
+        kind, body = item
+        if kind == "torn":
+            raise AssertionError("torn frame on stdout: %r" % body[:80])
+        return body
+
+    def read_json(self, timeout=10):
+        body = self.read_frame(timeout)
+        return None if body is None else json.loads(body.decode("utf-8"))
+
+    def request(self, message, timeout=10):
+        self.send(message)
+        return self.read_json(timeout)
+
+    # -- the process
+    def alive(self):
+        return self.proc.poll() is None
+
+    def wait(self, timeout=10):
+        """The exit code (-1 shows as 255), or None if still running after timeout."""
+        try:
+            return self.proc.wait(timeout)
+        except subprocess.TimeoutExpired:
+            return None
+
+    def log_text(self, name="logs"):
+        """All log files the host wrote below its folder, joined."""
+        text = []
+        folder = os.path.join(self.dir, name)
+        for root, _, files in os.walk(folder):
+            for f in sorted(files):
+                with open(os.path.join(root, f), "rb") as fh:
+                    text.append(fh.read().decode("utf-8", "replace"))
+        return "".join(text)
+
+    def stop(self):
+        if self.alive():
+            try:
+                os.killpg(self.proc.pid, signal.SIGKILL)
+            except ProcessLookupError:
+                pass
+            self.proc.wait(10)
+        for stream in (self.proc.stdin, self.proc.stdout):
+            try:
+                stream.close()
+            except (OSError, ValueError):
+                pass
+        self.stderr.close()
+
+    def cleanup(self):
+        self.stop()
+        shutil.rmtree(self.dir, ignore_errors=True)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.cleanup()
+
+
+def wait_until(predicate, timeout, step=0.05):
+    end = time.monotonic() + timeout
+    while time.monotonic() < end:
+        if predicate():
+            return True
+        time.sleep(step)
+    return predicate()
