@@ -1,0 +1,275 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
+#include "image/px_image_state.h"
+#include "image/win_types.h"
+
+class PxFile;
+
+// Format ids. Id 2 is not used.
+enum : uint32_t {
+    PXIMAGE_FORMAT_NONE = 0,
+    PXIMAGE_FORMAT_BMP = 1,
+    PXIMAGE_FORMAT_JPG = 3,
+    PXIMAGE_FORMAT_PNG = 4,
+};
+
+// Largest DIB block (header, palette and pixel rows) an image may allocate.
+constexpr uint64_t PXIMAGE_MAX_MEMORY = 268435456;
+
+// The in-memory picture: a Windows packed DIB (40-byte header, palette, pixel
+// rows bottom-up, every row padded to 4 bytes) with settings and state, and
+// optional alpha plane, selection plane, layers and frames.
+//
+// Pixel formats: 1, 4 and 8 bits per pixel with 2, 16 and 256 palette
+// entries, and 24 bits (blue, green, red) without a palette. Stored row 0 is
+// the bottom line of the picture. Operations report failure by their result
+// and leave the reason in the error text; nothing here throws or prints.
+class PxImage {
+public:
+    // ---- construction ----------------------------------------------------
+    explicit PxImage(uint32_t formatId = PXIMAGE_FORMAT_NONE);
+    PxImage(int32_t width, int32_t height, uint32_t bpp, uint32_t formatId);
+    PxImage(const PxImage& source, bool copyPixels = true, bool copySelection = true,
+            bool copyAlpha = true);
+    PxImage& operator=(const PxImage& source);
+    // Decoding constructors; a failed decode leaves an image without pixels
+    // whose error text says why.
+    PxImage(PxFile* stream, uint32_t formatId);
+    PxImage(const uint8_t* buffer, uint32_t size, uint32_t formatId);
+    PxImage(const wchar_t* path, uint32_t formatId);
+    PxImage(FILE* file, uint32_t formatId);
+    virtual ~PxImage();
+
+    // ---- buffers ------------------------------------------------------------
+    // Allocates a new DIB block (the pixel bytes are not initialised); null on
+    // failure with the reason in the error text. bpp is raised to 1, 4, 8 or 24.
+    void* Create(int32_t width, int32_t height, uint32_t bpp, uint32_t formatId);
+    // Frees layers, planes and the DIB block; false (nothing freed) for a view.
+    bool ReleaseBuffers();
+    bool ReleaseFrames();
+    bool HasPixels() const { return dibBlock != nullptr; }
+    uint32_t GetDibSize() const;
+    // Stored row `row` (0 = bottom), null without pixels or past the top.
+    uint8_t* GetPixelRow(uint32_t row) const;
+    bool ContainsPoint(int32_t x, int32_t y) const;
+    void FillPixels(uint8_t value);
+
+    // ---- copies and moves ---------------------------------------------------
+    void CopyFrom(const PxImage& source, bool copyPixels, bool copySelection, bool copyAlpha);
+    // Makes this image a view sharing the source's buffers; the view frees nothing.
+    void BorrowFrom(const PxImage* source);
+    // Moves the source's header, state and buffers into this image and leaves
+    // the source empty. With frames the frame array moves too.
+    bool TakeOver(PxImage& source, bool withFrames);
+    // The source's settings (not its buffers, links or counts); only while
+    // this image has no pixels.
+    void CopySettingsFrom(const PxImage& source);
+
+    // ---- building from a caller's pixels -------------------------------------
+    bool ImportPixelBuffer(const uint8_t* bytes, int32_t width, int32_t height, uint32_t bpp,
+                           uint32_t bytesPerLine, bool flip);
+    bool ImportPixelRows(const uint8_t* const* rows, int32_t width, int32_t height, uint32_t bpp,
+                         uint32_t bytesPerLine, bool flip);
+    // Expands 16- or 32-bit bitfield pixels into this image's 24-bit rows.
+    void ConvertBitfieldsToRgb(const uint8_t* source, uint32_t redMask, uint32_t greenMask,
+                               uint32_t blueMask, uint8_t bpp);
+    // qsort comparison of two RGBQUADs by luminance.
+    static int CompareByLuminance(const void* first, const void* second);
+
+    // ---- settings and state ---------------------------------------------------
+    int32_t GetWidth() const { return header.biWidth; }
+    int32_t GetHeight() const { return header.biHeight; }
+    uint32_t GetBitsPerPixel() const { return header.biBitCount; }
+    uint32_t GetRowStride() const { return state.rowStride; }
+    uint32_t GetPaletteEntryCount() const { return header.biClrUsed; }
+    bool IsPaletted() const { return header.biClrUsed != 0; }
+    uint8_t GetColorKind() const;
+    uint32_t GetImportantColorCount() const { return header.biClrImportant; }
+    void SetImportantColorCount(uint32_t count);
+    void* GetDibBlock() const { return dibBlock; }
+    uint32_t GetFormatId() const { return state.formatId; }
+    bool SetFormatId(uint32_t formatId);
+    const char* GetErrorText() const { return state.errorText; }
+    // Replaces the error text, cut to 255 characters.
+    void SetErrorText(const char* text);
+    int32_t GetTransparentIndex() const { return state.transparentIndex; }
+    void SetTransparentIndex(int32_t index);
+    bool HasTransparency() const { return state.transparentIndex >= 0; }
+    RGBQUAD GetTransparentColor() const;
+    void SetTransparentColor(RGBQUAD color);
+    int32_t GetHorizontalDpi() const { return state.horizontalDpi; }
+    int32_t GetVerticalDpi() const { return state.verticalDpi; }
+    void SetHorizontalDpi(int32_t dpi);
+    void SetVerticalDpi(int32_t dpi);
+    // The quality rounded to a whole number, 0 to 255.
+    uint8_t GetCompressionQuality() const;
+    void SetCompressionQuality(uint8_t quality);
+    float GetCompressionQualityF() const { return state.quality; }
+    void SetCompressionQualityF(float quality);
+    uint8_t GetDecodeScale() const { return state.decodeScale; }
+    void SetDecodeScale(uint8_t scale) { state.decodeScale = scale; }
+    int32_t GetProgressValue() const { return state.progress; }
+    void SetProgressValue(int32_t value) { state.progress = value; }
+    int32_t GetCancelRequest() const { return state.cancelRequest; }
+    void SetCancelRequest(int32_t value) { state.cancelRequest = value; }
+    bool IsDrawEnabled() const { return state.drawEnabled; }
+    void SetDrawEnabled(bool enabled) { state.drawEnabled = enabled; }
+    int32_t GetFrameCount() const { return state.frameCount; }
+    int32_t GetFrameIndex() const { return state.frameIndex; }
+    void SetFrameIndex(int32_t index) { state.frameIndex = index; }
+    uint32_t GetFrameDuration() const { return state.frameDelay; }
+    void SetFrameDuration(uint32_t delay) { state.frameDelay = delay; }
+    // A negative index means the last frame.
+    PxImage* GetFrameImage(int32_t index) const;
+    void GetLayerOffset(int32_t* x, int32_t* y) const;
+    void SetLayerOffset(int32_t x, int32_t y);
+    uint32_t GetStateFlags() const { return state.flags; }
+    void SetStateFlags(uint32_t flags, bool keepReserved);
+    uint8_t GetDisposalMode() const { return state.disposalMode; }
+    void SetDisposalMode(uint8_t mode) { state.disposalMode = mode; }
+    bool GetReadAllFrames() const { return state.readAllFrames; }
+    void SetReadAllFrames(bool readAll) { state.readAllFrames = readAll; }
+    uint32_t GetCodecOptions(uint32_t formatId) const;
+    bool SetCodecOptions(uint32_t options, uint32_t formatId);
+    int32_t GetLayerCount() const { return state.layerCount; }
+    PxImage* GetParentImage() const { return state.parent; }
+    bool IsBorrowedView() const { return state.borrowedFrom != nullptr; }
+    uint16_t ToLittleEndian16(uint16_t value) const;
+    uint32_t ToLittleEndian32(uint32_t value) const;
+    void FixHeaderByteOrder(BITMAPINFOHEADER* bitmapHeader) const;
+    static float GetLibraryVersionNumber();
+    static const wchar_t* GetLibraryVersionText();
+
+    // ---- palette ---------------------------------------------------------------
+    uint32_t GetPaletteByteSize() const { return 4 * header.biClrUsed; }
+    RGBQUAD* GetPalette() const;
+    RGBQUAD GetPaletteColor(uint8_t index) const;
+    bool GetPaletteRgb(int32_t index, uint8_t* red, uint8_t* green, uint8_t* blue) const;
+    void SetPaletteEntry(uint8_t index, uint8_t red, uint8_t green, uint8_t blue,
+                         uint8_t alpha = 0);
+    void SetPaletteEntry(uint8_t index, RGBQUAD color);
+    void SetPaletteEntryRef(uint8_t index, COLORREF color);
+    void SetPaletteFromChannels(uint32_t count, const uint8_t* red, const uint8_t* green,
+                                const uint8_t* blue);
+    void SetPaletteFromRgbTriples(const uint8_t* bytes, uint32_t count);
+    void SetPaletteFromQuads(const RGBQUAD* quads, uint32_t count);
+    void SetGrayPalette();
+    bool IsGrayScale() const;
+    void MixPaletteWithColor(COLORREF color, uint32_t percent);
+    bool PalettesEqual(const PxImage& other, bool compareReserved) const;
+    void SwapPaletteIndices(uint8_t a, uint8_t b);
+    void SetStandardPalette();
+
+    // ---- pixels (x from the left, y = stored row from the bottom) -------------
+    uint8_t GetPixelIndex(int32_t x, int32_t y) const;
+    uint8_t GetPixelIndexUnchecked(int32_t x, int32_t y) const;
+    void SetPixelIndex(int32_t x, int32_t y, uint8_t index);
+    void SetPixelIndexUnchecked(int32_t x, int32_t y, uint8_t index);
+    RGBQUAD GetPixelColor(int32_t x, int32_t y, bool withAlpha = true) const;
+    RGBQUAD GetPixelColorUnchecked(int32_t x, int32_t y, bool withAlpha = true) const;
+    uint8_t GetPixelLuminance(int32_t x, int32_t y) const;
+    void SetPixelColor(int32_t x, int32_t y, RGBQUAD color, bool setAlpha = false);
+    void SetPixelColorUnchecked(int32_t x, int32_t y, RGBQUAD color, bool setAlpha = false);
+    void SetPixelColorRef(int32_t x, int32_t y, COLORREF color);
+    void BlendPixelColor(int32_t x, int32_t y, RGBQUAD color, float weight, bool setAlpha = false);
+    uint8_t* GetRgbPointer(int32_t x, int32_t y) const;
+    bool IsTransparentAt(int32_t x, int32_t y) const;
+    // Nearest palette entry; remembers the last answer (so not thread-safe).
+    uint8_t FindNearestIndex(RGBQUAD color);
+    void SwapRedBlue(uint8_t* bytes, uint32_t length) const;
+    void SwapRedBlueEverywhere();
+    static RGBQUAD RgbToQuad(COLORREF color);
+    static COLORREF QuadToRgb(RGBQUAD color);
+
+    // ---- drawing on the pixels -------------------------------------------------
+    void PlotLine(int32_t x0, int32_t x1, int32_t y0, int32_t y1, RGBQUAD color,
+                  bool setAlpha = false);
+    void PlotLineRef(int32_t x0, int32_t x1, int32_t y0, int32_t y1, COLORREF color);
+    // A 1-bit image, index 1 where the pixel is transparent, moved into the
+    // destination (or into this image when it is null).
+    bool MakeTransparencyMask(PxImage* destination = nullptr);
+
+    // ---- alpha plane (width x height bytes, 255 opaque) -----------------------
+    bool HasAlpha() const { return alphaPlane != nullptr; }
+    bool CreateAlpha();
+    void DeleteAlpha();
+    void SetAlphaAt(int32_t x, int32_t y, uint8_t value);
+    uint8_t GetAlphaAt(int32_t x, int32_t y) const;
+    uint8_t GetAlphaAtUnchecked(int32_t x, int32_t y) const;
+    bool CopyAlphaFrom(const PxImage& source);
+    bool SetAlphaFromGray(const PxImage& gray);
+    bool FlipAlpha();
+    uint8_t GetAlphaMax() const { return state.alphaMax; }
+    void SetAlphaMax(uint8_t value) { state.alphaMax = value; }
+    bool GetPaletteAlpha() const { return state.paletteAlpha; }
+    void SetPaletteAlpha(bool enabled) { state.paletteAlpha = enabled; }
+
+    // ---- selection plane (width x height bytes, non-zero selected) ------------
+    bool HasSelection() const { return selectionPlane != nullptr; }
+    bool IsSelectedUnchecked(int32_t x, int32_t y) const;
+    void GetSelectionBox(RECT* box) const;
+    bool CopySelectionFrom(const PxImage& source);
+    bool FlipSelection();
+
+    // ---- flips and colour representation ---------------------------------------
+    bool FlipVertical(bool flipSelection = true, bool flipAlpha = true);
+    bool ConvertToGray();
+    bool InvertColors();
+
+    // ---- formats and codecs -----------------------------------------------------
+    static uint32_t FormatIndexFromId(uint32_t formatId);
+    static uint32_t FormatIdFromIndex(uint32_t index);
+    static uint32_t GetFormatCount();
+    static uint32_t FormatIdFromExtension(const wchar_t* extension);
+
+    bool Encode(PxFile* stream, uint32_t formatId);
+    // True when encoding cannot start (no stream, no pixels); sets the reason.
+    bool CheckEncodeArgs(PxFile* stream);
+    // The encoded bytes in a new buffer of the caller's, freed with FreeEncodedBuffer.
+    bool EncodeToMemory(uint8_t*& buffer, int32_t& size, uint32_t formatId);
+    static void FreeEncodedBuffer(uint8_t* buffer);
+    bool EncodeToFile(FILE* file, uint32_t formatId);
+    bool SaveToPath(const wchar_t* path, uint32_t formatId);
+    bool WriteRgbaPixels(PxFile* stream, bool flip);
+    bool EncodeRgbaToMemory(uint8_t*& buffer, int32_t& size, bool flip);
+    bool EncodeMultipage(PxFile* stream, PxImage** images, int32_t count, uint32_t formatId);
+    bool EncodeMultipageToFile(FILE* file, PxImage** images, int32_t count, uint32_t formatId);
+
+    // Format id 0 detects the format (BMP, then JPEG, then PNG).
+    bool Decode(PxFile* stream, uint32_t formatId);
+    bool DecodeFromFile(FILE* file, uint32_t formatId);
+    bool DecodeFromMemory(const uint8_t* bytes, uint32_t size, uint32_t formatId);
+    bool LoadFromPath(const wchar_t* path, uint32_t formatId);
+    // Reads the dimensions only; true when the stream holds the asked format.
+    bool ProbeFormat(PxFile* stream, uint32_t formatId);
+    bool ProbeFormatInMemory(const uint8_t* bytes, uint32_t size, uint32_t formatId);
+
+#ifdef _WIN32
+    bool LoadFromResource(HRSRC resource, uint32_t formatId, HMODULE module);
+
+    // ---- Windows bitmaps ---------------------------------------------------------
+    bool ImportBitmapHandle(HBITMAP bitmap, HPALETTE palette = nullptr);
+    bool ImportIconHandle(HICON icon);
+    HGLOBAL CopyToGlobalMemory() const;
+    bool ImportGlobalMemory(HGLOBAL packedDib);
+    HBITMAP MakeDibSection(HDC deviceContext = nullptr) const;
+#endif
+
+protected:
+    // Gives every member its default; owns nothing afterwards.
+    void InitMembers(uint32_t formatId);
+    // Points the header's pels-per-metre fields (and the block's) at the dpi.
+    void SyncResolutionToHeader();
+
+    uint8_t* dibBlock;         // header, palette, pixel rows; from malloc
+    BITMAPINFOHEADER header;   // the working copy of the block's header
+    PxImageState state;
+    uint8_t* selectionPlane;   // from malloc
+    uint8_t* alphaPlane;       // from malloc
+    PxImage** layers;          // layerCount entries, new[]
+    PxImage** frames;          // frameCount entries, new[]
+};

@@ -1,0 +1,62 @@
+#include "image/px_row_iterator.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "image/px_image.h"
+
+PxRowIterator::PxRowIterator(const PxImage* image)
+    : x(0)
+    , y(0)
+    , row(image != nullptr ? image->GetPixelRow(0) : nullptr)
+    , image(image)
+{
+}
+
+void PxRowIterator::MoveToRow(int32_t target)
+{
+    if (image == nullptr || target < 0 || target >= image->GetHeight())
+        return;
+    y = target;
+    row = image->GetPixelRow(static_cast<uint32_t>(y));
+}
+
+uint8_t* PxRowIterator::RowAt(int32_t target)
+{
+    MoveToRow(target);
+    return row;
+}
+
+void PxRowIterator::MoveToTopRow()
+{
+    if (image == nullptr)
+        return;
+    x = 0;
+    y = image->GetHeight() - 1;
+    row = y >= 0 ? image->GetPixelRow(static_cast<uint32_t>(y)) : nullptr;
+}
+
+bool PxRowIterator::StepDown()
+{
+    if (y - 1 < 0 || row == nullptr)
+        return false;
+    --y;
+    row -= image->GetRowStride();
+    return true;
+}
+
+void PxRowIterator::WriteRow(const uint8_t* bytes, int32_t length)
+{
+    if (bytes == nullptr || row == nullptr || length == 0)
+        return;
+    const uint32_t stride = image->GetRowStride();
+    const uint32_t count = length < 0 ? stride : std::min<uint32_t>(length, stride);
+    memcpy(row, bytes, count);
+}
+
+void PxRowIterator::ReadRow(uint8_t* buffer, int32_t length) const
+{
+    if (buffer == nullptr || row == nullptr || length <= 0)
+        return;
+    memcpy(buffer, row, std::min<uint32_t>(length, image->GetRowStride()));
+}
