@@ -20,7 +20,7 @@ tav_make_prefix
 trap 'stop_test_display; "$tav_wine_dir/wineserver" -k 2>/dev/null || true' EXIT
 
 summary=()
-failed=0
+failed=0 total_run=0 total_failed=0
 run_ctest() { # run_ctest <tree> [ctest args...]
   local tree=$1; shift
   echo "== testing $tree"
@@ -29,7 +29,15 @@ run_ctest() { # run_ctest <tree> [ctest args...]
   if ! ctest --test-dir "$root/build/$tree" -j"$jobs" --output-on-failure "$@" 2>&1 | tee "$log"; then
     failed=1
   fi
-  summary+=("$tree: $(grep -E 'tests passed' "$log" | tail -1)")
+  local line
+  line=$(grep -E 'tests passed, [0-9]+ tests? failed out of' "$log" | tail -1)
+  summary+=("$tree: ${line:-no result}")
+  if [[ $line =~ ([0-9]+)\ tests?\ failed\ out\ of\ ([0-9]+) ]]; then
+    total_failed=$((total_failed + BASH_REMATCH[1]))
+    total_run=$((total_run + BASH_REMATCH[2]))
+  else
+    failed=1
+  fi
   rm -f "$log"
 }
 
@@ -44,4 +52,5 @@ fi
 
 echo "== summary ($(( $(date +%s) - t0 )) s)"
 printf '%s\n' "${summary[@]}"
+echo "tests: $((total_run - total_failed)) passed, $total_failed failed"
 exit $failed
