@@ -207,11 +207,11 @@ void PatternLayout::setConversionPattern(const std::string& conversionPattern) {
     try {
         for (size_t i = 0; i < n; ++i) {
             char ch = p[i];
-            if (ch != '%' || i + 1 >= n) {
+            if (ch != '%') {
                 literal += ch;
                 continue;
             }
-            size_t start = i;
+            const size_t start = i;
             ++i;
             bool alignLeft = false;
             size_t minWidth = 0, maxWidth = 0;
@@ -231,8 +231,8 @@ void PatternLayout::setConversionPattern(const std::string& conversionPattern) {
                 }
             }
             if (i >= n) {
-                throw ConfigureFailure("unfinished conversion specifier '" + p.substr(start) +
-                                       "' in pattern '" + p + "'");
+                throw ConfigureFailure("unterminated conversion specifier in '" + p +
+                                       "' at index " + std::to_string(start));
             }
             char conversion = p[i];
             std::string spec;
@@ -258,7 +258,8 @@ void PatternLayout::setConversionPattern(const std::string& conversionPattern) {
                 case 'x': component = new NdcComponent; break;
                 default:
                     throw ConfigureFailure(std::string("unknown conversion specifier '") +
-                                           conversion + "' in pattern '" + p + "'");
+                                           conversion + "' in '" + p + "' at index " +
+                                           std::to_string(i));
             }
             if (!literal.empty()) {
                 components.push_back(new LiteralComponent(literal));
