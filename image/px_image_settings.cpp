@@ -23,6 +23,7 @@ uint8_t PxImage::GetColorKind() const
 
 void PxImage::SetImportantColorCount(uint32_t count)
 {
+    state.nearestValid = false; // the nearest-colour search covers the important entries
     if (count == 0 || count > 256) {
         header.biClrImportant = 0;
         return;
