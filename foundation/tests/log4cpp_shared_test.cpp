@@ -420,7 +420,12 @@ TEST_F(SharedLogging, FileAppenderModeIsKept) {
     fs::remove_all(dir);
 }
 
+// The same logic runs on Windows, but there the situation cannot be built:
+// an open file cannot be renamed, and Wine as root ignores read-only files.
 TEST_F(SharedLogging, FailedReopenKeepsTheOpenFile) {
+#ifdef _WIN32
+    GTEST_SKIP() << "an open file cannot be made unopenable here";
+#else
     fs::path dir = makeTempDir("reopen");
     fs::path file = dir / "r.log";
     Category& c = fresh("shared.reopen");
@@ -429,24 +434,16 @@ TEST_F(SharedLogging, FailedReopenKeepsTheOpenFile) {
     appender->setLayout(new log4cpp::PatternLayout());
     c.addAppender(appender);
     c.info("before");
-#ifdef _WIN32
-    // A read-only file cannot be opened for writing (an open file cannot be renamed).
-    fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-    fs::path written = file;
-#else
     // Make the name unopenable (a directory of that name; root ignores permissions).
     fs::path written = dir / "moved.log";
     fs::rename(file, written);
     fs::create_directory(file);
-#endif
     EXPECT_FALSE(appender->reopen());
     c.info("after");
     c.removeAllAppenders();
     EXPECT_EQ("before\nafter\n", withoutCR(readFile(written)));
-#ifdef _WIN32
-    fs::permissions(file, fs::perms::owner_all);
-#endif
     fs::remove_all(dir);
+#endif
 }
 
 // Descriptor 0 is an ordinary file descriptor: a program started with its
@@ -463,7 +460,12 @@ TEST_F(SharedLogging, DescriptorZeroIsAValidFile) {
 #endif
     Category& c = fresh("shared.fd0");
     c.setAdditivity(false);
-    log4cpp::FileAppender* appender = new log4cpp::FileAppender("fd0", pathText(file));
+    struct DescriptorProbe : log4cpp::FileAppender {
+        using log4cpp::FileAppender::FileAppender;
+        int descriptor() const { return _fd; }
+    };
+    DescriptorProbe* appender = new DescriptorProbe("fd0", pathText(file));
+    EXPECT_EQ(0, appender->descriptor());
     appender->setLayout(new log4cpp::PatternLayout());
     c.addAppender(appender);
     c.info("on zero");
