@@ -7,7 +7,8 @@
 #include <mutex>
 #include <string>
 
-namespace log4cpp {
+namespace log4cpp
+{
 class Category;
 }
 
@@ -16,7 +17,8 @@ class ResponseHandler;
 // Answers "screenshot": loads the capture library beside the program once,
 // runs each capture on a thread of its own, and sends the clipboard bitmap it
 // leaves as a JPEG data URL ("screenshotfinished").
-class ScreenShotManager {
+class ScreenShotManager
+{
 public:
     ScreenShotManager();
 
@@ -41,10 +43,10 @@ private:
     bool encodeBitmap(HBITMAP bitmap, std::string& base64);
     void sendFailed();
 
-    HMODULE module;  // the capture library; loaded once, never freed
+    HMODULE module; // the capture library; loaded once, never freed
     std::wstring libraryPath;
     ResponseHandler* responseHandler = nullptr;
-    std::mutex pendingLock;  // guards pending: the listener replaces it, capture threads complete it
-    NativeMessage pending;   // the latest "screenshot" request
+    std::mutex pendingLock; // guards pending: the listener replaces it, capture threads complete it
+    NativeMessage pending;  // the latest "screenshot" request
     log4cpp::Category* logger;
 };

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "image/exif_data.h"
+
+class PxFile;
+
+// Splits a JPEG stream into its marker sections up to the start of the scan,
+// and reads the EXIF block (APP1) and the first comment (COM) into a
+// PxExifData record. Every read is bounded by the section it reads from.
+class PxExifParser
+{
+public:
+    // Read flag of ReadSections: parse the EXIF block and the comment.
+    enum : int { ReadExifAndComment = 1 };
+
+    // With null the parser allocates and owns a zeroed record.
+    explicit PxExifParser(PxExifData* data = nullptr);
+    ~PxExifParser();
+
+    PxExifParser(const PxExifParser&) = delete;
+    PxExifParser& operator=(const PxExifParser&) = delete;
+
+    bool ReadSections(PxFile* stream, int flags);
+    // `content` is an APP1 section after its two length bytes.
+    bool ProcessExif(const uint8_t* content, uint32_t length);
+
+    const PxExifData& Data() const { return *data; }
+    const char* GetErrorText() const { return errorText; }
+    int32_t GetSectionCount() const { return sectionCount; }
+
+private:
+    struct Section {
+        uint8_t* bytes; // the two big-endian length bytes, then the content
+        int32_t marker;
+        uint32_t size;
+    };
+    static constexpr int MaxSections = 20;
+
+    bool ReadSection(PxFile* stream, int flags, bool& scanReached);
+    bool ProcessDirectory(uint32_t offset, int nesting);
+    void ProcessTag(uint16_t tag, uint16_t format, uint32_t byteCount, const uint8_t* value);
+    void CopyComment(const uint8_t* text, uint32_t length);
+    void CopyUserComment(const uint8_t* value, uint32_t byteCount);
+    void DropLastSection();
+    void SetError(const char* text);
+
+    uint16_t Get16(const uint8_t* p) const;
+    uint32_t Get32(const uint8_t* p) const;
+    double NumericValue(const uint8_t* value, uint16_t format) const;
+
+    PxExifData* data;
+    char errorText[256];
+    int32_t largestImageDimension = 0;
+    bool bigEndian = false;
+    Section sections[MaxSections];
+    int32_t sectionCount = 0;
+    bool ownsData;
+
+    // The TIFF data of the APP1 block being processed.
+    const uint8_t* tiff = nullptr;
+    uint32_t tiffLength = 0;
+    uint32_t thumbnailOffset = 0;
+    uint32_t thumbnailLength = 0;
+    int directoriesLeft = 0;
+    bool commentSeen = false;
+};

@@ -1,0 +1,20 @@
+// Packed DIBs from another program: any bytes must import or be refused,
+// never read past the block.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+
+#include "image/dib_reader.h"
+#include "image/px_image.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    // An exact-size copy, so any read past the end is caught.
+    std::unique_ptr<uint8_t[]> block(new uint8_t[size]);
+    if (size > 0)
+        std::memcpy(block.get(), data, size);
+    PxImage image;
+    PxImportPackedDib(image, block.get(), size);
+    return 0;
+}

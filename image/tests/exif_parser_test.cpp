@@ -1,0 +1,185 @@
+#include "image/exif_parser.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "image/px_mem_file.h"
+#include "image/tests/exif_test_support.h"
+
+using namespace exif_test;
+
+namespace
+{
+
+const Bytes kScan = section(0xDA, {0});
+
+Bytes jpegOf(const Bytes& sections)
+{
+    Bytes out = {0xFF, 0xD8};
+    out.insert(out.end(), sections.begin(), sections.end());
+    out.insert(out.end(), kScan.begin(), kScan.end());
+    return out;
+}
+
+struct Parsed {
+    bool read;
+    PxExifData data;
+    std::string error;
+};
+
+Parsed parse(Bytes jpeg)
+{
+    Parsed result{};
+    PxExifParser parser(&result.data);
+    PxMemFile stream(jpeg.data(), static_cast<uint32_t>(jpeg.size()));
+    result.read = parser.ReadSections(&stream, PxExifParser::ReadExifAndComment);
+    result.error = parser.GetErrorText();
+    return result;
+}
+
+Parsed parseExif(bool bigEndian, const std::vector<Entry>& entries)
+{
+    return parse(jpegOf(section(0xE1, exifBlock(bigEndian, entries))));
+}
+
+} // namespace
+
+TEST(ExifParser, ReadsResolutionAndCameraFieldsInBothByteOrders)
+{
+    for (bool bigEndian : {false, true}) {
+        Writer w(bigEndian);
+        Parsed p = parseExif(bigEndian, {
+                                            {0x10F, 2, 6, {'C', 'a', 'n', 'o', 'n', 0}},
+                                            {0x11A, 5, 1, w.rational(72, 1)},
+                                            {0x11B, 5, 1, w.rational(144, 2)},
+                                            {0x128, 3, 1, w.u16(2)},
+                                            {0x112, 3, 1, w.u16(6)},
+                                            {0x8827, 3, 1, w.u16(25)},
+                                            {0x9209, 3, 1, w.u16(0x19)},
+                                        });
+        SCOPED_TRACE(bigEndian ? "MM" : "II");
+        EXPECT_TRUE(p.read);
+        EXPECT_TRUE(p.data.exifFound);
+        EXPECT_STREQ(p.data.cameraMake, "Canon");
+        EXPECT_FLOAT_EQ(p.data.xResolution, 72);
+        EXPECT_FLOAT_EQ(p.data.yResolution, 72);
+        EXPECT_FLOAT_EQ(p.data.resolutionUnitFactor, 1.0f);
+        EXPECT_EQ(p.data.orientation, 6);
+        EXPECT_EQ(p.data.isoEquivalent, 5000); // values below 50 are scaled by 200
+        EXPECT_EQ(p.data.flashUsed, 1);
+    }
+}
+
+TEST(ExifParser, CentimetreUnitGivesDotsPerInchFactor)
+{
+    Writer w(false);
+    Parsed p = parseExif(false, {{0x11A, 5, 1, w.rational(11811, 100)}, {0x128, 3, 1, w.u16(3)}});
+    EXPECT_NEAR(p.data.xResolution / p.data.resolutionUnitFactor, 300.0, 0.01);
+}
+
+TEST(ExifParser, UndefinedOrientationIsReportedAndParsingGoesOn)
+{
+    Writer w(false);
+    Parsed p = parseExif(false, {{0x112, 3, 1, w.u16(9)}, {0x11A, 5, 1, w.rational(300, 1)}});
+    EXPECT_TRUE(p.data.exifFound);
+    EXPECT_EQ(p.data.orientation, 0);
+    EXPECT_FLOAT_EQ(p.data.xResolution, 300);
+    EXPECT_EQ(p.error, "Undefined rotation value");
+}
+
+TEST(ExifParser, BrokenBlocksAreRefusedWithTheirReason)
+{
+    Writer w(false);
+    const Bytes good = exifBlock(false, {{0x11A, 5, 1, w.rational(72, 1)}});
+
+    Bytes badOrder = exifBlock(false, {{0x11A, 5, 1, w.rational(72, 1)}}, "MX");
+    Bytes oversizedDirectory = good;
+    oversizedDirectory[14] = 0xFF; // entry count far past the data
+    Bytes badFormat = good;
+    badFormat[18] = 13;
+    Bytes badOffset = good;
+    badOffset[27] = 0xF0; // the rational's offset points past the data
+    Bytes badHeader = good;
+    badHeader[4] = 'x';
+    Bytes badStart = good;
+    badStart[8] = 43;
+
+    const struct {
+        const char* name;
+        Bytes block;
+        const char* error;
+    } cases[] = {
+        {"alignment", badOrder, "Invalid Exif alignment marker."},
+        {"directory", oversizedDirectory, "Illegally sized directory"},
+        {"format", badFormat, "Illegal format code in EXIF dir"},
+        {"offset", badOffset, "Illegal pointer offset value in EXIF."},
+        {"header", badHeader, "Incorrect Exif header"},
+        {"start", badStart, "Invalid Exif start (1)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Parsed p = parse(jpegOf(section(0xE1, c.block)));
+        EXPECT_TRUE(p.read); // a broken EXIF block does not stop reading the sections
+        EXPECT_FALSE(p.data.exifFound);
+        EXPECT_EQ(p.error, c.error);
+    }
+}
+
+TEST(ExifParser, DirectoriesLinkingToThemselvesEndTheParse)
+{
+    // The first directory names itself as the next one.
+    Writer w(false);
+    Bytes block = exifBlock(false, {{0x11A, 5, 1, w.rational(72, 1)}});
+    block[6 + 8 + 2 + 12] = 8;
+    Parsed p = parse(jpegOf(section(0xE1, block)));
+    EXPECT_FALSE(p.data.exifFound);
+    EXPECT_FALSE(p.error.empty());
+}
+
+TEST(ExifParser, SectionLimitsAndStructure)
+{
+    Bytes many;
+    for (int i = 0; i < 21; ++i) {
+        Bytes s = section(0xE2, {1, 2, 3});
+        many.insert(many.end(), s.begin(), s.end());
+    }
+    Parsed tooMany = parse(jpegOf(many));
+    EXPECT_FALSE(tooMany.read);
+    EXPECT_EQ(tooMany.error, "Too many sections in jpg file");
+
+    Bytes padded = {0xFF, 0xD8, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+    Parsed padding = parse(padded);
+    EXPECT_FALSE(padding.read);
+    EXPECT_EQ(padding.error, "too many padding bytes");
+
+    Parsed noImage = parse({0xFF, 0xD8, 0xFF, 0xD9, 0x00, 0x02});
+    EXPECT_FALSE(noImage.read);
+    EXPECT_EQ(noImage.error, "No image in jpeg!");
+
+    Parsed shortSection = parse({0xFF, 0xD8, 0xFF, 0xE1, 0x01, 0x00, 'E', 'x'});
+    EXPECT_FALSE(shortSection.read);
+    EXPECT_EQ(shortSection.error, "Premature end of file?");
+
+    Parsed badLength = parse({0xFF, 0xD8, 0xFF, 0xE1, 0x00, 0x01});
+    EXPECT_EQ(badLength.error, "invalid marker");
+
+    EXPECT_FALSE(parse({0x89, 'P', 'N', 'G'}).read);
+}
+
+TEST(ExifParser, FrameSizeAndFirstCommentAreKept)
+{
+    Bytes frame = section(0xC2, {8, 0x01, 0x2C, 0x02, 0x58, 3});
+    Bytes comment = section(0xFE, {'a', '\r', '\n', 'b', 0x01, '\t', 'c'});
+    Bytes second = section(0xFE, {'z'});
+    Bytes all = frame;
+    all.insert(all.end(), comment.begin(), comment.end());
+    all.insert(all.end(), second.begin(), second.end());
+    Parsed p = parse(jpegOf(all));
+    EXPECT_TRUE(p.read);
+    EXPECT_EQ(p.data.height, 300);
+    EXPECT_EQ(p.data.width, 600);
+    EXPECT_EQ(p.data.isColor, 1);
+    EXPECT_EQ(p.data.process, 0xC2);
+    EXPECT_STREQ(p.data.comment, "a\nb?\tc");
+}

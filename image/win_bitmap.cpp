@@ -1,0 +1,189 @@
+// Conversions between images and Windows graphics objects: device-dependent
+// bitmaps, icons, packed DIBs in global memory and DIB sections.
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include "image/dib_reader.h"
+#include "image/px_image.h"
+
+namespace
+{
+
+// The screen's device context for the calling thread, released on scope exit.
+class ScreenDc
+{
+public:
+    ScreenDc() : dc(GetDC(nullptr)) {}
+    ~ScreenDc()
+    {
+        if (dc != nullptr)
+            ReleaseDC(nullptr, dc);
+    }
+    ScreenDc(const ScreenDc&) = delete;
+    ScreenDc& operator=(const ScreenDc&) = delete;
+    HDC get() const { return dc; }
+
+private:
+    HDC dc;
+};
+
+bool describeBitmap(HBITMAP bitmap, BITMAP& description)
+{
+    // GetObjectW answers for brushes and other objects too.
+    return bitmap != nullptr && GetObjectType(bitmap) == OBJ_BITMAP &&
+           GetObjectW(bitmap, sizeof(BITMAP), &description) == static_cast<int>(sizeof(BITMAP));
+}
+
+} // namespace
+
+bool PxImage::ImportBitmapHandle(HBITMAP bitmap, HPALETTE palette)
+{
+    if (!ReleaseBuffers())
+        return false;
+    BITMAP description;
+    if (!describeBitmap(bitmap, description))
+        return false;
+    if (Create(description.bmWidth, description.bmHeight, description.bmBitsPixel, PXIMAGE_FORMAT_NONE) == nullptr) {
+        return false;
+    }
+    // From here every failure releases the new block, so no caller ever sees
+    // pixel bytes that hold no picture.
+    ScreenDc screen;
+    if (screen.get() == nullptr) {
+        SetErrorText("GetDC failed");
+        ReleaseBuffers();
+        return false;
+    }
+    HPALETTE previous = nullptr;
+    if (palette != nullptr) {
+        previous = SelectPalette(screen.get(), palette, FALSE);
+        RealizePalette(screen.get());
+    }
+    const int lines = GetDIBits(screen.get(), bitmap, 0, static_cast<UINT>(header.biHeight), state.pixels,
+                                reinterpret_cast<BITMAPINFO*>(dibBlock), DIB_RGB_COLORS);
+    if (previous != nullptr)
+        SelectPalette(screen.get(), previous, FALSE);
+    if (lines != header.biHeight) {
+        SetErrorText("GetDIBits failed");
+        ReleaseBuffers();
+        return false;
+    }
+    // GetDIBits may rewrite the block's header; the image's own header rules.
+    std::memcpy(dibBlock, &header, sizeof(header));
+    return true;
+}
+
+bool PxImage::ImportIconHandle(HICON icon)
+{
+    if (!ReleaseBuffers() || icon == nullptr)
+        return false;
+    ICONINFO info;
+    if (!GetIconInfo(icon, &info))
+        return false;
+    std::unique_ptr<void, decltype(&DeleteObject)> color(info.hbmColor, DeleteObject);
+    std::unique_ptr<void, decltype(&DeleteObject)> mask(info.hbmMask, DeleteObject);
+
+    BITMAP description;
+    if (!describeBitmap(info.hbmColor, description))
+        return false;
+
+    if (description.bmBitsPixel == 32) {
+        const int32_t width = description.bmWidth;
+        const int32_t height = description.bmHeight;
+        if (width <= 0 || height <= 0)
+            return false;
+        BITMAPINFOHEADER request{};
+        request.biSize = sizeof(BITMAPINFOHEADER);
+        request.biWidth = width;
+        request.biHeight = height;
+        request.biPlanes = description.bmPlanes;
+        request.biBitCount = 32;
+        request.biCompression = BI_RGB;
+        const size_t bytes = size_t{4} * static_cast<size_t>(width) * static_cast<size_t>(height);
+        std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[bytes]);
+        ScreenDc screen;
+        if (!buffer || screen.get() == nullptr)
+            return false;
+        if (GetDIBits(screen.get(), info.hbmColor, 0, static_cast<UINT>(height), buffer.get(),
+                      reinterpret_cast<BITMAPINFO*>(&request), DIB_RGB_COLORS) == 0) {
+            return false;
+        }
+        return ImportPixelBuffer(buffer.get(), width, height, 32, static_cast<uint32_t>(description.bmWidthBytes),
+                                 false);
+    }
+
+    if (!ImportBitmapHandle(info.hbmColor, nullptr))
+        return false;
+    // Set mask bits are transparent: gray, inverted, they become alpha 0.
+    PxImage maskImage;
+    if (maskImage.ImportBitmapHandle(info.hbmMask, nullptr) && maskImage.ConvertToGray() && maskImage.InvertColors()) {
+        SetAlphaFromGray(maskImage);
+    }
+    return true;
+}
+
+HGLOBAL PxImage::CopyToGlobalMemory() const
+{
+    if (dibBlock == nullptr)
+        return nullptr;
+    const uint32_t size = GetDibSize();
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size);
+    if (memory == nullptr)
+        return nullptr;
+    auto* target = static_cast<uint8_t*>(GlobalLock(memory));
+    if (target == nullptr) {
+        // A block without the picture is of no use to anyone.
+        GlobalFree(memory);
+        return nullptr;
+    }
+    std::memcpy(target, dibBlock, size);
+    std::memcpy(target, &header, sizeof(header));
+    GlobalUnlock(memory);
+    return memory;
+}
+
+bool PxImage::ImportGlobalMemory(HGLOBAL packedDib)
+{
+    if (!ReleaseBuffers() || packedDib == nullptr)
+        return false;
+    // The block may come from another program: its allocated size bounds
+    // every read, whatever its header claims.
+    const SIZE_T size = GlobalSize(packedDib);
+    if (size == 0)
+        return false;
+    const auto* bytes = static_cast<const uint8_t*>(GlobalLock(packedDib));
+    if (bytes == nullptr)
+        return false;
+    const bool imported = PxImportPackedDib(*this, bytes, size);
+    GlobalUnlock(packedDib);
+    return imported;
+}
+
+HBITMAP PxImage::MakeDibSection(HDC deviceContext) const
+{
+    if (dibBlock == nullptr)
+        return nullptr;
+    // The image's header with the block's palette.
+    struct {
+        BITMAPINFOHEADER header;
+        RGBQUAD palette[256];
+    } info;
+    info.header = header;
+    std::memcpy(info.palette, dibBlock + sizeof(BITMAPINFOHEADER), GetPaletteByteSize());
+
+    HDC memoryDc = nullptr;
+    if (deviceContext == nullptr) {
+        memoryDc = CreateCompatibleDC(nullptr);
+        if (memoryDc == nullptr)
+            return nullptr;
+    }
+    void* bits = nullptr;
+    HBITMAP section = CreateDIBSection(deviceContext != nullptr ? deviceContext : memoryDc,
+                                       reinterpret_cast<const BITMAPINFO*>(&info), DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (section != nullptr && bits != nullptr)
+        std::memcpy(bits, state.pixels, header.biSizeImage);
+    if (memoryDc != nullptr)
+        DeleteDC(memoryDc);
+    return section;
+}
