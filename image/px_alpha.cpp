@@ -62,14 +62,14 @@ bool PxImage::SetAlphaFromGray(const PxImage& gray)
 {
     // Only 8-bit rows hold one gray byte per pixel; a 4-bit identity palette
     // would pass IsGrayScale but its rows are half as long.
-    if (!gray.IsGrayScale() || gray.header.biBitCount != 8 ||
-        gray.header.biWidth != header.biWidth || gray.header.biHeight != header.biHeight)
+    if (!gray.IsGrayScale() || gray.header.biBitCount != 8 || gray.header.biWidth != header.biWidth ||
+        gray.header.biHeight != header.biHeight)
         return false;
     if (!CreateAlpha() || gray.dibBlock == nullptr)
         return false;
     for (int32_t y = 0; y < header.biHeight; ++y) {
-        memcpy(alphaPlane + static_cast<size_t>(y) * header.biWidth,
-               gray.GetPixelRow(static_cast<uint32_t>(y)), static_cast<size_t>(header.biWidth));
+        memcpy(alphaPlane + static_cast<size_t>(y) * header.biWidth, gray.GetPixelRow(static_cast<uint32_t>(y)),
+               static_cast<size_t>(header.biWidth));
     }
     return true;
 }

@@ -35,8 +35,7 @@ struct PxCodecList {
 // the dispatch answers it as an unknown format.
 PxCodecList PxBuiltCodecs();
 
-template <class Codec>
-bool PxRunCodecEncode(PxImage& image, PxFile* stream)
+template <class Codec> bool PxRunCodecEncode(PxImage& image, PxFile* stream)
 {
     Codec codec;
     codec.BorrowFrom(&image);
@@ -46,8 +45,7 @@ bool PxRunCodecEncode(PxImage& image, PxFile* stream)
     return false;
 }
 
-template <class Codec>
-bool PxRunCodecDecode(PxImage& image, PxFile* stream)
+template <class Codec> bool PxRunCodecDecode(PxImage& image, PxFile* stream)
 {
     Codec codec;
     codec.CopySettingsFrom(image);

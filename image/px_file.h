@@ -5,7 +5,8 @@
 
 // The byte stream every codec reads and writes through, so that one codec
 // serves files and memory alike. Positions and sizes are byte counts.
-class PxFile {
+class PxFile
+{
 public:
     virtual ~PxFile() = default;
 

@@ -3,8 +3,7 @@
 
 bool PxImage::FlipVertical(bool flipSelection, bool flipAlpha)
 {
-    if (dibBlock == nullptr ||
-        !PxSwapRowsTopToBottom(state.pixels, state.rowStride, header.biHeight))
+    if (dibBlock == nullptr || !PxSwapRowsTopToBottom(state.pixels, state.rowStride, header.biHeight))
         return false;
     if (flipSelection)
         FlipSelection();

@@ -9,7 +9,8 @@
 #include "image/px_mem_file.h"
 #include "image/px_path_open.h"
 
-namespace {
+namespace
+{
 
 const char* const kUnknownEncodeFormat = "Encode: Unknown format";
 const char* const kUnknownDecodeFormat = "Decode: Unknown or wrong format";
@@ -30,8 +31,7 @@ const PxCodecEntry* FindCodec(uint32_t formatId)
 bool StartsWithIgnoringCase(const wchar_t* text, const wchar_t* lowerPrefix)
 {
     for (; *lowerPrefix != L'\0'; ++text, ++lowerPrefix) {
-        if (*text == L'\0' ||
-            std::towlower(static_cast<wint_t>(*text)) != static_cast<wint_t>(*lowerPrefix))
+        if (*text == L'\0' || std::towlower(static_cast<wint_t>(*text)) != static_cast<wint_t>(*lowerPrefix))
             return false;
     }
     return true;
@@ -72,21 +72,16 @@ PxImage::PxImage(FILE* file, uint32_t formatId)
 uint32_t PxImage::FormatIndexFromId(uint32_t formatId)
 {
     switch (formatId) {
-    case PXIMAGE_FORMAT_BMP:
-        return 1;
-    case PXIMAGE_FORMAT_JPG:
-        return 2;
-    case PXIMAGE_FORMAT_PNG:
-        return 3;
-    default:
-        return 0;
+    case PXIMAGE_FORMAT_BMP: return 1;
+    case PXIMAGE_FORMAT_JPG: return 2;
+    case PXIMAGE_FORMAT_PNG: return 3;
+    default: return 0;
     }
 }
 
 uint32_t PxImage::FormatIdFromIndex(uint32_t index)
 {
-    static const uint32_t ids[] = {PXIMAGE_FORMAT_NONE, PXIMAGE_FORMAT_BMP, PXIMAGE_FORMAT_JPG,
-                                   PXIMAGE_FORMAT_PNG};
+    static const uint32_t ids[] = {PXIMAGE_FORMAT_NONE, PXIMAGE_FORMAT_BMP, PXIMAGE_FORMAT_JPG, PXIMAGE_FORMAT_PNG};
     return index < 4 ? ids[index] : PXIMAGE_FORMAT_NONE;
 }
 
@@ -291,8 +286,7 @@ bool PxImage::ProbeFormat(PxFile* stream, uint32_t formatId)
 {
     state.formatId = PXIMAGE_FORMAT_NONE;
     state.cancelRequest = -1;
-    return Decode(stream, formatId) && state.formatId != PXIMAGE_FORMAT_NONE &&
-           state.formatId == formatId;
+    return Decode(stream, formatId) && state.formatId != PXIMAGE_FORMAT_NONE && state.formatId == formatId;
 }
 
 bool PxImage::ProbeFormatInMemory(const uint8_t* bytes, uint32_t size, uint32_t formatId)

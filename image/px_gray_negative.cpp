@@ -3,7 +3,8 @@
 
 #include "image/px_image.h"
 
-namespace {
+namespace
+{
 
 uint8_t Luminance(RGBQUAD c)
 {
@@ -26,10 +27,9 @@ bool PxImage::ConvertToGray()
     for (uint32_t i = 0; i < std::min<uint32_t>(header.biClrUsed, 256); ++i)
         levels[i] = Luminance(GetPaletteColor(static_cast<uint8_t>(i)));
     const bool paletted = header.biClrUsed != 0;
-    const int32_t grayTransparentIndex =
-        paletted && state.transparentIndex >= 0 && state.transparentIndex < 256
-            ? levels[state.transparentIndex]
-            : state.transparentIndex;
+    const int32_t grayTransparentIndex = paletted && state.transparentIndex >= 0 && state.transparentIndex < 256
+                                             ? levels[state.transparentIndex]
+                                             : state.transparentIndex;
 
     if (paletted && header.biBitCount == 8) {
         uint8_t* pixels = state.pixels;
@@ -96,8 +96,7 @@ bool PxImage::InvertColors()
                 if (!IsSelectedUnchecked(x, y))
                     continue;
                 if (paletted) {
-                    SetPixelIndexUnchecked(x, y,
-                                           static_cast<uint8_t>(largestIndex - GetPixelIndexUnchecked(x, y)));
+                    SetPixelIndexUnchecked(x, y, static_cast<uint8_t>(largestIndex - GetPixelIndexUnchecked(x, y)));
                 } else {
                     uint8_t* p = GetRgbPointer(x, y);
                     p[0] = static_cast<uint8_t>(255 - p[0]);

@@ -4,7 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace {
+namespace
+{
 
 constexpr uint32_t kHeaderSize = sizeof(BITMAPINFOHEADER);
 
@@ -231,9 +232,8 @@ void PxImage::CopyFrom(const PxImage& source, bool copyPixels, bool copySelectio
 
     // A source without pixels (for instance one that was only probed) gives a
     // copy without pixels, not a block of undefined bytes.
-    if (source.dibBlock != nullptr &&
-        Create(source.header.biWidth, source.header.biHeight, source.header.biBitCount,
-               source.state.formatId) != nullptr) {
+    if (source.dibBlock != nullptr && Create(source.header.biWidth, source.header.biHeight, source.header.biBitCount,
+                                             source.state.formatId) != nullptr) {
         if (copyPixels)
             memcpy(dibBlock, source.dibBlock, source.GetDibSize());
         else

@@ -28,13 +28,13 @@ constexpr uint64_t PXIMAGE_MAX_MEMORY = 268435456;
 // entries, and 24 bits (blue, green, red) without a palette. Stored row 0 is
 // the bottom line of the picture. Operations report failure by their result
 // and leave the reason in the error text; nothing here throws or prints.
-class PxImage {
+class PxImage
+{
 public:
     // ---- construction ----------------------------------------------------
     explicit PxImage(uint32_t formatId = PXIMAGE_FORMAT_NONE);
     PxImage(int32_t width, int32_t height, uint32_t bpp, uint32_t formatId);
-    PxImage(const PxImage& source, bool copyPixels = true, bool copySelection = true,
-            bool copyAlpha = true);
+    PxImage(const PxImage& source, bool copyPixels = true, bool copySelection = true, bool copyAlpha = true);
     PxImage& operator=(const PxImage& source);
     // Decoding constructors; a failed decode leaves an image without pixels
     // whose error text says why.
@@ -70,13 +70,13 @@ public:
     void CopySettingsFrom(const PxImage& source);
 
     // ---- building from a caller's pixels -------------------------------------
-    bool ImportPixelBuffer(const uint8_t* bytes, int32_t width, int32_t height, uint32_t bpp,
-                           uint32_t bytesPerLine, bool flip);
-    bool ImportPixelRows(const uint8_t* const* rows, int32_t width, int32_t height, uint32_t bpp,
-                         uint32_t bytesPerLine, bool flip);
+    bool ImportPixelBuffer(const uint8_t* bytes, int32_t width, int32_t height, uint32_t bpp, uint32_t bytesPerLine,
+                           bool flip);
+    bool ImportPixelRows(const uint8_t* const* rows, int32_t width, int32_t height, uint32_t bpp, uint32_t bytesPerLine,
+                         bool flip);
     // Expands 16- or 32-bit bitfield pixels into this image's 24-bit rows.
-    void ConvertBitfieldsToRgb(const uint8_t* source, uint32_t redMask, uint32_t greenMask,
-                               uint32_t blueMask, uint8_t bpp);
+    void ConvertBitfieldsToRgb(const uint8_t* source, uint32_t redMask, uint32_t greenMask, uint32_t blueMask,
+                               uint8_t bpp);
     // qsort comparison of two RGBQUADs by luminance.
     static int CompareByLuminance(const void* first, const void* second);
 
@@ -149,12 +149,10 @@ public:
     RGBQUAD* GetPalette() const;
     RGBQUAD GetPaletteColor(uint8_t index) const;
     bool GetPaletteRgb(int32_t index, uint8_t* red, uint8_t* green, uint8_t* blue) const;
-    void SetPaletteEntry(uint8_t index, uint8_t red, uint8_t green, uint8_t blue,
-                         uint8_t alpha = 0);
+    void SetPaletteEntry(uint8_t index, uint8_t red, uint8_t green, uint8_t blue, uint8_t alpha = 0);
     void SetPaletteEntry(uint8_t index, RGBQUAD color);
     void SetPaletteEntryRef(uint8_t index, COLORREF color);
-    void SetPaletteFromChannels(uint32_t count, const uint8_t* red, const uint8_t* green,
-                                const uint8_t* blue);
+    void SetPaletteFromChannels(uint32_t count, const uint8_t* red, const uint8_t* green, const uint8_t* blue);
     void SetPaletteFromRgbTriples(const uint8_t* bytes, uint32_t count);
     void SetPaletteFromQuads(const RGBQUAD* quads, uint32_t count);
     void SetGrayPalette();
@@ -186,8 +184,7 @@ public:
     static COLORREF QuadToRgb(RGBQUAD color);
 
     // ---- drawing on the pixels -------------------------------------------------
-    void PlotLine(int32_t x0, int32_t x1, int32_t y0, int32_t y1, RGBQUAD color,
-                  bool setAlpha = false);
+    void PlotLine(int32_t x0, int32_t x1, int32_t y0, int32_t y1, RGBQUAD color, bool setAlpha = false);
     void PlotLineRef(int32_t x0, int32_t x1, int32_t y0, int32_t y1, COLORREF color);
     // A 1-bit image, index 1 where the pixel is transparent, moved into the
     // destination (or into this image when it is null).
@@ -265,11 +262,11 @@ protected:
     // Points the header's pels-per-metre fields (and the block's) at the dpi.
     void SyncResolutionToHeader();
 
-    uint8_t* dibBlock;         // header, palette, pixel rows; from malloc
-    BITMAPINFOHEADER header;   // the working copy of the block's header
+    uint8_t* dibBlock;       // header, palette, pixel rows; from malloc
+    BITMAPINFOHEADER header; // the working copy of the block's header
     PxImageState state;
-    uint8_t* selectionPlane;   // from malloc
-    uint8_t* alphaPlane;       // from malloc
-    PxImage** layers;          // layerCount entries, new[]
-    PxImage** frames;          // frameCount entries, new[]
+    uint8_t* selectionPlane; // from malloc
+    uint8_t* alphaPlane;     // from malloc
+    PxImage** layers;        // layerCount entries, new[]
+    PxImage** frames;        // frameCount entries, new[]
 };

@@ -4,7 +4,8 @@
 
 #include "image/px_image.h"
 
-namespace {
+namespace
+{
 
 bool IsImportableDepth(uint32_t bpp)
 {
@@ -36,8 +37,8 @@ int MaskByteIndex(uint32_t mask)
 // Creates the image and copies `height` rows, taking source row i from
 // rowAt(i) (null leaves the stored row zeroed).
 template <class RowSource>
-bool ImportRows(PxImage& image, RowSource rowAt, int32_t width, int32_t height, uint32_t bpp,
-                uint32_t bytesPerLine, bool flip)
+bool ImportRows(PxImage& image, RowSource rowAt, int32_t width, int32_t height, uint32_t bpp, uint32_t bytesPerLine,
+                bool flip)
 {
     if (!IsImportableDepth(bpp) || image.Create(width, height, bpp, PXIMAGE_FORMAT_NONE) == nullptr)
         return false;
@@ -77,14 +78,12 @@ bool PxImage::ImportPixelBuffer(const uint8_t* bytes, int32_t width, int32_t hei
 {
     if (bytes == nullptr)
         return false;
-    auto rowAt = [bytes, bytesPerLine](int32_t i) {
-        return bytes + static_cast<size_t>(i) * bytesPerLine;
-    };
+    auto rowAt = [bytes, bytesPerLine](int32_t i) { return bytes + static_cast<size_t>(i) * bytesPerLine; };
     return ImportRows(*this, rowAt, width, height, bpp, bytesPerLine, flip);
 }
 
-bool PxImage::ImportPixelRows(const uint8_t* const* rows, int32_t width, int32_t height,
-                              uint32_t bpp, uint32_t bytesPerLine, bool flip)
+bool PxImage::ImportPixelRows(const uint8_t* const* rows, int32_t width, int32_t height, uint32_t bpp,
+                              uint32_t bytesPerLine, bool flip)
 {
     if (rows == nullptr)
         return false;
@@ -92,8 +91,8 @@ bool PxImage::ImportPixelRows(const uint8_t* const* rows, int32_t width, int32_t
     return ImportRows(*this, rowAt, width, height, bpp, bytesPerLine, flip);
 }
 
-void PxImage::ConvertBitfieldsToRgb(const uint8_t* source, uint32_t redMask, uint32_t greenMask,
-                                    uint32_t blueMask, uint8_t bpp)
+void PxImage::ConvertBitfieldsToRgb(const uint8_t* source, uint32_t redMask, uint32_t greenMask, uint32_t blueMask,
+                                    uint8_t bpp)
 {
     if (source == nullptr || dibBlock == nullptr || header.biBitCount != 24)
         return;

@@ -4,7 +4,8 @@
 
 #include "image/px_image.h"
 
-namespace {
+namespace
+{
 
 LONG PelsPerMetre(int32_t dpi)
 {
@@ -29,24 +30,16 @@ void PxImage::SetImportantColorCount(uint32_t count)
         return;
     }
     switch (header.biBitCount) {
-    case 1:
-        header.biClrImportant = count < 2 ? count : 2;
-        break;
-    case 4:
-        header.biClrImportant = count < 16 ? count : 16;
-        break;
-    case 8:
-        header.biClrImportant = count;
-        break;
-    default:
-        break;
+    case 1: header.biClrImportant = count < 2 ? count : 2; break;
+    case 4: header.biClrImportant = count < 16 ? count : 16; break;
+    case 8: header.biClrImportant = count; break;
+    default: break;
     }
 }
 
 bool PxImage::SetFormatId(uint32_t formatId)
 {
-    if (formatId == PXIMAGE_FORMAT_BMP || formatId == PXIMAGE_FORMAT_JPG ||
-        formatId == PXIMAGE_FORMAT_PNG) {
+    if (formatId == PXIMAGE_FORMAT_BMP || formatId == PXIMAGE_FORMAT_JPG || formatId == PXIMAGE_FORMAT_PNG) {
         state.formatId = formatId;
         return true;
     }
@@ -56,8 +49,7 @@ bool PxImage::SetFormatId(uint32_t formatId)
 
 void PxImage::SetTransparentIndex(int32_t index)
 {
-    state.transparentIndex =
-        index >= static_cast<int64_t>(header.biClrUsed) ? 0 : index;
+    state.transparentIndex = index >= static_cast<int64_t>(header.biClrUsed) ? 0 : index;
 }
 
 RGBQUAD PxImage::GetTransparentColor() const
@@ -181,8 +173,7 @@ void PxImage::FixHeaderByteOrder(BITMAPINFOHEADER* h) const
     if (h == nullptr)
         return;
     auto fix32 = [this](auto& field) {
-        field = static_cast<std::remove_reference_t<decltype(field)>>(
-            ToLittleEndian32(static_cast<uint32_t>(field)));
+        field = static_cast<std::remove_reference_t<decltype(field)>>(ToLittleEndian32(static_cast<uint32_t>(field)));
     };
     fix32(h->biSize);
     fix32(h->biWidth);

@@ -21,23 +21,23 @@ struct PxImageState {
     float quality;            // JPEG quality; colour count of the JPEG quantiser
     uint8_t decodeScale;      // denominator of the JPEG decoder's scaling
     int32_t frameIndex;
-    int32_t frameCount;       // entries of the frame array
+    int32_t frameCount; // entries of the frame array
     uint32_t frameDelay;
     int32_t horizontalDpi;
     int32_t verticalDpi;
-    RECT selectionBox;        // bounding box of the selection plane, stored-row coordinates
-    uint8_t alphaMax;         // overall opacity when alpha is blended
-    bool paletteAlpha;        // palette reserved bytes count as alpha
+    RECT selectionBox; // bounding box of the selection plane, stored-row coordinates
+    uint8_t alphaMax;  // overall opacity when alpha is blended
+    bool paletteAlpha; // palette reserved bytes count as alpha
     bool drawEnabled;
-    int32_t xOffset;          // layer position relative to its parent
+    int32_t xOffset; // layer position relative to its parent
     int32_t yOffset;
     uint32_t codecOptions[4]; // per format index (format ids 0, 1, 3, 4)
     RGBQUAD nearestColor;     // last colour looked up by PxImage::FindNearestIndex
     uint8_t nearestIndex;
     bool nearestValid;
-    int32_t layerCount;       // entries of the layer array
-    uint32_t flags;           // user flags; the high 16 bits are reserved
+    int32_t layerCount; // entries of the layer array
+    uint32_t flags;     // user flags; the high 16 bits are reserved
     uint8_t disposalMode;
     bool readAllFrames;
-    bool littleEndianHost;    // byte-order conversions leave values unchanged
+    bool littleEndianHost; // byte-order conversions leave values unchanged
 };

@@ -1,10 +1,6 @@
 #include "image/px_io_file.h"
 
-PxIOFile::PxIOFile(FILE* file)
-    : file(file)
-    , ownsFile(file == nullptr)
-{
-}
+PxIOFile::PxIOFile(FILE* file) : file(file), ownsFile(file == nullptr) {}
 
 PxIOFile::~PxIOFile()
 {

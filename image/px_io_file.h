@@ -6,7 +6,8 @@
 
 // A stream over a C library FILE. The stream never opens a file, so a FILE
 // handed in stays open when the stream is closed or destroyed.
-class PxIOFile : public PxFile {
+class PxIOFile : public PxFile
+{
 public:
     explicit PxIOFile(FILE* file = nullptr);
     ~PxIOFile() override;

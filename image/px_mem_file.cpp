@@ -5,7 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace {
+namespace
+{
 
 // Positions and sizes are 32-bit signed: nothing may reach past this.
 constexpr int64_t kLargestPosition = INT32_MAX;
@@ -14,8 +15,7 @@ constexpr int64_t kLargestPosition = INT32_MAX;
 uint64_t ByteCount(size_t itemSize, size_t itemCount)
 {
     uint64_t bytes = 0;
-    if (__builtin_mul_overflow(static_cast<uint64_t>(itemSize), static_cast<uint64_t>(itemCount),
-                               &bytes))
+    if (__builtin_mul_overflow(static_cast<uint64_t>(itemSize), static_cast<uint64_t>(itemCount), &bytes))
         return UINT64_MAX;
     return bytes;
 }
@@ -23,11 +23,8 @@ uint64_t ByteCount(size_t itemSize, size_t itemCount)
 } // namespace
 
 PxMemFile::PxMemFile(uint8_t* buffer, uint32_t size)
-    : buffer(buffer)
-    , size(static_cast<int32_t>(std::min<uint32_t>(size, INT32_MAX)))
-    , ownsBuffer(buffer == nullptr)
-    , position(0)
-    , capacity(this->size)
+    : buffer(buffer), size(static_cast<int32_t>(std::min<uint32_t>(size, INT32_MAX))), ownsBuffer(buffer == nullptr),
+      position(0), capacity(this->size)
 {
 }
 
@@ -109,17 +106,10 @@ bool PxMemFile::Seek(int32_t offset, int origin)
         return false;
     int64_t target;
     switch (origin) {
-    case 0:
-        target = offset;
-        break;
-    case 1:
-        target = static_cast<int64_t>(position) + offset;
-        break;
-    case 2:
-        target = static_cast<int64_t>(size) + offset;
-        break;
-    default:
-        return false;
+    case 0: target = offset; break;
+    case 1: target = static_cast<int64_t>(position) + offset; break;
+    case 2: target = static_cast<int64_t>(size) + offset; break;
+    default: return false;
     }
     if (target > kLargestPosition)
         return false;

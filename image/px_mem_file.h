@@ -4,7 +4,8 @@
 
 // A stream over a growable memory buffer from the C heap. Writes grow the
 // buffer in steps of 64 KiB; the size is the high-water mark of writing.
-class PxMemFile : public PxFile {
+class PxMemFile : public PxFile
+{
 public:
     // Over a caller's buffer the stream reads the bytes in place and owns them
     // only once a write outgrows them (the block must then come from malloc).

@@ -34,8 +34,7 @@ bool PxImage::GetPaletteRgb(int32_t index, uint8_t* red, uint8_t* green, uint8_t
     return true;
 }
 
-void PxImage::SetPaletteEntry(uint8_t index, uint8_t red, uint8_t green, uint8_t blue,
-                              uint8_t alpha)
+void PxImage::SetPaletteEntry(uint8_t index, uint8_t red, uint8_t green, uint8_t blue, uint8_t alpha)
 {
     SetPaletteEntry(index, RGBQUAD{blue, green, red, alpha});
 }
@@ -54,8 +53,7 @@ void PxImage::SetPaletteEntryRef(uint8_t index, COLORREF color)
     SetPaletteEntry(index, RgbToQuad(color));
 }
 
-void PxImage::SetPaletteFromChannels(uint32_t count, const uint8_t* red, const uint8_t* green,
-                                     const uint8_t* blue)
+void PxImage::SetPaletteFromChannels(uint32_t count, const uint8_t* red, const uint8_t* green, const uint8_t* blue)
 {
     RGBQUAD* palette = GetPalette();
     if (palette == nullptr || red == nullptr)

@@ -3,7 +3,8 @@
 #include <string>
 
 #ifndef _WIN32
-namespace {
+namespace
+{
 
 // wchar_t holds whole code points outside Windows.
 std::string ToUtf8(const wchar_t* text)

@@ -3,8 +3,7 @@
 
 #include "image/px_image.h"
 
-void PxImage::PlotLine(int32_t x0, int32_t x1, int32_t y0, int32_t y1, RGBQUAD color,
-                       bool setAlpha)
+void PxImage::PlotLine(int32_t x0, int32_t x1, int32_t y0, int32_t y1, RGBQUAD color, bool setAlpha)
 {
     if (dibBlock == nullptr)
         return;

@@ -4,7 +4,8 @@
 
 #include "image/px_image.h"
 
-namespace {
+namespace
+{
 
 bool SameRgb(RGBQUAD a, RGBQUAD b)
 {
@@ -29,16 +30,13 @@ uint8_t PxImage::GetPixelIndexUnchecked(int32_t x, int32_t y) const
 {
     const uint8_t* row = state.pixels + static_cast<size_t>(y) * state.rowStride;
     switch (header.biBitCount) {
-    case 8:
-        return row[x];
+    case 8: return row[x];
     case 4: {
         const uint8_t pair = row[x >> 1];
         return (x & 1) != 0 ? pair & 0x0F : pair >> 4;
     }
-    case 1:
-        return (row[x >> 3] >> (7 - (x & 7))) & 1;
-    default:
-        return 0;
+    case 1: return (row[x >> 3] >> (7 - (x & 7))) & 1;
+    default: return 0;
     }
 }
 
@@ -53,9 +51,7 @@ void PxImage::SetPixelIndexUnchecked(int32_t x, int32_t y, uint8_t index)
 {
     uint8_t* row = state.pixels + static_cast<size_t>(y) * state.rowStride;
     switch (header.biBitCount) {
-    case 8:
-        row[x] = index;
-        break;
+    case 8: row[x] = index; break;
     case 4: {
         uint8_t& pair = row[x >> 1];
         if ((x & 1) != 0)
@@ -70,8 +66,7 @@ void PxImage::SetPixelIndexUnchecked(int32_t x, int32_t y, uint8_t index)
         byte = (index & 1) != 0 ? byte | bit : byte & ~bit;
         break;
     }
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -154,9 +149,7 @@ void PxImage::BlendPixelColor(int32_t x, int32_t y, RGBQUAD color, float weight,
     const float clamped = weight > 0.0f ? std::min(weight, 1.0f) : 0.0f;
     const auto w = static_cast<int32_t>(clamped * 256);
     const RGBQUAD current = GetPixelColor(x, y, true);
-    auto mix = [w](uint8_t added, uint8_t kept) {
-        return static_cast<uint8_t>((w * added + (256 - w) * kept) >> 8);
-    };
+    auto mix = [w](uint8_t added, uint8_t kept) { return static_cast<uint8_t>((w * added + (256 - w) * kept) >> 8); };
     const RGBQUAD mixed{mix(color.rgbBlue, current.rgbBlue), mix(color.rgbGreen, current.rgbGreen),
                         mix(color.rgbRed, current.rgbRed), color.rgbReserved};
     if (header.biClrUsed != 0) {
@@ -228,8 +221,7 @@ void PxImage::SwapRedBlue(uint8_t* bytes, uint32_t length) const
 {
     if (bytes == nullptr || header.biClrUsed != 0)
         return;
-    const uint64_t n = std::min<uint64_t>({length, state.rowStride,
-                                           3ull * static_cast<uint32_t>(header.biWidth)});
+    const uint64_t n = std::min<uint64_t>({length, state.rowStride, 3ull * static_cast<uint32_t>(header.biWidth)});
     for (uint64_t i = 0; i + 3 <= n; i += 3)
         std::swap(bytes[i], bytes[i + 2]);
 }
@@ -250,8 +242,7 @@ void PxImage::SwapRedBlueEverywhere()
 
 RGBQUAD PxImage::RgbToQuad(COLORREF color)
 {
-    return RGBQUAD{static_cast<BYTE>(color >> 16), static_cast<BYTE>(color >> 8),
-                   static_cast<BYTE>(color), 0};
+    return RGBQUAD{static_cast<BYTE>(color >> 16), static_cast<BYTE>(color >> 8), static_cast<BYTE>(color), 0};
 }
 
 COLORREF PxImage::QuadToRgb(RGBQUAD color)

@@ -6,10 +6,7 @@
 #include "image/px_image.h"
 
 PxRowIterator::PxRowIterator(const PxImage* image)
-    : x(0)
-    , y(0)
-    , row(image != nullptr ? image->GetPixelRow(0) : nullptr)
-    , image(image)
+    : x(0), y(0), row(image != nullptr ? image->GetPixelRow(0) : nullptr), image(image)
 {
 }
 

@@ -6,7 +6,8 @@ class PxImage;
 
 // A cursor over the stored rows of an image (row 0 is the bottom of the
 // picture), through which the codecs read and write whole rows.
-class PxRowIterator {
+class PxRowIterator
+{
 public:
     explicit PxRowIterator(const PxImage* image);
 

@@ -40,8 +40,7 @@ bool PxImage::CopySelectionFrom(const PxImage& source)
 bool PxImage::FlipSelection()
 {
     if (selectionPlane == nullptr ||
-        !PxSwapRowsTopToBottom(selectionPlane, static_cast<size_t>(header.biWidth),
-                               header.biHeight))
+        !PxSwapRowsTopToBottom(selectionPlane, static_cast<size_t>(header.biWidth), header.biHeight))
         return false;
     RECT& box = state.selectionBox;
     const LONG top = box.top;

@@ -3,20 +3,19 @@
 
 #include <array>
 
-namespace {
+namespace
+{
 
 constexpr RGBQUAD Quad(uint32_t rgb)
 {
-    return RGBQUAD{static_cast<BYTE>(rgb), static_cast<BYTE>(rgb >> 8),
-                   static_cast<BYTE>(rgb >> 16), 0};
+    return RGBQUAD{static_cast<BYTE>(rgb), static_cast<BYTE>(rgb >> 8), static_cast<BYTE>(rgb >> 16), 0};
 }
 
 constexpr RGBQUAD kPalette1[2] = {Quad(0x000000), Quad(0xFFFFFF)};
 
 constexpr RGBQUAD kPalette4[16] = {
-    Quad(0x000000), Quad(0x800000), Quad(0x008000), Quad(0x808000),
-    Quad(0x000080), Quad(0x800080), Quad(0x008080), Quad(0xC0C0C0),
-    Quad(0x808080), Quad(0xFF0000), Quad(0x00FF00), Quad(0xFFFF00),
+    Quad(0x000000), Quad(0x800000), Quad(0x008000), Quad(0x808000), Quad(0x000080), Quad(0x800080),
+    Quad(0x008080), Quad(0xC0C0C0), Quad(0x808080), Quad(0xFF0000), Quad(0x00FF00), Quad(0xFFFF00),
     Quad(0x0000FF), Quad(0xFF00FF), Quad(0x00FFFF), Quad(0xFFFFFF),
 };
 
@@ -55,8 +54,7 @@ RGBQUAD GroupEntry(uint32_t hue, int position)
     const int green = (hue >> 8) & 0xFF;
     const int blue = hue & 0xFF;
     auto channel = [position](int c) {
-        return static_cast<BYTE>(position < 6 ? TintChannel(c, position)
-                                              : ShadeChannel(c, position - 6));
+        return static_cast<BYTE>(position < 6 ? TintChannel(c, position) : ShadeChannel(c, position - 6));
     };
     return RGBQUAD{channel(blue), channel(green), channel(red), 0};
 }
@@ -85,13 +83,9 @@ PxStandardPalette PxStandardPaletteFor(uint32_t bitsPerPixel)
 {
     static const std::array<RGBQUAD, 256> palette8 = MakePalette8();
     switch (bitsPerPixel) {
-    case 1:
-        return {kPalette1, 2};
-    case 4:
-        return {kPalette4, 16};
-    case 8:
-        return {palette8.data(), 256};
-    default:
-        return {nullptr, 0};
+    case 1: return {kPalette1, 2};
+    case 4: return {kPalette4, 16};
+    case 8: return {palette8.data(), 256};
+    default: return {nullptr, 0};
     }
 }

@@ -6,9 +6,6 @@
 // is the same bytes on every build.
 
 #ifdef _WIN32
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
 #include <windows.h>
 #else
 #include <cstdint>
@@ -16,7 +13,7 @@
 typedef uint8_t BYTE;
 typedef uint16_t WORD;
 typedef uint32_t DWORD;
-typedef int32_t LONG;  // 32 bits on Windows, also in 64-bit builds
+typedef int32_t LONG; // 32 bits on Windows, also in 64-bit builds
 typedef DWORD COLORREF;
 
 struct RGBQUAD {

@@ -93,7 +93,7 @@ TEST(PxFlip, VerticalFlipSwapsRowsPlanesAndBox)
     RECT box;
     image.GetSelectionBox(&box);
     EXPECT_EQ(box.left, 0);
-    EXPECT_EQ(box.top, 3);    // height - old bottom
+    EXPECT_EQ(box.top, 3); // height - old bottom
     EXPECT_EQ(box.right, 1);
     EXPECT_EQ(box.bottom, 2); // height - old top
 

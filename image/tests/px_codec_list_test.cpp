@@ -3,7 +3,8 @@
 
 #include "image/px_image.h"
 
-namespace {
+namespace
+{
 
 // A small JPEG made by the library itself.
 struct EncodedJpeg {
@@ -20,23 +21,20 @@ TEST(PxCodecList, JpegRoundTripsThroughDetection)
     image.FillPixels(0x80);
     image.SetCompressionQuality(60);
     EncodedJpeg jpeg;
-    ASSERT_TRUE(image.EncodeToMemory(jpeg.bytes, jpeg.size, PXIMAGE_FORMAT_JPG))
-        << image.GetErrorText();
+    ASSERT_TRUE(image.EncodeToMemory(jpeg.bytes, jpeg.size, PXIMAGE_FORMAT_JPG)) << image.GetErrorText();
     ASSERT_GT(jpeg.size, 2);
     EXPECT_EQ(jpeg.bytes[0], 0xFF);
     EXPECT_EQ(jpeg.bytes[1], 0xD8);
 
     PxImage decoded;
-    ASSERT_TRUE(decoded.DecodeFromMemory(jpeg.bytes, static_cast<uint32_t>(jpeg.size),
-                                         PXIMAGE_FORMAT_NONE))
+    ASSERT_TRUE(decoded.DecodeFromMemory(jpeg.bytes, static_cast<uint32_t>(jpeg.size), PXIMAGE_FORMAT_NONE))
         << decoded.GetErrorText();
     EXPECT_EQ(decoded.GetFormatId(), PXIMAGE_FORMAT_JPG);
     EXPECT_EQ(decoded.GetWidth(), 17);
     EXPECT_EQ(decoded.GetHeight(), 9);
 
     PxImage probed;
-    EXPECT_TRUE(probed.ProbeFormatInMemory(jpeg.bytes, static_cast<uint32_t>(jpeg.size),
-                                           PXIMAGE_FORMAT_JPG));
+    EXPECT_TRUE(probed.ProbeFormatInMemory(jpeg.bytes, static_cast<uint32_t>(jpeg.size), PXIMAGE_FORMAT_JPG));
     EXPECT_EQ(probed.GetWidth(), 17);
     EXPECT_FALSE(probed.HasPixels());
 }

@@ -6,15 +6,13 @@
 uint32_t gFakeCodecMask = 0xE;
 int gFakeDecodeCalls[4] = {};
 
-namespace {
+namespace
+{
 
-template <uint32_t FormatId, char First, char Second>
-class FakeCodec : public PxImage {
+template <uint32_t FormatId, char First, char Second> class FakeCodec : public PxImage
+{
 public:
-    FakeCodec()
-        : PxImage(FormatId)
-    {
-    }
+    FakeCodec() : PxImage(FormatId) {}
 
     bool Encode(PxFile* stream)
     {
@@ -25,8 +23,7 @@ public:
             return false;
         }
         const uint8_t bytes[4] = {static_cast<uint8_t>(First), static_cast<uint8_t>(Second),
-                                  static_cast<uint8_t>(GetWidth()),
-                                  static_cast<uint8_t>(GetHeight())};
+                                  static_cast<uint8_t>(GetWidth()), static_cast<uint8_t>(GetHeight())};
         return stream->Write(bytes, 1, 4) == 4;
     }
 

@@ -12,9 +12,11 @@
 #include "image/tests/px_fake_codecs.h"
 #include "image/tests/px_test_support.h"
 
-namespace {
+namespace
+{
 
-class PxDispatch : public testing::Test {
+class PxDispatch : public testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -46,9 +48,9 @@ TEST(PxFormats, IdsIndicesAndExtensions)
         const wchar_t* extension;
         uint32_t id;
     };
-    for (Case c : {Case{L"JPEG", 3}, Case{L"jpg", 3}, Case{L"Jpe", 3}, Case{L"jfif", 3},
-                   Case{L"Png", 4}, Case{L"bmp", 1}, Case{L"BMPX", 1}, Case{L"gif", 0},
-                   Case{L"jp", 0}, Case{L"", 0}, Case{nullptr, 0}}) {
+    for (Case c :
+         {Case{L"JPEG", 3}, Case{L"jpg", 3}, Case{L"Jpe", 3}, Case{L"jfif", 3}, Case{L"Png", 4}, Case{L"bmp", 1},
+          Case{L"BMPX", 1}, Case{L"gif", 0}, Case{L"jp", 0}, Case{L"", 0}, Case{nullptr, 0}}) {
         EXPECT_EQ(PxImage::FormatIdFromExtension(c.extension), c.id)
             << (c.extension ? std::wstring(c.extension).size() : 0);
     }
@@ -125,7 +127,7 @@ TEST_F(PxDispatch, DetectionTriesEachCodecFromTheSameStart)
     EXPECT_EQ(image.GetFormatId(), PXIMAGE_FORMAT_PNG);
     EXPECT_EQ(image.GetWidth(), 7);
     EXPECT_TRUE(image.HasPixels());
-    EXPECT_EQ(image.GetCompressionQuality(), 61); // the settings went through the decoder
+    EXPECT_EQ(image.GetCompressionQuality(), 61);          // the settings went through the decoder
     EXPECT_STREQ(image.GetErrorText(), "earlier failure"); // failed tries leave no text
 }
 
@@ -151,17 +153,14 @@ TEST_F(PxDispatch, TypedDecodeReportsTheCodecsReason)
 {
     const std::vector<uint8_t> bmp = FakeFile("BM", 2, 2);
     PxImage image;
-    EXPECT_FALSE(image.DecodeFromMemory(bmp.data(), static_cast<uint32_t>(bmp.size()),
-                                        PXIMAGE_FORMAT_JPG));
+    EXPECT_FALSE(image.DecodeFromMemory(bmp.data(), static_cast<uint32_t>(bmp.size()), PXIMAGE_FORMAT_JPG));
     EXPECT_STREQ(image.GetErrorText(), "fake decoder: not its format");
-    ASSERT_TRUE(image.DecodeFromMemory(bmp.data(), static_cast<uint32_t>(bmp.size()),
-                                       PXIMAGE_FORMAT_BMP));
+    ASSERT_TRUE(image.DecodeFromMemory(bmp.data(), static_cast<uint32_t>(bmp.size()), PXIMAGE_FORMAT_BMP));
     EXPECT_EQ(image.GetFormatId(), PXIMAGE_FORMAT_BMP);
 
     // Not built: an unknown format, also for detection (BMP is skipped).
     gFakeCodecMask = 0x4;
-    EXPECT_FALSE(image.DecodeFromMemory(bmp.data(), static_cast<uint32_t>(bmp.size()),
-                                        PXIMAGE_FORMAT_BMP));
+    EXPECT_FALSE(image.DecodeFromMemory(bmp.data(), static_cast<uint32_t>(bmp.size()), PXIMAGE_FORMAT_BMP));
     EXPECT_STREQ(image.GetErrorText(), "Decode: Unknown or wrong format");
     EXPECT_FALSE(image.DecodeFromMemory(bmp.data(), static_cast<uint32_t>(bmp.size()), 0));
     EXPECT_EQ(gFakeDecodeCalls[1], 1);
@@ -187,16 +186,14 @@ TEST_F(PxDispatch, ProbeReadsDimensionsOnly)
 {
     const std::vector<uint8_t> jpeg = FakeFile("FJ", 40, 30);
     PxImage image;
-    EXPECT_TRUE(image.ProbeFormatInMemory(jpeg.data(), static_cast<uint32_t>(jpeg.size()),
-                                          PXIMAGE_FORMAT_JPG));
+    EXPECT_TRUE(image.ProbeFormatInMemory(jpeg.data(), static_cast<uint32_t>(jpeg.size()), PXIMAGE_FORMAT_JPG));
     EXPECT_EQ(image.GetWidth(), 40);
     EXPECT_EQ(image.GetHeight(), 30);
     EXPECT_FALSE(image.HasPixels());
     EXPECT_EQ(image.GetCancelRequest(), -1);
 
     PxImage other;
-    EXPECT_FALSE(other.ProbeFormatInMemory(jpeg.data(), static_cast<uint32_t>(jpeg.size()),
-                                           PXIMAGE_FORMAT_PNG));
+    EXPECT_FALSE(other.ProbeFormatInMemory(jpeg.data(), static_cast<uint32_t>(jpeg.size()), PXIMAGE_FORMAT_PNG));
     EXPECT_FALSE(other.ProbeFormatInMemory(jpeg.data(), 0, PXIMAGE_FORMAT_JPG));
     EXPECT_STREQ(other.GetErrorText(), "invalid or empty buffer");
     EXPECT_FALSE(other.ProbeFormatInMemory(nullptr, 4, PXIMAGE_FORMAT_JPG));

@@ -34,7 +34,9 @@ struct CreateCase {
     uint32_t bpp, entries, stride, dibSize;
 };
 
-class PxImageCreate : public testing::TestWithParam<CreateCase> {};
+class PxImageCreate : public testing::TestWithParam<CreateCase>
+{
+};
 
 TEST_P(PxImageCreate, ShapesTheBlock)
 {
@@ -68,12 +70,9 @@ TEST_P(PxImageCreate, ShapesTheBlock)
 
 INSTANTIATE_TEST_SUITE_P(
     Depths, PxImageCreate,
-    testing::Values(CreateCase{3, 2, 24, 24, 0, 12, 40 + 24},
-                    CreateCase{3, 2, 1, 1, 2, 4, 40 + 8 + 8},
-                    CreateCase{3, 2, 32, 24, 0, 12, 40 + 24},
-                    CreateCase{3, 2, 16, 24, 0, 12, 40 + 24},
-                    CreateCase{5, 2, 2, 4, 16, 4, 40 + 64 + 8},
-                    CreateCase{33, 2, 0, 1, 2, 8, 40 + 8 + 16},
+    testing::Values(CreateCase{3, 2, 24, 24, 0, 12, 40 + 24}, CreateCase{3, 2, 1, 1, 2, 4, 40 + 8 + 8},
+                    CreateCase{3, 2, 32, 24, 0, 12, 40 + 24}, CreateCase{3, 2, 16, 24, 0, 12, 40 + 24},
+                    CreateCase{5, 2, 2, 4, 16, 4, 40 + 64 + 8}, CreateCase{33, 2, 0, 1, 2, 8, 40 + 8 + 16},
                     CreateCase{3, 2, 7, 8, 256, 4, 40 + 1024 + 8}));
 
 struct CreateRefusal {
@@ -82,7 +81,9 @@ struct CreateRefusal {
     const char* error;
 };
 
-class PxImageCreateRefused : public testing::TestWithParam<CreateRefusal> {};
+class PxImageCreateRefused : public testing::TestWithParam<CreateRefusal>
+{
+};
 
 TEST_P(PxImageCreateRefused, LeavesNoBlockAndSaysWhy)
 {
@@ -97,19 +98,18 @@ TEST_P(PxImageCreateRefused, LeavesNoBlockAndSaysWhy)
 const char* const kNeedsSize = "PxImage::Create : width and height must be greater than zero";
 const char* const kTooLarge = "PXIMAGE_MAX_MEMORY exceeded";
 
-INSTANTIATE_TEST_SUITE_P(
-    Limits, PxImageCreateRefused,
-    testing::Values(CreateRefusal{0, 5, 24, kNeedsSize}, CreateRefusal{5, 0, 24, kNeedsSize},
-                    CreateRefusal{-1, 5, 24, kNeedsSize}, CreateRefusal{5, -7, 8, kNeedsSize},
-                    // 3 GiB of pixels.
-                    CreateRefusal{32768, 32768, 24, kTooLarge},
-                    // The limit counts the whole block: exactly 2^28 pixel bytes
-                    // plus header and palette is over it.
-                    CreateRefusal{16384, 16384, 8, kTooLarge},
-                    // Products that wrap 32 bits (and the stride of a huge width).
-                    CreateRefusal{65536, 65536, 24, kTooLarge},
-                    CreateRefusal{0x7FFFFFFF, 1, 24, kTooLarge},
-                    CreateRefusal{0x7FFFFFFF, 0x7FFFFFFF, 1, kTooLarge}));
+INSTANTIATE_TEST_SUITE_P(Limits, PxImageCreateRefused,
+                         testing::Values(CreateRefusal{0, 5, 24, kNeedsSize}, CreateRefusal{5, 0, 24, kNeedsSize},
+                                         CreateRefusal{-1, 5, 24, kNeedsSize}, CreateRefusal{5, -7, 8, kNeedsSize},
+                                         // 3 GiB of pixels.
+                                         CreateRefusal{32768, 32768, 24, kTooLarge},
+                                         // The limit counts the whole block: exactly 2^28 pixel bytes
+                                         // plus header and palette is over it.
+                                         CreateRefusal{16384, 16384, 8, kTooLarge},
+                                         // Products that wrap 32 bits (and the stride of a huge width).
+                                         CreateRefusal{65536, 65536, 24, kTooLarge},
+                                         CreateRefusal{0x7FFFFFFF, 1, 24, kTooLarge},
+                                         CreateRefusal{0x7FFFFFFF, 0x7FFFFFFF, 1, kTooLarge}));
 
 TEST(PxImageCore, CreateAtTheMemoryLimit)
 {
@@ -129,8 +129,13 @@ TEST(PxImageCore, CompressionQuality)
         uint8_t get;
     };
     const Case cases[] = {
-        {59.5f, 60}, {59.49f, 59}, {-3.0f, 0}, {0.0f, 0},
-        {255.0f, 255}, {254.6f, 255}, {300.0f, 255}, // saturates instead of wrapping
+        {59.5f, 60},
+        {59.49f, 59},
+        {-3.0f, 0},
+        {0.0f, 0},
+        {255.0f, 255},
+        {254.6f, 255},
+        {300.0f, 255}, // saturates instead of wrapping
         {std::numeric_limits<float>::infinity(), 255},
         {std::numeric_limits<float>::quiet_NaN(), 0},
     };
@@ -242,8 +247,8 @@ TEST(PxImageCore, FillPixelsPerDepth)
         uint32_t bpp;
         uint8_t value, byte;
     };
-    for (Case c : {Case{1, 1, 0xFF}, Case{1, 0, 0x00}, Case{4, 0x3C, 0xCC}, Case{8, 0x3C, 0x3C},
-                   Case{24, 0x3C, 0x3C}}) {
+    for (Case c :
+         {Case{1, 1, 0xFF}, Case{1, 0, 0x00}, Case{4, 0x3C, 0xCC}, Case{8, 0x3C, 0x3C}, Case{24, 0x3C, 0x3C}}) {
         PxImage image(5, 3, c.bpp, 0);
         image.FillPixels(c.value);
         const uint8_t* pixels = image.GetPixelRow(0);
@@ -478,7 +483,7 @@ TEST(PxImageCore, CompareByLuminanceOrdersDarkBeforeLight)
     RGBQUAD quads[] = {Bgr(255, 255, 255), Bgr(0, 0, 255), Bgr(0, 0, 0), Bgr(0, 255, 0)};
     qsort(quads, 4, sizeof(RGBQUAD), PxImage::CompareByLuminance);
     EXPECT_TRUE(SameQuad(quads[0], Bgr(0, 0, 0)));
-    EXPECT_TRUE(SameQuad(quads[1], Bgr(0, 0, 255)));   // red: 306
-    EXPECT_TRUE(SameQuad(quads[2], Bgr(0, 255, 0)));   // green: 601
+    EXPECT_TRUE(SameQuad(quads[1], Bgr(0, 0, 255))); // red: 306
+    EXPECT_TRUE(SameQuad(quads[2], Bgr(0, 255, 0))); // green: 601
     EXPECT_TRUE(SameQuad(quads[3], Bgr(255, 255, 255)));
 }

@@ -9,7 +9,7 @@
 TEST(PxImageImport, ThirtyTwoBitsBecomeRgbWithAlpha)
 {
     // Two rows of two BGRA pixels, 12 bytes per line (4 bytes of padding).
-    const uint8_t bytes[] = {1, 2, 3, 4, 5, 6, 7, 8, 0xEE, 0xEE, 0xEE, 0xEE,
+    const uint8_t bytes[] = {1, 2,  3,  4,  5,  6,  7,  8,  0xEE, 0xEE, 0xEE, 0xEE,
                              9, 10, 11, 12, 13, 14, 15, 16, 0xEE, 0xEE, 0xEE, 0xEE};
     for (bool flip : {false, true}) {
         PxImage image;
@@ -84,8 +84,7 @@ TEST(PxImageImport, SixteenBitFieldsExpandInPlace)
     // 5-6-5.
     PxImage wide(1, 1, 24, 0);
     const uint16_t white565[2] = {0xFFFF, 0};
-    wide.ConvertBitfieldsToRgb(reinterpret_cast<const uint8_t*>(white565), 0xF800, 0x07E0, 0x001F,
-                               16);
+    wide.ConvertBitfieldsToRgb(reinterpret_cast<const uint8_t*>(white565), 0xF800, 0x07E0, 0x001F, 16);
     EXPECT_TRUE(SameQuad(wide.GetPixelColor(0, 0), Bgr(248, 252, 248)));
 }
 

@@ -79,8 +79,8 @@ TEST(PxPixels, SetColourOnPalettedImagesTakesTheNearestEntry)
 {
     PxImage image(2, 1, 4, 0);
     image.SetStandardPalette();
-    image.SetPixelColor(0, 0, Bgr(0, 0, 250));  // nearest: 0xFF0000 red, entry 9
-    image.SetPixelColorRef(1, 0, 0x00FFFF00);   // COLORREF: red 0, green FF, blue FF = cyan, 14
+    image.SetPixelColor(0, 0, Bgr(0, 0, 250)); // nearest: 0xFF0000 red, entry 9
+    image.SetPixelColorRef(1, 0, 0x00FFFF00);  // COLORREF: red 0, green FF, blue FF = cyan, 14
     EXPECT_EQ(image.GetPixelIndex(0, 0), 9);
     EXPECT_EQ(image.GetPixelIndex(1, 0), 14);
 }
@@ -222,9 +222,7 @@ TEST(PxPalette, StandardPalettes)
     image.SetStandardPalette();
     auto rgbAt = [&image](uint8_t i) { return PxImage::QuadToRgb(image.GetPaletteColor(i)); };
     // QuadToRgb gives 0x00BBGGRR; the palette is written as 0x00RRGGBB.
-    auto asRgb = [](uint32_t rrggbb) {
-        return ((rrggbb & 0xFF) << 16) | (rrggbb & 0xFF00) | ((rrggbb >> 16) & 0xFF);
-    };
+    auto asRgb = [](uint32_t rrggbb) { return ((rrggbb & 0xFF) << 16) | (rrggbb & 0xFF00) | ((rrggbb >> 16) & 0xFF); };
     EXPECT_EQ(rgbAt(8), asRgb(0xC0DCC0));
     EXPECT_EQ(rgbAt(9), asRgb(0xA6CAF0));
     EXPECT_EQ(rgbAt(246), asRgb(0xFFFBF0));
@@ -239,8 +237,7 @@ TEST(PxPalette, StandardPalettes)
                                0xAA00FF, 0x5500FF, 0x0000FE, 0x0055FF, 0x00AAFF, 0x00FEFE,
                                0x00FFAA, 0x00FF55, 0x00FE00, 0x55FF00, 0xAAFF00, 0xFEFE00};
     for (int group = 0; group < 18; ++group) {
-        EXPECT_EQ(rgbAt(static_cast<uint8_t>(16 + 12 * group)), asRgb(hues[group]))
-            << "group " << group;
+        EXPECT_EQ(rgbAt(static_cast<uint8_t>(16 + 12 * group)), asRgb(hues[group])) << "group " << group;
     }
     std::set<uint32_t> distinct;
     for (int i = 10; i < 226; ++i)
@@ -350,10 +347,8 @@ TEST(PxPixels, PlotLineSteps)
         std::vector<std::pair<int, int>> points;
     };
     const Case cases[] = {
-        {0, 3, 0, 1, {{0, 0}, {1, 0}, {2, 1}, {3, 1}}},
-        {3, 0, 1, 0, {{3, 1}, {2, 1}, {1, 0}, {0, 0}}},
-        {1, 1, 0, 3, {{1, 0}, {1, 1}, {1, 2}, {1, 3}}},
-        {2, 2, 2, 2, {{2, 2}}},
+        {0, 3, 0, 1, {{0, 0}, {1, 0}, {2, 1}, {3, 1}}}, {3, 0, 1, 0, {{3, 1}, {2, 1}, {1, 0}, {0, 0}}},
+        {1, 1, 0, 3, {{1, 0}, {1, 1}, {1, 2}, {1, 3}}}, {2, 2, 2, 2, {{2, 2}}},
         {0, 1, 0, 3, {{0, 0}, {0, 1}, {1, 2}, {1, 3}}},
     };
     for (const Case& c : cases) {
@@ -365,8 +360,7 @@ TEST(PxPixels, PlotLineSteps)
         for (int y = 0; y < 4; ++y) {
             for (int x = 0; x < 4; ++x) {
                 EXPECT_EQ(image.GetPixelIndex(x, y) != 0, expected.count({x, y}) == 1)
-                    << "line " << c.x0 << "," << c.y0 << "-" << c.x1 << "," << c.y1 << " at " << x
-                    << "," << y;
+                    << "line " << c.x0 << "," << c.y0 << "-" << c.x1 << "," << c.y1 << " at " << x << "," << y;
             }
         }
     }

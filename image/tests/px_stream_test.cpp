@@ -10,7 +10,8 @@
 #include "image/px_io_file.h"
 #include "image/px_mem_file.h"
 
-namespace {
+namespace
+{
 
 const uint8_t kTen[10] = {'0', '1', '2', '3', '4', '5', '6', '7', '8', '9'};
 
@@ -199,11 +200,7 @@ TEST(PxMemFile, GetLine)
         const char* result; // null: GetLine returns null
     };
     const Case cases[] = {
-        {"abcdef", 5, "abcd"},
-        {"ab\ncd", 8, "ab\n"},
-        {"ab", 8, nullptr},
-        {"\n", 8, "\n"},
-        {"abc", 1, ""},
+        {"abcdef", 5, "abcd"}, {"ab\ncd", 8, "ab\n"}, {"ab", 8, nullptr}, {"\n", 8, "\n"}, {"abc", 1, ""},
     };
     for (const Case& c : cases) {
         PxMemFile stream(reinterpret_cast<uint8_t*>(const_cast<char*>(c.bytes.data())),
@@ -233,7 +230,8 @@ TEST(PxMemFile, PutCharAppends)
     EXPECT_EQ(stream.HasError(), 0);
 }
 
-class PxIOFileTest : public testing::Test {
+class PxIOFileTest : public testing::Test
+{
 protected:
     void SetUp() override
     {

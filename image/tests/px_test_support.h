@@ -7,7 +7,8 @@
 
 // An image whose inner buffers a test can arrange and inspect: layers and
 // frames without the later layer operations, planes, the raw state.
-class PxImageProbe : public PxImage {
+class PxImageProbe : public PxImage
+{
 public:
     using PxImage::PxImage;
 
