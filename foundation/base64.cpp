@@ -3,32 +3,34 @@
 #include <array>
 #include <cstdint>
 
-namespace base64_detail {
-const char kAlphabet[66] =
-    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/=";
+namespace base64_detail
+{
+const char kAlphabet[66] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/=";
 }
 
-namespace {
+namespace
+{
 
 typedef std::array<unsigned char, 256> DecodeTable;
 
 // Built once, on first use; the initialisation of a function-local static is
 // thread-safe, so concurrent first calls are fine.
-const DecodeTable& decodeTable() {
+const DecodeTable& decodeTable()
+{
     static const DecodeTable table = [] {
         DecodeTable t{};
         for (int i = 0; i < 64; ++i) {
-            t[static_cast<unsigned char>(base64_detail::kAlphabet[i])] =
-                static_cast<unsigned char>(i);
+            t[static_cast<unsigned char>(base64_detail::kAlphabet[i])] = static_cast<unsigned char>(i);
         }
         return t;
     }();
     return table;
 }
 
-}  // namespace
+} // namespace
 
-std::string Base64Encode(const std::string& bytes) {
+std::string Base64Encode(const std::string& bytes)
+{
     const char* alphabet = base64_detail::kAlphabet;
     const size_t n = bytes.size();
     std::string out;
@@ -57,7 +59,8 @@ std::string Base64Encode(const std::string& bytes) {
     return out;
 }
 
-std::string Base64Decode(const std::string& text) {
+std::string Base64Decode(const std::string& text)
+{
     const DecodeTable& table = decodeTable();
     const size_t n = text.size();
     std::string out;

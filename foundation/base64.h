@@ -12,6 +12,7 @@ std::string Base64Encode(const std::string& bytes);
 // or "==" loses one or two bytes. Safe from any thread.
 std::string Base64Decode(const std::string& text);
 
-namespace base64_detail {
-extern const char kAlphabet[66];  // 64 characters, "=", NUL
+namespace base64_detail
+{
+extern const char kAlphabet[66]; // 64 characters, "=", NUL
 }

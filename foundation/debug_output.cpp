@@ -4,7 +4,8 @@
 
 #include "foundation/text_format.h"
 
-void DebugPrint(const char* format, ...) {
+void DebugPrint(const char* format, ...)
+{
     char buffer[4096];
     va_list args;
     va_start(args, format);
@@ -13,7 +14,8 @@ void DebugPrint(const char* format, ...) {
     OutputDebugStringA(buffer);
 }
 
-void DebugPrintW(const wchar_t* format, ...) {
+void DebugPrintW(const wchar_t* format, ...)
+{
     wchar_t buffer[4096];
     va_list args;
     va_start(args, format);
@@ -22,22 +24,26 @@ void DebugPrintW(const wchar_t* format, ...) {
     OutputDebugStringW(buffer);
 }
 
-void LogToDebugger(const char* format, va_list args) {
+void LogToDebugger(const char* format, va_list args)
+{
     char buffer[1024];
     FormatIntoBuffer(buffer, 1024, format, args);
     OutputDebugStringA(buffer);
 }
 
-void LogToDebuggerW(const wchar_t* format, va_list args) {
+void LogToDebuggerW(const wchar_t* format, va_list args)
+{
     wchar_t buffer[1024];
     FormatIntoBufferW(buffer, 1024, format, args);
     OutputDebugStringW(buffer);
 }
 
-void DebugOutput(const char* text) {
+void DebugOutput(const char* text)
+{
     OutputDebugStringA(text != nullptr ? text : "");
 }
 
-void DebugOutputW(const wchar_t* text) {
+void DebugOutputW(const wchar_t* text)
+{
     OutputDebugStringW(text != nullptr ? text : L"");
 }

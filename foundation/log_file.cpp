@@ -14,7 +14,8 @@
 #include "foundation/text_convert.h"
 #include "foundation/text_format.h"
 
-namespace {
+namespace
+{
 
 std::string CommonLogFilePath;
 FILE* LogFile = nullptr;
@@ -22,7 +23,8 @@ CRITICAL_SECTION LogLock;
 bool LogLockReady = false;
 
 // Keeps the caller's last error code across a log call.
-class LastErrorKeeper {
+class LastErrorKeeper
+{
 public:
     LastErrorKeeper() : saved_(GetLastError()) {}
     ~LastErrorKeeper() { SetLastError(saved_); }
@@ -31,14 +33,16 @@ private:
     DWORD saved_;
 };
 
-std::string directoryOf(const std::string& path) {
+std::string directoryOf(const std::string& path)
+{
     size_t slash = path.find_last_of("\\/");
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
 // Formats with the Windows count-limited printf into a growing buffer, so
 // long messages are written whole.
-std::string vformNarrow(const char* format, va_list args) {
+std::string vformNarrow(const char* format, va_list args)
+{
     size_t size = 1024;
     for (;;) {
         std::string buffer(size, '\0');
@@ -58,7 +62,8 @@ std::string vformNarrow(const char* format, va_list args) {
     }
 }
 
-std::wstring vformWide(const wchar_t* format, va_list args) {
+std::wstring vformWide(const wchar_t* format, va_list args)
+{
     size_t size = 1024;
     for (;;) {
         std::wstring buffer(size, L'\0');
@@ -78,7 +83,8 @@ std::wstring vformWide(const wchar_t* format, va_list args) {
     }
 }
 
-void writeLine(const std::string& message, bool formatEndsWithLineFeed) {
+void writeLine(const std::string& message, bool formatEndsWithLineFeed)
+{
     EnterCriticalSection(&LogLock);
     WriteLogTimestamp();
     WriteLogThreadIds();
@@ -90,9 +96,10 @@ void writeLine(const std::string& message, bool formatEndsWithLineFeed) {
     LeaveCriticalSection(&LogLock);
 }
 
-}  // namespace
+} // namespace
 
-int OpenLogFile(std::string dir, std::string name) {
+int OpenLogFile(std::string dir, std::string name)
+{
     if (!LogLockReady) {
         if (InitializeCriticalSectionAndSpinCount(&LogLock, 10000) != 1) {
             LogPrint("[common] init log file lock failed: %d \n", static_cast<int>(GetLastError()));
@@ -123,11 +130,13 @@ int OpenLogFile(std::string dir, std::string name) {
     return 0;
 }
 
-int OpenLogFileW(std::wstring dir, std::wstring name) {
+int OpenLogFileW(std::wstring dir, std::wstring name)
+{
     return OpenLogFile(WStringToString(dir, CP_UTF8), WStringToString(name, CP_UTF8));
 }
 
-void CloseLogFile() {
+void CloseLogFile()
+{
     if (LogFile != nullptr) {
         std::fclose(LogFile);
         LogFile = nullptr;
@@ -138,7 +147,8 @@ void CloseLogFile() {
     }
 }
 
-void LogPrint(const char* format, ...) {
+void LogPrint(const char* format, ...)
+{
     LastErrorKeeper keeper;
     if (format == nullptr) {
         return;
@@ -155,7 +165,8 @@ void LogPrint(const char* format, ...) {
     va_end(args);
 }
 
-void LogPrintW(const wchar_t* format, ...) {
+void LogPrintW(const wchar_t* format, ...)
+{
     LastErrorKeeper keeper;
     if (format == nullptr) {
         return;
@@ -172,17 +183,19 @@ void LogPrintW(const wchar_t* format, ...) {
     va_end(args);
 }
 
-void WriteLogTimestamp() {
+void WriteLogTimestamp()
+{
     if (LogFile == nullptr) {
         return;
     }
     SYSTEMTIME t;
     GetLocalTime(&t);
-    std::fprintf(LogFile, "[%04d-%02d-%02d %02d:%02d:%02d %03d] ", t.wYear, t.wMonth, t.wDay,
-                 t.wHour, t.wMinute, t.wSecond, t.wMilliseconds);
+    std::fprintf(LogFile, "[%04d-%02d-%02d %02d:%02d:%02d %03d] ", t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute,
+                 t.wSecond, t.wMilliseconds);
 }
 
-void WriteLogThreadIds() {
+void WriteLogThreadIds()
+{
     if (LogFile == nullptr) {
         return;
     }
@@ -190,6 +203,7 @@ void WriteLogThreadIds() {
                  static_cast<int>(GetCurrentThreadId()));
 }
 
-std::string GetLogFilePath() {
+std::string GetLogFilePath()
+{
     return CommonLogFilePath;
 }

@@ -2,7 +2,8 @@
 
 #include <sstream>
 
-std::string BytesToHex(const unsigned char* data, int length) {
+std::string BytesToHex(const unsigned char* data, int length)
+{
     static const char digits[] = "0123456789abcdef";
     std::string result;
     if (data == nullptr || length <= 0) {
@@ -16,7 +17,8 @@ std::string BytesToHex(const unsigned char* data, int length) {
     return result;
 }
 
-void SplitString(const std::string& text, char delimiter, std::vector<std::string>& pieces) {
+void SplitString(const std::string& text, char delimiter, std::vector<std::string>& pieces)
+{
     std::istringstream in(text);
     std::string piece;
     while (std::getline(in, piece, delimiter)) {
@@ -24,7 +26,8 @@ void SplitString(const std::string& text, char delimiter, std::vector<std::strin
     }
 }
 
-std::string JoinStrings(const std::vector<std::string>& items) {
+std::string JoinStrings(const std::vector<std::string>& items)
+{
     std::string result = "[";
     for (const std::string& item : items) {
         result += item;

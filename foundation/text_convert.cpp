@@ -7,9 +7,11 @@
 #include <cwchar>
 #include <new>
 
-namespace {
+namespace
+{
 
-std::string wideToMultiByte(const wchar_t* text, unsigned int codePage) {
+std::string wideToMultiByte(const wchar_t* text, unsigned int codePage)
+{
     int n = WideCharToMultiByte(codePage, 0, text, -1, nullptr, 0, nullptr, nullptr);
     if (n <= 0) {
         return std::string();
@@ -21,7 +23,8 @@ std::string wideToMultiByte(const wchar_t* text, unsigned int codePage) {
     return result;
 }
 
-std::wstring multiByteToWide(const char* text, unsigned int codePage) {
+std::wstring multiByteToWide(const char* text, unsigned int codePage)
+{
     int n = MultiByteToWideChar(codePage, 0, text, -1, nullptr, 0);
     if (n <= 0) {
         return std::wstring();
@@ -33,37 +36,42 @@ std::wstring multiByteToWide(const char* text, unsigned int codePage) {
     return result;
 }
 
-}  // namespace
+} // namespace
 
-std::string ConvertCodePage(std::string text, unsigned int sourceCodePage,
-                            unsigned int targetCodePage) {
+std::string ConvertCodePage(std::string text, unsigned int sourceCodePage, unsigned int targetCodePage)
+{
     std::wstring wide = multiByteToWide(text.c_str(), sourceCodePage);
     return wideToMultiByte(wide.c_str(), targetCodePage);
 }
 
-std::string WStringToString(std::wstring text, unsigned int codePage) {
+std::string WStringToString(std::wstring text, unsigned int codePage)
+{
     return wideToMultiByte(text.c_str(), codePage);
 }
 
-std::string WCharToString(const wchar_t* text, unsigned int codePage) {
+std::string WCharToString(const wchar_t* text, unsigned int codePage)
+{
     if (text == nullptr) {
         return std::string();
     }
     return WStringToString(std::wstring(text), codePage);
 }
 
-std::wstring StringToWString(std::string text, unsigned int codePage) {
+std::wstring StringToWString(std::string text, unsigned int codePage)
+{
     return multiByteToWide(text.c_str(), codePage);
 }
 
-std::wstring CharToWString(const char* text, unsigned int codePage) {
+std::wstring CharToWString(const char* text, unsigned int codePage)
+{
     if (text == nullptr) {
         return std::wstring();
     }
     return StringToWString(std::string(text), codePage);
 }
 
-char* wideToUtf8Buffer(const wchar_t* text) {
+char* wideToUtf8Buffer(const wchar_t* text)
+{
     if (text != nullptr) {
         int n = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
         if (n > 0) {
@@ -80,7 +88,8 @@ char* wideToUtf8Buffer(const wchar_t* text) {
     return empty;
 }
 
-wchar_t* utf8ToWideBuffer(const char* text) {
+wchar_t* utf8ToWideBuffer(const char* text)
+{
     if (text != nullptr) {
         int n = MultiByteToWideChar(CP_UTF8, 0, text, -1, nullptr, 0);
         if (n > 0) {

@@ -6,8 +6,7 @@
 
 #include <string>
 
-std::string ConvertCodePage(std::string text, unsigned int sourceCodePage,
-                            unsigned int targetCodePage);
+std::string ConvertCodePage(std::string text, unsigned int sourceCodePage, unsigned int targetCodePage);
 std::string WStringToString(std::wstring text, unsigned int codePage);
 // A null pointer gives "".
 std::string WCharToString(const wchar_t* text, unsigned int codePage);

@@ -8,7 +8,8 @@
 // _vsnprintf / _vsnwprintf are msvcrt's count-limited printf: Windows
 // semantics for %s, -1 and no terminator when the output does not fit.
 
-size_t FormatIntoBuffer(char* buffer, size_t count, const char* format, va_list args) {
+size_t FormatIntoBuffer(char* buffer, size_t count, const char* format, va_list args)
+{
     if (buffer == nullptr || count == 0) {
         return 0;
     }
@@ -20,7 +21,8 @@ size_t FormatIntoBuffer(char* buffer, size_t count, const char* format, va_list 
     return std::strlen(buffer);
 }
 
-size_t FormatIntoBufferW(wchar_t* buffer, size_t count, const wchar_t* format, va_list args) {
+size_t FormatIntoBufferW(wchar_t* buffer, size_t count, const wchar_t* format, va_list args)
+{
     if (buffer == nullptr || count == 0) {
         return 0;
     }
@@ -32,19 +34,22 @@ size_t FormatIntoBufferW(wchar_t* buffer, size_t count, const wchar_t* format, v
     return std::wcslen(buffer);
 }
 
-std::string FormatCStringV(const char* format, va_list args) {
+std::string FormatCStringV(const char* format, va_list args)
+{
     std::vector<char> buffer(kFormatBufferChars);
     size_t n = FormatIntoBuffer(buffer.data(), buffer.size(), format, args);
     return std::string(buffer.data(), n);
 }
 
-std::wstring FormatWCStringV(const wchar_t* format, va_list args) {
+std::wstring FormatWCStringV(const wchar_t* format, va_list args)
+{
     std::vector<wchar_t> buffer(kFormatBufferChars);
     size_t n = FormatIntoBufferW(buffer.data(), buffer.size(), format, args);
     return std::wstring(buffer.data(), n);
 }
 
-std::string FormatCString(const char* format, ...) {
+std::string FormatCString(const char* format, ...)
+{
     va_list args;
     va_start(args, format);
     std::string result = FormatCStringV(format, args);
@@ -52,7 +57,8 @@ std::string FormatCString(const char* format, ...) {
     return result;
 }
 
-std::wstring FormatWCString(const wchar_t* format, ...) {
+std::wstring FormatWCString(const wchar_t* format, ...)
+{
     va_list args;
     va_start(args, format);
     std::wstring result = FormatWCStringV(format, args);

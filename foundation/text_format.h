@@ -15,12 +15,12 @@ std::string FormatCStringV(const char* format, va_list args);
 std::wstring FormatWCStringV(const wchar_t* format, va_list args);
 
 // The std::string / std::wstring format forms.
-template <typename... Args>
-std::string FormatString(std::string format, Args... args) {
+template <typename... Args> std::string FormatString(std::string format, Args... args)
+{
     return FormatCString(format.c_str(), args...);
 }
-template <typename... Args>
-std::wstring FormatWString(std::wstring format, Args... args) {
+template <typename... Args> std::wstring FormatWString(std::wstring format, Args... args)
+{
     return FormatWCString(format.c_str(), args...);
 }
 

@@ -2,7 +2,8 @@
 
 #include "foundation/base64.h"
 
-unsigned base64EncodeBytes(const unsigned char* data, unsigned length, char** out) {
+unsigned base64EncodeBytes(const unsigned char* data, unsigned length, char** out)
+{
     const char* alphabet = base64_detail::kAlphabet;
     const unsigned textLength = (length + 2) / 3 * 4;
     char* text = new char[static_cast<size_t>(textLength) + 1];
@@ -37,7 +38,7 @@ unsigned base64EncodeBytes(const unsigned char* data, unsigned length, char** ou
     return o;
 }
 
-bool isBase64Char(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-           c == '+' || c == '/';
+bool isBase64Char(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/';
 }

@@ -9,19 +9,24 @@
 #include "foundation/base64.h"
 #include "host/base64_bytes.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
     std::string input(reinterpret_cast<const char*>(data), size);
     std::string decoded = Base64Decode(input);
-    if (decoded.size() > size / 4 * 3) std::abort();
+    if (decoded.size() > size / 4 * 3)
+        std::abort();
 
     std::string text = Base64Encode(input);
-    if (Base64Decode(text) != input) std::abort();
+    if (Base64Decode(text) != input)
+        std::abort();
     char* out = nullptr;
     unsigned n = base64EncodeBytes(data, static_cast<unsigned>(size), &out);
-    if (n != text.size() || std::strcmp(out, text.c_str()) != 0) std::abort();
+    if (n != text.size() || std::strcmp(out, text.c_str()) != 0)
+        std::abort();
     delete[] out;
     for (char c : text) {
-        if (!isBase64Char(c) && c != '=') std::abort();
+        if (!isBase64Char(c) && c != '=')
+            std::abort();
     }
     return 0;
 }

@@ -7,7 +7,8 @@
 #include "foundation/base64.h"
 #include "host/base64_bytes.h"
 
-namespace {
+namespace
+{
 
 struct Vector {
     const char* bytes;
@@ -28,21 +29,25 @@ const Vector kVectors[] = {
     {"abc", "YWJj"},
 };
 
-TEST(Base64, EncodesTheRfcVectors) {
+TEST(Base64, EncodesTheRfcVectors)
+{
     for (const Vector& v : kVectors) {
         EXPECT_EQ(v.text, Base64Encode(v.bytes)) << v.bytes;
     }
 }
 
-TEST(Base64, DecodesTheRfcVectors) {
+TEST(Base64, DecodesTheRfcVectors)
+{
     for (const Vector& v : kVectors) {
         EXPECT_EQ(v.bytes, Base64Decode(v.text)) << v.text;
     }
 }
 
-TEST(Base64, EncodesEveryByteValue) {
+TEST(Base64, EncodesEveryByteValue)
+{
     std::string all;
-    for (int i = 0; i < 256; ++i) all += static_cast<char>(i);
+    for (int i = 0; i < 256; ++i)
+        all += static_cast<char>(i);
     std::string text = Base64Encode(all);
     EXPECT_EQ(344u, text.size());
     EXPECT_EQ("AAECAwQFBgcICQoLDA0ODxAREhMUFRYXGBkaGxwdHh8g", text.substr(0, 44));
@@ -56,7 +61,8 @@ struct DecodeCase {
     const char* why;
 };
 
-TEST(Base64, DecoderQuirks) {
+TEST(Base64, DecoderQuirks)
+{
     const DecodeCase cases[] = {
         {"YWJjZA", "abc", "an unpadded tail of 1 to 3 characters is dropped"},
         {"YWJjZ", "abc", "a single leftover character is dropped"},
@@ -78,11 +84,13 @@ TEST(Base64, DecoderQuirks) {
     }
 }
 
-TEST(Base64, RoundTripsRandomBytes) {
+TEST(Base64, RoundTripsRandomBytes)
+{
     std::mt19937 random(12345);
     for (int length = 0; length < 300; ++length) {
         std::string bytes;
-        for (int i = 0; i < length; ++i) bytes += static_cast<char>(random() & 0xFF);
+        for (int i = 0; i < length; ++i)
+            bytes += static_cast<char>(random() & 0xFF);
         std::string text = Base64Encode(bytes);
         EXPECT_EQ(static_cast<size_t>((length + 2) / 3 * 4), text.size());
         EXPECT_EQ(bytes, Base64Decode(text));
@@ -91,21 +99,26 @@ TEST(Base64, RoundTripsRandomBytes) {
 
 // The decoder's table is built on first use; concurrent first calls are safe
 // (run under the thread sanitizer-free builds too: the result must be right).
-TEST(Base64, ConcurrentDecodingAgrees) {
+TEST(Base64, ConcurrentDecodingAgrees)
+{
     std::vector<std::thread> threads;
     std::vector<int> failures(8, 0);
     for (int t = 0; t < 8; ++t) {
         threads.emplace_back([t, &failures] {
             for (int i = 0; i < 2000; ++i) {
-                if (Base64Decode("Zm9vYmFy") != "foobar") ++failures[t];
+                if (Base64Decode("Zm9vYmFy") != "foobar")
+                    ++failures[t];
             }
         });
     }
-    for (auto& t : threads) t.join();
-    for (int f : failures) EXPECT_EQ(0, f);
+    for (auto& t : threads)
+        t.join();
+    for (int f : failures)
+        EXPECT_EQ(0, f);
 }
 
-TEST(Base64Bytes, MatchesTheStringEncoder) {
+TEST(Base64Bytes, MatchesTheStringEncoder)
+{
     for (const Vector& v : kVectors) {
         std::string bytes = v.bytes;
         char* out = nullptr;
@@ -119,7 +132,8 @@ TEST(Base64Bytes, MatchesTheStringEncoder) {
     }
 }
 
-TEST(Base64Bytes, TwoBytesGiveFourCharactersInFive) {
+TEST(Base64Bytes, TwoBytesGiveFourCharactersInFive)
+{
     const unsigned char bytes[] = {'a', 'b'};
     char* out = nullptr;
     EXPECT_EQ(4u, base64EncodeBytes(bytes, 2, &out));
@@ -127,7 +141,8 @@ TEST(Base64Bytes, TwoBytesGiveFourCharactersInFive) {
     delete[] out;
 }
 
-TEST(Base64Bytes, NoBytesGiveAnEmptyText) {
+TEST(Base64Bytes, NoBytesGiveAnEmptyText)
+{
     char* out = nullptr;
     EXPECT_EQ(0u, base64EncodeBytes(nullptr, 0, &out));
     ASSERT_NE(nullptr, out);
@@ -135,7 +150,8 @@ TEST(Base64Bytes, NoBytesGiveAnEmptyText) {
     delete[] out;
 }
 
-TEST(Base64Bytes, CharacterTest) {
+TEST(Base64Bytes, CharacterTest)
+{
     std::string yes = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
     for (int c = -128; c < 128; ++c) {
         bool expected = yes.find(static_cast<char>(c)) != std::string::npos && c != 0;
@@ -145,4 +161,4 @@ TEST(Base64Bytes, CharacterTest) {
     EXPECT_FALSE(isBase64Char('\n'));
 }
 
-}  // namespace
+} // namespace

@@ -4,22 +4,26 @@
 
 #include <mutex>
 
-namespace {
+namespace
+{
 
-const DWORD kPrintException = 0x40010006;      // DBG_PRINTEXCEPTION_C
-const DWORD kPrintExceptionWide = 0x4001000A;  // DBG_PRINTEXCEPTION_WIDE_C
+const DWORD kPrintException = 0x40010006;     // DBG_PRINTEXCEPTION_C
+const DWORD kPrintExceptionWide = 0x4001000A; // DBG_PRINTEXCEPTION_WIDE_C
 
-std::mutex& captureMutex() {
+std::mutex& captureMutex()
+{
     static std::mutex m;
     return m;
 }
-std::vector<std::wstring>& captured() {
+std::vector<std::wstring>& captured()
+{
     static std::vector<std::wstring> texts;
     return texts;
 }
 PVOID handlerHandle = nullptr;
 
-LONG CALLBACK onException(EXCEPTION_POINTERS* info) {
+LONG CALLBACK onException(EXCEPTION_POINTERS* info)
+{
     const EXCEPTION_RECORD* r = info->ExceptionRecord;
     if (r->ExceptionCode == kPrintExceptionWide && r->NumberParameters >= 2) {
         std::lock_guard<std::mutex> lock(captureMutex());
@@ -29,7 +33,8 @@ LONG CALLBACK onException(EXCEPTION_POINTERS* info) {
     if (r->ExceptionCode == kPrintException && r->NumberParameters >= 2) {
         const char* text = reinterpret_cast<const char*>(r->ExceptionInformation[1]);
         std::wstring wide;
-        for (const char* p = text; *p; ++p) wide += static_cast<wchar_t>(static_cast<unsigned char>(*p));
+        for (const char* p = text; *p; ++p)
+            wide += static_cast<wchar_t>(static_cast<unsigned char>(*p));
         std::lock_guard<std::mutex> lock(captureMutex());
         captured().push_back(wide);
         return EXCEPTION_CONTINUE_EXECUTION;
@@ -37,30 +42,36 @@ LONG CALLBACK onException(EXCEPTION_POINTERS* info) {
     return EXCEPTION_CONTINUE_SEARCH;
 }
 
-}  // namespace
+} // namespace
 
-DebugCapture::DebugCapture() {
+DebugCapture::DebugCapture()
+{
     clear();
     handlerHandle = AddVectoredExceptionHandler(1, onException);
 }
 
-DebugCapture::~DebugCapture() {
+DebugCapture::~DebugCapture()
+{
     RemoveVectoredExceptionHandler(handlerHandle);
     handlerHandle = nullptr;
 }
 
-std::vector<std::wstring> DebugCapture::texts() const {
+std::vector<std::wstring> DebugCapture::texts() const
+{
     std::lock_guard<std::mutex> lock(captureMutex());
     return captured();
 }
 
-std::wstring DebugCapture::all() const {
+std::wstring DebugCapture::all() const
+{
     std::wstring out;
-    for (const std::wstring& t : texts()) out += t;
+    for (const std::wstring& t : texts())
+        out += t;
     return out;
 }
 
-void DebugCapture::clear() {
+void DebugCapture::clear()
+{
     std::lock_guard<std::mutex> lock(captureMutex());
     captured().clear();
 }

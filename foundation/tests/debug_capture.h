@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-class DebugCapture {
+class DebugCapture
+{
 public:
     DebugCapture();
     ~DebugCapture();

@@ -5,9 +5,11 @@
 #include "debug_capture.h"
 #include "foundation/debug_output.h"
 
-namespace {
+namespace
+{
 
-TEST(DebugOutput, PrintsFormattedTextAsItIs) {
+TEST(DebugOutput, PrintsFormattedTextAsItIs)
+{
     DebugCapture capture;
     DebugPrint("a %d %s", 1, "b");
     DebugPrintW(L"w %d %s", 2, L"wide");
@@ -18,7 +20,8 @@ TEST(DebugOutput, PrintsFormattedTextAsItIs) {
 }
 
 // DebugPrintW of a 5000-character text writes its first 4095 characters.
-TEST(DebugOutput, LongTextIsCutNotDropped) {
+TEST(DebugOutput, LongTextIsCutNotDropped)
+{
     DebugCapture capture;
     std::wstring wide(5000, L'x');
     DebugPrintW(L"%s", wide.c_str());
@@ -30,7 +33,8 @@ TEST(DebugOutput, LongTextIsCutNotDropped) {
     EXPECT_EQ(std::wstring(4095, L'y'), texts[1]);
 }
 
-TEST(DebugOutput, LogToDebuggerCutsAt1023) {
+TEST(DebugOutput, LogToDebuggerCutsAt1023)
+{
     DebugCapture capture;
     auto narrow = [](const char* f, ...) {
         va_list a;
@@ -53,7 +57,8 @@ TEST(DebugOutput, LogToDebuggerCutsAt1023) {
 }
 
 // A text with "%" in it (an install path) passed as an argument is harmless.
-TEST(DebugOutput, PercentSignsInArgumentsStay) {
+TEST(DebugOutput, PercentSignsInArgumentsStay)
+{
     DebugCapture capture;
     const wchar_t* path = L"C:\\100%s %n %d\\logs";
     DebugPrintW(L"failed: %s", path);
@@ -66,4 +71,4 @@ TEST(DebugOutput, PercentSignsInArgumentsStay) {
     EXPECT_EQ(L"raw %s %n", texts[2]);
 }
 
-}  // namespace
+} // namespace

@@ -40,18 +40,22 @@ using namespace logtest;
 #define WS L"%ls"
 #endif
 
-namespace {
+namespace
+{
 
-const std::string kChineseUtf8 = "\xE4\xB8\xAD\xE6\x96\x87";  // 中文
+const std::string kChineseUtf8 = "\xE4\xB8\xAD\xE6\x96\x87"; // 中文
 const std::wstring kChineseWide = L"\u4E2D\u6587";
 
-class ExtLogging : public ::testing::Test {
+class ExtLogging : public ::testing::Test
+{
 protected:
-    void TearDown() override {
+    void TearDown() override
+    {
         Category::shutdown();
         Category::getRoot().setPriority(Priority::INFO);
     }
-    Category& fresh(const std::string& name) {
+    Category& fresh(const std::string& name)
+    {
         Category& c = Category::getInstance(name);
         resetCategory(c);
         return c;
@@ -59,19 +63,21 @@ protected:
 };
 
 // Counts formatting passes of both the narrow and the wide calls.
-class CountingBoth : public Category {
+class CountingBoth : public Category
+{
 public:
-    CountingBoth(const std::string& name, Priority::Value priority)
-        : Category(name, &Category::getRoot(), priority) {}
+    CountingBoth(const std::string& name, Priority::Value priority) : Category(name, &Category::getRoot(), priority) {}
     int formatted = 0;
 
 protected:
     using Category::_logUnconditionally;
-    void _logUnconditionally(Priority::Value p, const char* f, va_list a) throw() override {
+    void _logUnconditionally(Priority::Value p, const char* f, va_list a) throw() override
+    {
         ++formatted;
         Category::_logUnconditionally(p, f, a);
     }
-    void _logUnconditionally(Priority::Value p, const wchar_t* f, va_list a) throw() override {
+    void _logUnconditionally(Priority::Value p, const wchar_t* f, va_list a) throw() override
+    {
         ++formatted;
         Category::_logUnconditionally(p, f, a);
     }
@@ -79,25 +85,28 @@ protected:
 
 // ---------------------------------------------------------------- priorities
 
-TEST(ExtPriority, TraceAndNotsetValues) {
+TEST(ExtPriority, TraceAndNotsetValues)
+{
     EXPECT_EQ(800, Priority::TRACE);
     EXPECT_EQ(900, Priority::NOTSET);
     EXPECT_EQ(700, Priority::DEBUG);
 }
 
-TEST(ExtPriority, Names) {
+TEST(ExtPriority, Names)
+{
     const struct {
         int value;
         const char* name;
-    } cases[] = {{-1, "FATAL"},  {-101, "NOTSET"}, {99, "ALERT"},   {100, "ALERT"},
-                 {699, "DEBUG"}, {799, "TRACE"},   {800, "TRACE"},  {899, "NOTSET"},
+    } cases[] = {{-1, "FATAL"},   {-101, "NOTSET"}, {99, "ALERT"},   {100, "ALERT"},
+                 {699, "DEBUG"},  {799, "TRACE"},   {800, "TRACE"},  {899, "NOTSET"},
                  {900, "NOTSET"}, {1000, "NOTSET"}, {-100, "FATAL"}, {-200, "NOTSET"}};
     for (const auto& c : cases) {
         EXPECT_EQ(c.name, Priority::getPriorityName(c.value)) << c.value;
     }
 }
 
-TEST(ExtPriority, Values) {
+TEST(ExtPriority, Values)
+{
     const struct {
         const char* name;
         int value;
@@ -116,7 +125,8 @@ TEST(ExtPriority, Values) {
     }
 }
 
-TEST_F(ExtLogging, TraceIsALevelBetweenDebugAndNotset) {
+TEST_F(ExtLogging, TraceIsALevelBetweenDebugAndNotset)
+{
     CountingBoth c("ext.trace", Priority::DEBUG);
     c.setAdditivity(false);
     CaptureAppender* a = new CaptureAppender("cap");
@@ -137,10 +147,12 @@ TEST_F(ExtLogging, TraceIsALevelBetweenDebugAndNotset) {
     c.trace(std::wstring(L"t 4"));
     c.traceStream() << "t " << 5;
     EXPECT_EQ((std::vector<std::string>{"t 1", "t 2", "t 3", "t 4", "t 5"}), a->messages());
-    for (const auto& r : a->records()) EXPECT_EQ(800, r.priority);
+    for (const auto& r : a->records())
+        EXPECT_EQ(800, r.priority);
 }
 
-TEST_F(ExtLogging, NotsetCategoriesInheritFromTheRoot) {
+TEST_F(ExtLogging, NotsetCategoriesInheritFromTheRoot)
+{
     Category& c = fresh("ext.notset");
     EXPECT_EQ(900, c.getPriority());
     CaptureAppender* a = new CaptureAppender("cap");
@@ -153,7 +165,8 @@ TEST_F(ExtLogging, NotsetCategoriesInheritFromTheRoot) {
     EXPECT_EQ((std::vector<std::string>{"i", "e"}), a->messages());
 }
 
-TEST_F(ExtLogging, TheRootTakesTraceButNotNotsetOrMore) {
+TEST_F(ExtLogging, TheRootTakesTraceButNotNotsetOrMore)
+{
     Category& root = Category::getRoot();
     EXPECT_THROW(root.setPriority(900), std::invalid_argument);
     EXPECT_THROW(root.setPriority(1000), std::invalid_argument);
@@ -163,7 +176,8 @@ TEST_F(ExtLogging, TheRootTakesTraceButNotNotsetOrMore) {
     EXPECT_TRUE(Category::getInstance("ext.rootchild").isTraceEnabled());
 }
 
-TEST_F(ExtLogging, AppenderThresholdNotsetPassesTrace) {
+TEST_F(ExtLogging, AppenderThresholdNotsetPassesTrace)
+{
     CountingBoth c("ext.threshold", Priority::TRACE);
     c.setAdditivity(false);
     CaptureAppender* all = new CaptureAppender("all");
@@ -179,7 +193,8 @@ TEST_F(ExtLogging, AppenderThresholdNotsetPassesTrace) {
 
 // ---------------------------------------------------------------- wide calls
 
-TEST_F(ExtLogging, EveryLevelHasWideCalls) {
+TEST_F(ExtLogging, EveryLevelHasWideCalls)
+{
     Category& c = fresh("ext.wide");
     c.setPriority(Priority::TRACE);
     c.setAdditivity(false);
@@ -192,11 +207,11 @@ TEST_F(ExtLogging, EveryLevelHasWideCalls) {
         WideText text;
         int priority;
     } levels[] = {
-        {&Category::trace, &Category::trace, 800},   {&Category::debug, &Category::debug, 700},
-        {&Category::info, &Category::info, 600},     {&Category::notice, &Category::notice, 500},
-        {&Category::warn, &Category::warn, 400},     {&Category::error, &Category::error, 300},
-        {&Category::crit, &Category::crit, 200},     {&Category::alert, &Category::alert, 100},
-        {&Category::emerg, &Category::emerg, 0},     {&Category::fatal, &Category::fatal, 0},
+        {&Category::trace, &Category::trace, 800}, {&Category::debug, &Category::debug, 700},
+        {&Category::info, &Category::info, 600},   {&Category::notice, &Category::notice, 500},
+        {&Category::warn, &Category::warn, 400},   {&Category::error, &Category::error, 300},
+        {&Category::crit, &Category::crit, 200},   {&Category::alert, &Category::alert, 100},
+        {&Category::emerg, &Category::emerg, 0},   {&Category::fatal, &Category::fatal, 0},
     };
     for (const auto& level : levels) {
         (c.*level.format)(L"[" WS L" %d]", kChineseWide.c_str(), level.priority);
@@ -207,8 +222,7 @@ TEST_F(ExtLogging, EveryLevelHasWideCalls) {
     auto records = a->records();
     ASSERT_EQ(22u, records.size());
     for (size_t i = 0; i < 10; ++i) {
-        EXPECT_EQ("[" + kChineseUtf8 + " " + std::to_string(levels[i].priority) + "]",
-                  records[2 * i].message);
+        EXPECT_EQ("[" + kChineseUtf8 + " " + std::to_string(levels[i].priority) + "]", records[2 * i].message);
         EXPECT_EQ(kChineseUtf8, records[2 * i + 1].message);
         EXPECT_EQ(levels[i].priority, records[2 * i].priority);
     }
@@ -219,7 +233,8 @@ TEST_F(ExtLogging, EveryLevelHasWideCalls) {
 #ifdef _WIN32
 // The mingw trap: libstdc++ makes swprintf follow C99, where %s is narrow.
 // The logging layer keeps the Windows meaning of %s in wide formats.
-TEST_F(ExtLogging, WidePercentSTakesAWideStringOnWindows) {
+TEST_F(ExtLogging, WidePercentSTakesAWideStringOnWindows)
+{
     Category& c = fresh("ext.percents");
     c.setAdditivity(false);
     CaptureAppender* a = new CaptureAppender("cap");
@@ -229,7 +244,8 @@ TEST_F(ExtLogging, WidePercentSTakesAWideStringOnWindows) {
 }
 #endif
 
-TEST_F(ExtLogging, WideMessagesStopAtAnEmbeddedNul) {
+TEST_F(ExtLogging, WideMessagesStopAtAnEmbeddedNul)
+{
     Category& c = fresh("ext.nul");
     c.setAdditivity(false);
     CaptureAppender* a = new CaptureAppender("cap");
@@ -239,7 +255,8 @@ TEST_F(ExtLogging, WideMessagesStopAtAnEmbeddedNul) {
     EXPECT_EQ((std::vector<std::string>{"ab", "xy"}), a->messages());
 }
 
-TEST_F(ExtLogging, LongWideMessagesAreFormattedWhole) {
+TEST_F(ExtLogging, LongWideMessagesAreFormattedWhole)
+{
     Category& c = fresh("ext.longwide");
     c.setAdditivity(false);
     CaptureAppender* a = new CaptureAppender("cap");
@@ -253,12 +270,14 @@ TEST_F(ExtLogging, LongWideMessagesAreFormattedWhole) {
     ASSERT_EQ(6u, messages.size());
     for (size_t i = 0; i < 6; ++i) {
         std::string expected;
-        for (size_t k = 0; k < lengths[i]; ++k) expected += "\xE4\xB8\xAD";
+        for (size_t k = 0; k < lengths[i]; ++k)
+            expected += "\xE4\xB8\xAD";
         EXPECT_EQ(expected, messages[i]) << lengths[i];
     }
 }
 
-TEST(ExtStringUtil, VformGrowsUntilTheTextFits) {
+TEST(ExtStringUtil, VformGrowsUntilTheTextFits)
+{
     auto narrow = [](const char* f, ...) {
         va_list a;
         va_start(a, f);
@@ -272,7 +291,8 @@ TEST(ExtStringUtil, VformGrowsUntilTheTextFits) {
     }
 }
 
-TEST(ExtStringUtil, Utf8Conversions) {
+TEST(ExtStringUtil, Utf8Conversions)
+{
     const struct {
         std::wstring wide;
         std::string utf8;
@@ -291,11 +311,15 @@ TEST(ExtStringUtil, Utf8Conversions) {
         }
     }
     // Invalid input becomes U+FFFD, never a failure.
-    EXPECT_EQ(std::wstring(L"a\uFFFDb"), StringUtil::utf8ToWide("a\xFF" "b"));
-    EXPECT_EQ("a\xEF\xBF\xBD" "b", StringUtil::wideToUtf8(std::wstring{L'a', wchar_t(0xD800), L'b'}));
+    EXPECT_EQ(std::wstring(L"a\uFFFDb"), StringUtil::utf8ToWide("a\xFF"
+                                                                "b"));
+    EXPECT_EQ("a\xEF\xBF\xBD"
+              "b",
+              StringUtil::wideToUtf8(std::wstring{L'a', wchar_t(0xD800), L'b'}));
 }
 
-TEST_F(ExtLogging, WideStreamTextJoinsAsUtf8) {
+TEST_F(ExtLogging, WideStreamTextJoinsAsUtf8)
+{
     Category& c = fresh("ext.wstream");
     c.setAdditivity(false);
     CaptureAppender* a = new CaptureAppender("cap");
@@ -306,46 +330,48 @@ TEST_F(ExtLogging, WideStreamTextJoinsAsUtf8) {
 
 // ---------------------------------------------------------------- variables
 
-std::map<std::string, std::string> configureProperties(
-    const std::string& extra, const std::map<std::string, std::string>* variables) {
+std::map<std::string, std::string> configureProperties(const std::string& extra,
+                                                       const std::map<std::string, std::string>* variables)
+{
     std::istringstream in("log4cpp.rootCategory=INFO\n" + extra);
     log4cpp::PropertyConfiguratorImpl impl;
     impl.doConfigure(in, variables);
     return std::map<std::string, std::string>(impl.getProperties().begin(), impl.getProperties().end());
 }
 
-TEST_F(ExtLogging, AppdirIsReplacedInEveryValue) {
+TEST_F(ExtLogging, AppdirIsReplacedInEveryValue)
+{
     std::map<std::string, std::string> vars{{"{appdir}", "C:\\Program Files\\Tav\\"}};
-    auto p = configureProperties(
-        "log4cpp.file={appdir}logs\\host.log\n"
-        "log4cpp.twice={appdir}a;{appdir}b\n"
-        "log4cpp.name.{appdir}=kept name\n"
-        "log4cpp.none=no variable\n",
-        &vars);
+    auto p = configureProperties("log4cpp.file={appdir}logs\\host.log\n"
+                                 "log4cpp.twice={appdir}a;{appdir}b\n"
+                                 "log4cpp.name.{appdir}=kept name\n"
+                                 "log4cpp.none=no variable\n",
+                                 &vars);
     EXPECT_EQ("C:\\Program Files\\Tav\\logs\\host.log", p["file"]);
     EXPECT_EQ("C:\\Program Files\\Tav\\a;C:\\Program Files\\Tav\\b", p["twice"]);
     EXPECT_EQ("kept name", p["name.{appdir}"]);
     EXPECT_EQ("no variable", p["none"]);
 }
 
-TEST_F(ExtLogging, VariableRules) {
-    {   // a value containing its own name: one replacement per occurrence
+TEST_F(ExtLogging, VariableRules)
+{
+    { // a value containing its own name: one replacement per occurrence
         std::map<std::string, std::string> vars{{"{x}", "a{x}b"}};
         EXPECT_EQ("a{x}b-a{x}b", configureProperties("v={x}-{x}\n", &vars)["v"]);
     }
-    {   // a later variable (key order) acts on text inserted by an earlier one
+    { // a later variable (key order) acts on text inserted by an earlier one
         std::map<std::string, std::string> vars{{"{a}", "1{b}"}, {"{b}", "2"}};
         EXPECT_EQ("12|2", configureProperties("v={a}|{b}\n", &vars)["v"]);
     }
-    {   // but not the other way round
+    { // but not the other way round
         std::map<std::string, std::string> vars{{"{a}", "1"}, {"{b}", "2{a}"}};
         EXPECT_EQ("2{a}|1", configureProperties("v={b}|{a}\n", &vars)["v"]);
     }
-    {   // case-sensitive, no delimiters needed
+    { // case-sensitive, no delimiters needed
         std::map<std::string, std::string> vars{{"DIR", "/d"}};
         EXPECT_EQ("/d/x dir /dt", configureProperties("v=DIR/x dir DIRt\n", &vars)["v"]);
     }
-    {   // an empty name is skipped (it would match everywhere)
+    { // an empty name is skipped (it would match everywhere)
         std::map<std::string, std::string> vars{{"", "X"}, {"{y}", "Y"}};
         EXPECT_EQ("aY", configureProperties("v=a{y}\n", &vars)["v"]);
     }
@@ -355,7 +381,8 @@ TEST_F(ExtLogging, VariableRules) {
     EXPECT_EQ("{appdir}x", configureProperties("v={appdir}x\n", &none)["v"]);
 }
 
-TEST(ExtReplace, ReplaceAllOccurrences) {
+TEST(ExtReplace, ReplaceAllOccurrences)
+{
     const struct {
         const char* text;
         const char* from;
@@ -363,7 +390,7 @@ TEST(ExtReplace, ReplaceAllOccurrences) {
         const char* result;
     } cases[] = {
         {"aXbXc", "X", "yy", "ayybyyc"}, {"XX", "X", "XX", "XXXX"}, {"abc", "", "Z", "abc"},
-        {"abc", "d", "Z", "abc"},        {"", "a", "b", ""},         {"aaa", "aa", "b", "ba"},
+        {"abc", "d", "Z", "abc"},        {"", "a", "b", ""},        {"aaa", "aa", "b", "ba"},
     };
     for (const auto& c : cases) {
         std::string text = c.text;
@@ -374,10 +401,12 @@ TEST(ExtReplace, ReplaceAllOccurrences) {
 
 // ---------------------------------------------------------------- files by wide name
 
-class ExtFiles : public ExtLogging {
+class ExtFiles : public ExtLogging
+{
 protected:
     void SetUp() override { dir_ = makeTempDir("ext"); }
-    void TearDown() override {
+    void TearDown() override
+    {
         ExtLogging::TearDown();
         std::error_code ignored;
         fs::remove_all(dir_, ignored);
@@ -386,7 +415,8 @@ protected:
 };
 
 // The UTF-16 (Windows) or UTF-32 form of a path.
-std::wstring widePath(const fs::path& p) {
+std::wstring widePath(const fs::path& p)
+{
 #ifdef _WIN32
     return p.wstring();
 #else
@@ -394,18 +424,18 @@ std::wstring widePath(const fs::path& p) {
 #endif
 }
 
-const std::string kOddName = "\xE6\x97\xA5\xE5\xBF\x97-\xD0\xB6\xD1\x83\xD1\x80\xD0\xBD\xD0\xB0\xD0\xBB";  // 日志-журнал
+const std::string kOddName = "\xE6\x97\xA5\xE5\xBF\x97-\xD0\xB6\xD1\x83\xD1\x80\xD0\xBD\xD0\xB0\xD0\xBB"; // 日志-журнал
 
-TEST_F(ExtFiles, WideConfigurationPathAndAppdir) {
+TEST_F(ExtFiles, WideConfigurationPathAndAppdir)
+{
     fs::path confDir = dir_ / utf8Path(kOddName);
     fs::create_directories(confDir);
     std::string appdir = confDir.u8string() + static_cast<char>(fs::path::preferred_separator);
-    writeFile(confDir / "x.properties",
-              "log4cpp.rootCategory=DEBUG, A\n"
-              "log4cpp.appender.A=FileAppender\n"
-              "log4cpp.appender.A.fileName={appdir}out-{appdir-name}.log\n"
-              "log4cpp.appender.A.layout=PatternLayout\n"
-              "log4cpp.appender.A.layout.ConversionPattern=%p %m%n\n");
+    writeFile(confDir / "x.properties", "log4cpp.rootCategory=DEBUG, A\n"
+                                        "log4cpp.appender.A=FileAppender\n"
+                                        "log4cpp.appender.A.fileName={appdir}out-{appdir-name}.log\n"
+                                        "log4cpp.appender.A.layout=PatternLayout\n"
+                                        "log4cpp.appender.A.layout.ConversionPattern=%p %m%n\n");
     std::map<std::string, std::string> vars{{"{appdir}", appdir}, {"{appdir-name}", kOddName}};
     log4cpp::PropertyConfigurator::configure(widePath(confDir / "x.properties"), &vars);
     Category::getRoot().info(L"wide " WS, kChineseWide.c_str());
@@ -415,7 +445,8 @@ TEST_F(ExtFiles, WideConfigurationPathAndAppdir) {
     EXPECT_EQ("INFO wide " + kChineseUtf8 + "\n", withoutCR(readFile(out)));
 }
 
-TEST_F(ExtFiles, MissingWideConfigurationNamesThePathInUtf8) {
+TEST_F(ExtFiles, MissingWideConfigurationNamesThePathInUtf8)
+{
     fs::path missing = dir_ / utf8Path(kOddName + ".properties");
     try {
         log4cpp::PropertyConfigurator::configure(widePath(missing), nullptr);
@@ -425,20 +456,21 @@ TEST_F(ExtFiles, MissingWideConfigurationNamesThePathInUtf8) {
     }
 }
 
-TEST_F(ExtFiles, ConfigureFromString) {
+TEST_F(ExtFiles, ConfigureFromString)
+{
     std::map<std::string, std::string> vars{{"{appdir}", dir_.u8string() + "/"}};
-    log4cpp::PropertyConfigurator::configureFromString(
-        "log4cpp.rootCategory=INFO, A\n"
-        "log4cpp.appender.A=FileAppender\n"
-        "log4cpp.appender.A.fileName={appdir}s.log\n"
-        "log4cpp.appender.A.layout=PatternLayout\n",
-        &vars);
+    log4cpp::PropertyConfigurator::configureFromString("log4cpp.rootCategory=INFO, A\n"
+                                                       "log4cpp.appender.A=FileAppender\n"
+                                                       "log4cpp.appender.A.fileName={appdir}s.log\n"
+                                                       "log4cpp.appender.A.layout=PatternLayout\n",
+                                                       &vars);
     Category::getRoot().info("from string");
     Category::shutdown();
     EXPECT_EQ("from string\n", withoutCR(readFile(dir_ / "s.log")));
 }
 
-TEST_F(ExtFiles, NonAsciiFileNameIsCreated) {
+TEST_F(ExtFiles, NonAsciiFileNameIsCreated)
+{
     Category& c = fresh("ext.oddname");
     c.setAdditivity(false);
     std::string name = (dir_ / utf8Path(kOddName + ".log")).u8string();
@@ -451,7 +483,8 @@ TEST_F(ExtFiles, NonAsciiFileNameIsCreated) {
 }
 
 #ifdef _WIN32
-TEST_F(ExtFiles, FilesAreWrittenInTextMode) {
+TEST_F(ExtFiles, FilesAreWrittenInTextMode)
+{
     Category& c = fresh("ext.textmode");
     c.setAdditivity(false);
     auto* appender = new log4cpp::FileAppender("text", (dir_ / "t.log").u8string());
@@ -464,7 +497,8 @@ TEST_F(ExtFiles, FilesAreWrittenInTextMode) {
 }
 #endif
 
-TEST_F(ExtFiles, MissingDirectoryDropsEventsUntilReopen) {
+TEST_F(ExtFiles, MissingDirectoryDropsEventsUntilReopen)
+{
 #ifdef _WIN32
     DebugCapture debug;
 #endif
@@ -493,7 +527,8 @@ TEST_F(ExtFiles, MissingDirectoryDropsEventsUntilReopen) {
     EXPECT_EQ("written\n", withoutCR(readFile(subdir / "late.log")));
 }
 
-TEST_F(ExtFiles, NonAsciiLogPathRollsOver) {
+TEST_F(ExtFiles, NonAsciiLogPathRollsOver)
+{
     Category& c = fresh("ext.oddroll");
     c.setAdditivity(false);
     fs::path subdir = dir_ / utf8Path(kOddName);
@@ -523,7 +558,8 @@ TEST_F(ExtFiles, NonAsciiLogPathRollsOver) {
 
 // 8 threads write 10,000 lines each through a rolling appender that rolls
 // over many times meanwhile: every line arrives whole in one of the files.
-TEST_F(ExtFiles, EightThreadsThroughRollOvers) {
+TEST_F(ExtFiles, EightThreadsThroughRollOvers)
+{
     Category& c = fresh("ext.rollthreads");
     c.setAdditivity(false);
     fs::path subdir = dir_ / utf8Path(kOddName);
@@ -547,7 +583,8 @@ TEST_F(ExtFiles, EightThreadsThroughRollOvers) {
             }
         });
     }
-    for (auto& w : workers) w.join();
+    for (auto& w : workers)
+        w.join();
     c.removeAllAppenders();
 
     std::regex shape("INFO T([0-7]) ([0-9]{5}) (narrow-payload|wide-\xE4\xB8\xAD\xE6\x96\x87)");
@@ -566,26 +603,29 @@ TEST_F(ExtFiles, EightThreadsThroughRollOvers) {
         }
     }
     EXPECT_EQ(static_cast<size_t>(threads * lines), total);
-    EXPECT_GT(files, 5u);  // it did roll over
+    EXPECT_GT(files, 5u); // it did roll over
 }
 
 // ---------------------------------------------------------------- the shipped file
 
-std::string shippedProperties() {
+std::string shippedProperties()
+{
     std::string path = TAV_SOURCE_DIR "/host/conf/log4cpp-chromeplugins.properties";
 #ifdef _WIN32
-    if (!path.empty() && path[0] == '/') path = "Z:" + path;  // Wine's view of the Unix tree
+    if (!path.empty() && path[0] == '/')
+        path = "Z:" + path; // Wine's view of the Unix tree
 #endif
     return path;
 }
 
-TEST_F(ExtFiles, ShippedPropertiesLogEveryHostCategoryAtDebug) {
+TEST_F(ExtFiles, ShippedPropertiesLogEveryHostCategoryAtDebug)
+{
     fs::create_directories(dir_ / "logs");
     std::map<std::string, std::string> vars{
         {"{appdir}", dir_.u8string() + static_cast<char>(fs::path::preferred_separator)}};
     log4cpp::PropertyConfigurator::configure(shippedProperties(), &vars);
-    const char* categories[] = {"vondrel.chromeplugin.hostcontroller", "vondrel.chromeplugin.responsehandler",
-                                "vondrel.chromeplugin.configmanager", "vondrel.chromeplugin.copy",
+    const char* categories[] = {"vondrel.chromeplugin.hostcontroller",   "vondrel.chromeplugin.responsehandler",
+                                "vondrel.chromeplugin.configmanager",    "vondrel.chromeplugin.copy",
                                 "vondrel.chromeplugin.heartbeatmanager", "vondrel.chromeplugin.screenshotmanager"};
     for (const char* name : categories) {
         Category& c = Category::getInstance(name);
@@ -610,4 +650,4 @@ TEST_F(ExtFiles, ShippedPropertiesLogEveryHostCategoryAtDebug) {
     EXPECT_NE(std::string::npos, lines[6].find("INFO  some.other - [Test] other info"));
 }
 
-}  // namespace
+} // namespace

@@ -13,22 +13,26 @@
 
 using log4cpp::NDC;
 
-namespace {
+namespace
+{
 
-const std::string* ndcOfAnotherThread() {
+const std::string* ndcOfAnotherThread()
+{
     const std::string* result = nullptr;
     std::thread([&result] { result = &NDC::get(); }).join();
     return result;
 }
 
-TEST(Ndc, BeforeAnyPushEveryThreadSharesOneEmptyText) {
+TEST(Ndc, BeforeAnyPushEveryThreadSharesOneEmptyText)
+{
     const std::string* here = &NDC::get();
     EXPECT_EQ("", *here);
     EXPECT_EQ(here, ndcOfAnotherThread());
     EXPECT_EQ(here, &NDC::get());
 }
 
-TEST(Ndc, EventsCarryAnEmptyNdcBeforeAnyPush) {
+TEST(Ndc, EventsCarryAnEmptyNdcBeforeAnyPush)
+{
     log4cpp::Category& c = log4cpp::Category::getInstance("ndc.before");
     auto* a = new logtest::CaptureAppender("cap");
     c.addAppender(a);
@@ -37,7 +41,8 @@ TEST(Ndc, EventsCarryAnEmptyNdcBeforeAnyPush) {
     c.removeAllAppenders();
 }
 
-TEST(Ndc, AfterOnePushThreadsHaveTheirOwn) {
+TEST(Ndc, AfterOnePushThreadsHaveTheirOwn)
+{
     const std::string* shared = &NDC::get();
     std::thread([] {
         NDC::push("worker");
@@ -57,7 +62,8 @@ TEST(Ndc, AfterOnePushThreadsHaveTheirOwn) {
     EXPECT_NE(mine, other);
 }
 
-TEST(Ndc, EventsCarryTheThreadsNdc) {
+TEST(Ndc, EventsCarryTheThreadsNdc)
+{
     log4cpp::Category& c = log4cpp::Category::getInstance("ndc.after");
     auto* a = new logtest::CaptureAppender("cap");
     c.addAppender(a);
@@ -71,4 +77,4 @@ TEST(Ndc, EventsCarryTheThreadsNdc) {
     c.removeAllAppenders();
 }
 
-}  // namespace
+} // namespace

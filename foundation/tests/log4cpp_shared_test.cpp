@@ -36,23 +36,28 @@ using log4cpp::Category;
 using log4cpp::Priority;
 using namespace logtest;
 
-namespace {
+namespace
+{
 
-class SharedLogging : public ::testing::Test {
+class SharedLogging : public ::testing::Test
+{
 protected:
-    void TearDown() override {
+    void TearDown() override
+    {
         Category::shutdown();
         Category::getRoot().setPriority(Priority::INFO);
     }
     // A category of its own for each test, below a root left at INFO.
-    Category& fresh(const std::string& name) {
+    Category& fresh(const std::string& name)
+    {
         Category& c = Category::getInstance(name);
         resetCategory(c);
         return c;
     }
 };
 
-std::string pathText(const fs::path& p) {
+std::string pathText(const fs::path& p)
+{
     return p.u8string();
 }
 
@@ -63,26 +68,29 @@ struct NameCase {
     const char* name;
 };
 
-TEST(SharedPriority, NamesOfTheCommonLevels) {
-    const NameCase cases[] = {{0, "FATAL"},   {-1, "FATAL"}, {99, "ALERT"}, {100, "ALERT"},
-                              {200, "CRIT"},  {300, "ERROR"}, {400, "WARN"}, {500, "NOTICE"},
-                              {600, "INFO"},  {700, "DEBUG"}, {-101, "NOTSET"}, {1000, "NOTSET"}};
+TEST(SharedPriority, NamesOfTheCommonLevels)
+{
+    const NameCase cases[] = {{0, "FATAL"},  {-1, "FATAL"},  {99, "ALERT"},    {100, "ALERT"},
+                              {200, "CRIT"}, {300, "ERROR"}, {400, "WARN"},    {500, "NOTICE"},
+                              {600, "INFO"}, {700, "DEBUG"}, {-101, "NOTSET"}, {1000, "NOTSET"}};
     for (const NameCase& c : cases) {
         EXPECT_EQ(c.name, Priority::getPriorityName(c.value)) << c.value;
     }
 }
 
-TEST(SharedPriority, ValuesOfNamesAndNumbers) {
-    const NameCase cases[] = {{0, "FATAL"},  {0, "EMERG"},   {100, "ALERT"}, {200, "CRIT"},
-                              {300, "ERROR"}, {400, "WARN"},  {500, "NOTICE"}, {600, "INFO"},
-                              {700, "DEBUG"}, {750, "750"},   {0, ""},        {5, " 5"}};
+TEST(SharedPriority, ValuesOfNamesAndNumbers)
+{
+    const NameCase cases[] = {{0, "FATAL"},   {0, "EMERG"},  {100, "ALERT"},  {200, "CRIT"},
+                              {300, "ERROR"}, {400, "WARN"}, {500, "NOTICE"}, {600, "INFO"},
+                              {700, "DEBUG"}, {750, "750"},  {0, ""},         {5, " 5"}};
     for (const NameCase& c : cases) {
         EXPECT_EQ(c.value, Priority::getPriorityValue(c.name)) << "'" << c.name << "'";
     }
     EXPECT_EQ(Priority::NOTSET, Priority::getPriorityValue("NOTSET"));
 }
 
-TEST(SharedPriority, UnknownNamesThrowWithTheName) {
+TEST(SharedPriority, UnknownNamesThrowWithTheName)
+{
     for (const char* name : {"trace", "700x", "info", "Debug"}) {
         try {
             Priority::getPriorityValue(name);
@@ -93,7 +101,8 @@ TEST(SharedPriority, UnknownNamesThrowWithTheName) {
     }
 }
 
-TEST(SharedPriority, LevelValues) {
+TEST(SharedPriority, LevelValues)
+{
     EXPECT_EQ(0, Priority::EMERG);
     EXPECT_EQ(0, Priority::FATAL);
     EXPECT_EQ(100, Priority::ALERT);
@@ -108,7 +117,8 @@ TEST(SharedPriority, LevelValues) {
 
 // ---------------------------------------------------------------- hierarchy
 
-TEST_F(SharedLogging, CategoriesFormADottedHierarchyBelowTheRoot) {
+TEST_F(SharedLogging, CategoriesFormADottedHierarchyBelowTheRoot)
+{
     Category& c = Category::getInstance("shared.hier.a.b");
     ASSERT_NE(nullptr, c.getParent());
     EXPECT_EQ("shared.hier.a", c.getParent()->getName());
@@ -122,7 +132,8 @@ TEST_F(SharedLogging, CategoriesFormADottedHierarchyBelowTheRoot) {
     EXPECT_EQ(nullptr, Category::exists("shared.hier.never"));
 }
 
-TEST_F(SharedLogging, NewCategoriesHaveNoPriorityOfTheirOwn) {
+TEST_F(SharedLogging, NewCategoriesHaveNoPriorityOfTheirOwn)
+{
     Category& c = Category::getInstance("shared.newcat");
     EXPECT_EQ(Priority::NOTSET, c.getPriority());
     EXPECT_EQ(Priority::INFO, c.getChainedPriority());
@@ -131,7 +142,8 @@ TEST_F(SharedLogging, NewCategoriesHaveNoPriorityOfTheirOwn) {
     EXPECT_TRUE(c.getAdditivity());
 }
 
-TEST_F(SharedLogging, ChainedPriorityComesFromTheNearestAncestorWithOne) {
+TEST_F(SharedLogging, ChainedPriorityComesFromTheNearestAncestorWithOne)
+{
     Category& parent = fresh("shared.chain");
     Category& child = fresh("shared.chain.x.y");
     parent.setPriority(Priority::DEBUG);
@@ -144,7 +156,8 @@ TEST_F(SharedLogging, ChainedPriorityComesFromTheNearestAncestorWithOne) {
     EXPECT_EQ(Priority::NOTICE, child.getChainedPriority());
 }
 
-TEST_F(SharedLogging, TheRootRefusesNotset) {
+TEST_F(SharedLogging, TheRootRefusesNotset)
+{
     try {
         Category::getRoot().setPriority(Priority::NOTSET);
         ADD_FAILURE() << "no exception";
@@ -156,7 +169,8 @@ TEST_F(SharedLogging, TheRootRefusesNotset) {
     EXPECT_EQ(Priority::DEBUG, Category::getRootPriority());
 }
 
-TEST_F(SharedLogging, EventsClimbToAncestorsWhileAdditive) {
+TEST_F(SharedLogging, EventsClimbToAncestorsWhileAdditive)
+{
     Category& parent = fresh("shared.add");
     Category& child = fresh("shared.add.child");
     CaptureAppender* up = new CaptureAppender("up");
@@ -170,7 +184,8 @@ TEST_F(SharedLogging, EventsClimbToAncestorsWhileAdditive) {
     EXPECT_EQ((std::vector<std::string>{"one"}), up->messages());
 }
 
-TEST_F(SharedLogging, EventsCarryCategoryPriorityAndMessage) {
+TEST_F(SharedLogging, EventsCarryCategoryPriorityAndMessage)
+{
     Category& c = fresh("shared.event");
     c.setPriority(Priority::DEBUG);
     CaptureAppender* a = new CaptureAppender("cap");
@@ -198,7 +213,8 @@ TEST_F(SharedLogging, EventsCarryCategoryPriorityAndMessage) {
     }
 }
 
-TEST_F(SharedLogging, LongMessagesAreFormattedWhole) {
+TEST_F(SharedLogging, LongMessagesAreFormattedWhole)
+{
     Category& c = fresh("shared.long");
     CaptureAppender* a = new CaptureAppender("cap");
     c.addAppender(a);
@@ -218,7 +234,8 @@ TEST_F(SharedLogging, LongMessagesAreFormattedWhole) {
 
 // A message below the category's priority is never formatted: the counting
 // category sees no formatting pass, and the stream never touches its operand.
-TEST_F(SharedLogging, DisabledMessagesAreNeverFormatted) {
+TEST_F(SharedLogging, DisabledMessagesAreNeverFormatted)
+{
     CountingCategory c("shared.counting", Priority::INFO);
     c.setAdditivity(false);
     CaptureAppender* a = new CaptureAppender("cap");
@@ -238,12 +255,14 @@ TEST_F(SharedLogging, DisabledMessagesAreNeverFormatted) {
 struct CountsWhenStreamed {
     int* counter;
 };
-std::ostream& operator<<(std::ostream& out, const CountsWhenStreamed& c) {
+std::ostream& operator<<(std::ostream& out, const CountsWhenStreamed& c)
+{
     ++*c.counter;
     return out << "counted";
 }
 
-TEST_F(SharedLogging, StreamsOfDisabledPrioritiesDiscardWithoutFormatting) {
+TEST_F(SharedLogging, StreamsOfDisabledPrioritiesDiscardWithoutFormatting)
+{
     Category& c = fresh("shared.stream");
     c.setPriority(Priority::INFO);
     CaptureAppender* a = new CaptureAppender("cap");
@@ -262,20 +281,20 @@ TEST_F(SharedLogging, StreamsOfDisabledPrioritiesDiscardWithoutFormatting) {
 
 // ---------------------------------------------------------------- appenders
 
-class PassOnlyMessage : public log4cpp::Filter {
+class PassOnlyMessage : public log4cpp::Filter
+{
 public:
     explicit PassOnlyMessage(std::string text) : text_(std::move(text)) {}
 
 protected:
-    Decision _decide(const log4cpp::LoggingEvent& event) override {
-        return event.message == text_ ? NEUTRAL : DENY;
-    }
+    Decision _decide(const log4cpp::LoggingEvent& event) override { return event.message == text_ ? NEUTRAL : DENY; }
 
 private:
     std::string text_;
 };
 
-TEST_F(SharedLogging, AppenderThresholdAndFilter) {
+TEST_F(SharedLogging, AppenderThresholdAndFilter)
+{
     Category& c = fresh("shared.threshold");
     c.setPriority(Priority::DEBUG);
     CaptureAppender* all = new CaptureAppender("all");
@@ -296,7 +315,8 @@ TEST_F(SharedLogging, AppenderThresholdAndFilter) {
     EXPECT_EQ((std::vector<std::string>{"d", "w", "e", "keep"}), all->messages());
 }
 
-TEST_F(SharedLogging, AppendersAddedByPointerAreOwned) {
+TEST_F(SharedLogging, AppendersAddedByPointerAreOwned)
+{
     Category& c = fresh("shared.owned");
     CaptureAppender* owned = new CaptureAppender("owned-one");
     CaptureAppender notOwned("not-owned-one");
@@ -308,7 +328,7 @@ TEST_F(SharedLogging, AppendersAddedByPointerAreOwned) {
     EXPECT_EQ(&notOwned, c.getAppender("not-owned-one"));
     EXPECT_EQ(2u, c.getAllAppenders().size());
     EXPECT_EQ(owned, log4cpp::Appender::getAppender("owned-one"));
-    c.removeAllAppenders();  // deletes the owned one only
+    c.removeAllAppenders(); // deletes the owned one only
     EXPECT_EQ(nullptr, log4cpp::Appender::getAppender("owned-one"));
     EXPECT_EQ(&notOwned, log4cpp::Appender::getAppender("not-owned-one"));
     EXPECT_EQ(0u, c.getAllAppenders().size());
@@ -316,11 +336,11 @@ TEST_F(SharedLogging, AppendersAddedByPointerAreOwned) {
 
 // ---------------------------------------------------------------- layouts
 
-TEST(SharedLayouts, BasicAndSimple) {
+TEST(SharedLayouts, BasicAndSimple)
+{
     log4cpp::LoggingEvent event("a.b.c", "msg", "ctx", Priority::INFO);
     log4cpp::BasicLayout basic;
-    EXPECT_EQ(std::to_string(event.timeStamp.getSeconds()) + " INFO a.b.c ctx: msg\n",
-              basic.format(event));
+    EXPECT_EQ(std::to_string(event.timeStamp.getSeconds()) + " INFO a.b.c ctx: msg\n", basic.format(event));
     log4cpp::SimpleLayout simple;
     EXPECT_EQ("INFO    : msg\n", simple.format(event));
 }
@@ -330,7 +350,8 @@ struct PatternCase {
     const char* expected;
 };
 
-TEST(SharedLayouts, PatternConversions) {
+TEST(SharedLayouts, PatternConversions)
+{
     log4cpp::LoggingEvent event("a.b.c", "msg", "ctx", Priority::WARN);
     const PatternCase cases[] = {
         {"%m%n", "msg\n"},
@@ -340,7 +361,7 @@ TEST(SharedLayouts, PatternConversions) {
         {"%.3c|%.2m|%-6.2m|", "a.b|ms|ms    |"},
         {"%x %%", "ctx %"},
         {"plain text", "plain text"},
-        {"%t", nullptr},  // thread: checked below
+        {"%t", nullptr}, // thread: checked below
     };
     for (const PatternCase& c : cases) {
         log4cpp::PatternLayout layout;
@@ -356,7 +377,8 @@ TEST(SharedLayouts, PatternConversions) {
     EXPECT_EQ("msg\n", defaults.format(event));
 }
 
-TEST(SharedLayouts, PatternDates) {
+TEST(SharedLayouts, PatternDates)
+{
     log4cpp::LoggingEvent event("c", "m", "", Priority::INFO);
     log4cpp::PatternLayout layout;
     layout.setConversionPattern("%d{%Y}");
@@ -364,15 +386,15 @@ TEST(SharedLayouts, PatternDates) {
     EXPECT_TRUE(std::regex_match(year, std::regex("20[0-9][0-9]"))) << year;
     layout.setConversionPattern("%d");
     std::string full = layout.format(event);
-    EXPECT_TRUE(std::regex_match(
-        full, std::regex("[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2},[0-9]{3}")))
+    EXPECT_TRUE(std::regex_match(full, std::regex("[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2},[0-9]{3}")))
         << full;
     layout.setConversionPattern("%d{%H:%M:%S.%l}");
     std::string ms = layout.format(event);
     EXPECT_TRUE(std::regex_match(ms, std::regex("[0-9]{2}:[0-9]{2}:[0-9]{2}\\.[0-9]{3}"))) << ms;
 }
 
-TEST(SharedLayouts, UnknownConversionsAreRefused) {
+TEST(SharedLayouts, UnknownConversionsAreRefused)
+{
     for (const char* pattern : {"%q", "abc%", "%5"}) {
         log4cpp::PatternLayout layout;
         EXPECT_THROW(layout.setConversionPattern(pattern), log4cpp::ConfigureFailure) << pattern;
@@ -381,7 +403,8 @@ TEST(SharedLayouts, UnknownConversionsAreRefused) {
 
 // ---------------------------------------------------------------- files
 
-TEST_F(SharedLogging, FileAppenderAppendsOrTruncates) {
+TEST_F(SharedLogging, FileAppenderAppendsOrTruncates)
+{
     fs::path dir = makeTempDir("file");
     fs::path file = dir / "app.log";
     writeFile(file, "old\n");
@@ -410,7 +433,8 @@ TEST_F(SharedLogging, FileAppenderAppendsOrTruncates) {
     fs::remove_all(dir);
 }
 
-TEST_F(SharedLogging, FileAppenderModeIsKept) {
+TEST_F(SharedLogging, FileAppenderModeIsKept)
+{
     fs::path dir = makeTempDir("mode");
     log4cpp::FileAppender appender("mode", pathText(dir / "m.log"));
     EXPECT_EQ(00644, static_cast<int>(appender.getMode()));
@@ -422,7 +446,8 @@ TEST_F(SharedLogging, FileAppenderModeIsKept) {
 
 // The same logic runs on Windows, but there the situation cannot be built:
 // an open file cannot be renamed, and Wine as root ignores read-only files.
-TEST_F(SharedLogging, FailedReopenKeepsTheOpenFile) {
+TEST_F(SharedLogging, FailedReopenKeepsTheOpenFile)
+{
 #ifdef _WIN32
     GTEST_SKIP() << "an open file cannot be made unopenable here";
 #else
@@ -448,7 +473,8 @@ TEST_F(SharedLogging, FailedReopenKeepsTheOpenFile) {
 
 // Descriptor 0 is an ordinary file descriptor: a program started with its
 // standard input closed gets it for the first file it opens.
-TEST_F(SharedLogging, DescriptorZeroIsAValidFile) {
+TEST_F(SharedLogging, DescriptorZeroIsAValidFile)
+{
     fs::path dir = makeTempDir("fd0");
     fs::path file = dir / "zero.log";
 #ifdef _WIN32
@@ -483,13 +509,13 @@ TEST_F(SharedLogging, DescriptorZeroIsAValidFile) {
     fs::remove_all(dir);
 }
 
-TEST_F(SharedLogging, RollingFileAppenderKeepsNumberedBackups) {
+TEST_F(SharedLogging, RollingFileAppenderKeepsNumberedBackups)
+{
     fs::path dir = makeTempDir("roll");
     fs::path file = dir / "roll.log";
     Category& c = fresh("shared.roll");
     c.setAdditivity(false);
-    log4cpp::RollingFileAppender* appender =
-        new log4cpp::RollingFileAppender("roll", pathText(file), 90, 3);
+    log4cpp::RollingFileAppender* appender = new log4cpp::RollingFileAppender("roll", pathText(file), 90, 3);
     EXPECT_EQ(3u, appender->getMaxBackupIndex());
     EXPECT_EQ(90u, appender->getMaxFileSize());
     appender->setLayout(new log4cpp::PatternLayout());
@@ -518,7 +544,8 @@ TEST_F(SharedLogging, RollingFileAppenderKeepsNumberedBackups) {
     fs::remove_all(dir);
 }
 
-TEST(SharedRolling, ZeroBackupsMeansOne) {
+TEST(SharedRolling, ZeroBackupsMeansOne)
+{
     fs::path dir = makeTempDir("roll0");
     log4cpp::RollingFileAppender appender("roll0", pathText(dir / "r.log"), 100, 0);
     EXPECT_EQ(1u, appender.getMaxBackupIndex());
@@ -530,7 +557,8 @@ TEST(SharedRolling, ZeroBackupsMeansOne) {
 
 // 8 threads write 10,000 lines each through one file appender: every line
 // arrives whole, none is lost.
-TEST_F(SharedLogging, EightThreadsLeaveNoMangledLine) {
+TEST_F(SharedLogging, EightThreadsLeaveNoMangledLine)
+{
     fs::path dir = makeTempDir("threads");
     fs::path file = dir / "threads.log";
     Category& parent = fresh("shared.threads");
@@ -553,7 +581,8 @@ TEST_F(SharedLogging, EightThreadsLeaveNoMangledLine) {
             }
         });
     }
-    for (auto& w : workers) w.join();
+    for (auto& w : workers)
+        w.join();
     parent.removeAllAppenders();
 
     std::vector<std::string> all = splitLines(withoutCR(readFile(file)));
@@ -564,30 +593,35 @@ TEST_F(SharedLogging, EightThreadsLeaveNoMangledLine) {
         std::smatch m;
         ASSERT_TRUE(std::regex_match(line, m, shape)) << line;
         int t = std::stoi(m[2]);
-        EXPECT_EQ(next[t], std::stoi(m[3])) << line;  // each thread's lines in order
+        EXPECT_EQ(next[t], std::stoi(m[3])) << line; // each thread's lines in order
         next[t] = std::stoi(m[3]) + 1;
         EXPECT_EQ(std::string(static_cast<size_t>(20 + t * 7), static_cast<char>('a' + t)), m[4].str());
         EXPECT_EQ(t % 2 == 1, !m[1].matched) << line;
     }
-    for (int t = 0; t < threads; ++t) EXPECT_EQ(lines, next[t]);
+    for (int t = 0; t < threads; ++t)
+        EXPECT_EQ(lines, next[t]);
     fs::remove_all(dir);
 }
 
 // ---------------------------------------------------------------- properties
 
-class SharedConfig : public SharedLogging {
+class SharedConfig : public SharedLogging
+{
 protected:
     void SetUp() override { dir_ = makeTempDir("conf"); }
-    void TearDown() override {
+    void TearDown() override
+    {
         SharedLogging::TearDown();
         fs::remove_all(dir_);
     }
-    std::string conf(const std::string& text) {
+    std::string conf(const std::string& text)
+    {
         fs::path p = dir_ / "test.properties";
         writeFile(p, text);
         return pathText(p);
     }
-    std::string failure(const std::string& text) {
+    std::string failure(const std::string& text)
+    {
         try {
             log4cpp::PropertyConfigurator::configure(conf(text));
         } catch (const log4cpp::ConfigureFailure& e) {
@@ -598,25 +632,29 @@ protected:
     fs::path dir_;
 };
 
-TEST_F(SharedConfig, ConfiguresCategoriesAppendersAndLayouts) {
+TEST_F(SharedConfig, ConfiguresCategoriesAppendersAndLayouts)
+{
     std::string logFile = pathText(dir_ / "main.log");
     std::string rollFile = pathText(dir_ / "roll.log");
-    std::string text =
-        "# comment line\n"
-        "log4cpp.rootCategory=WARN, MAIN\n"
-        "log4cpp.category.cfg.a=DEBUG, ROLL   # comment after a value\n"
-        "log4cpp.category.cfg.b=ERROR\n"
-        "log4cpp.additivity.cfg.a=false\n"
-        "log4cpp.appender.MAIN=FileAppender\n"
-        "log4cpp.appender.MAIN.fileName=" + logFile + "\n"
-        "log4cpp.appender.MAIN.layout=PatternLayout\n"
-        "log4cpp.appender.MAIN.layout.ConversionPattern=%p %c %m%n\n"
-        "log4j.appender.ROLL=org.apache.log4j.RollingFileAppender\n"
-        "log4j.appender.ROLL.fileName=" + rollFile + "\n"
-        "log4j.appender.ROLL.maxFileSize=1000000\n"
-        "log4j.appender.ROLL.maxBackupIndex=4\n"
-        "log4j.appender.ROLL.threshold=INFO\n"
-        "log4j.appender.ROLL.layout=org.apache.log4j.SimpleLayout\n";
+    std::string text = "# comment line\n"
+                       "log4cpp.rootCategory=WARN, MAIN\n"
+                       "log4cpp.category.cfg.a=DEBUG, ROLL   # comment after a value\n"
+                       "log4cpp.category.cfg.b=ERROR\n"
+                       "log4cpp.additivity.cfg.a=false\n"
+                       "log4cpp.appender.MAIN=FileAppender\n"
+                       "log4cpp.appender.MAIN.fileName=" +
+                       logFile +
+                       "\n"
+                       "log4cpp.appender.MAIN.layout=PatternLayout\n"
+                       "log4cpp.appender.MAIN.layout.ConversionPattern=%p %c %m%n\n"
+                       "log4j.appender.ROLL=org.apache.log4j.RollingFileAppender\n"
+                       "log4j.appender.ROLL.fileName=" +
+                       rollFile +
+                       "\n"
+                       "log4j.appender.ROLL.maxFileSize=1000000\n"
+                       "log4j.appender.ROLL.maxBackupIndex=4\n"
+                       "log4j.appender.ROLL.threshold=INFO\n"
+                       "log4j.appender.ROLL.layout=org.apache.log4j.SimpleLayout\n";
     log4cpp::PropertyConfigurator::configure(conf(text));
 
     EXPECT_EQ(Priority::WARN, Category::getRoot().getPriority());
@@ -632,9 +670,9 @@ TEST_F(SharedConfig, ConfiguresCategoriesAppendersAndLayouts) {
     EXPECT_EQ(1000000u, roll->getMaxFileSize());
     EXPECT_EQ(Priority::INFO, roll->getThreshold());
 
-    a.debug("a-debug");   // below ROLL's threshold
+    a.debug("a-debug"); // below ROLL's threshold
     a.info("a-info");
-    b.warn("b-warn");     // below cfg.b's priority
+    b.warn("b-warn"); // below cfg.b's priority
     b.error("b-error");
     Category::getInstance("cfg.c").warn("c-warn");
     Category::getInstance("cfg.c").info("c-info");
@@ -644,12 +682,15 @@ TEST_F(SharedConfig, ConfiguresCategoriesAppendersAndLayouts) {
     EXPECT_EQ("INFO    : a-info\n", withoutCR(readFile(dir_ / "roll.log")));
 }
 
-TEST_F(SharedConfig, SubstitutesEnvironmentAndEarlierProperties) {
+TEST_F(SharedConfig, SubstitutesEnvironmentAndEarlierProperties)
+{
     std::string logFile = pathText(dir_ / "subst.log");
     std::string text =
         "log4cpp.rootCategory=INFO, A\n"
         "log4cpp.appender.A=FileAppender\n"
-        "log4cpp.appender.A.fileName=" + logFile + "\n"
+        "log4cpp.appender.A.fileName=" +
+        logFile +
+        "\n"
         "log4cpp.appender.A.layout=PatternLayout\n"
         "log4cpp.appender.A.layout.ConversionPattern=[${rootCategory}][${TAV_SURELY_UNSET_VARIABLE}] %m%n\n";
     log4cpp::PropertyConfigurator::configure(conf(text));
@@ -658,7 +699,8 @@ TEST_F(SharedConfig, SubstitutesEnvironmentAndEarlierProperties) {
     EXPECT_EQ("[INFO, A][] x\n", withoutCR(readFile(dir_ / "subst.log")));
 }
 
-TEST_F(SharedConfig, FailuresNameTheirCause) {
+TEST_F(SharedConfig, FailuresNameTheirCause)
+{
     const struct {
         const char* text;
         const char* message;
@@ -683,7 +725,8 @@ TEST_F(SharedConfig, FailuresNameTheirCause) {
     EXPECT_EQ(Priority::INFO, Category::getRoot().getPriority());
 }
 
-TEST_F(SharedConfig, AMissingFileIsAConfigureFailure) {
+TEST_F(SharedConfig, AMissingFileIsAConfigureFailure)
+{
     std::string missing = pathText(dir_ / "missing.properties");
     try {
         log4cpp::PropertyConfigurator::configure(missing);
@@ -693,4 +736,4 @@ TEST_F(SharedConfig, AMissingFileIsAConfigureFailure) {
     }
 }
 
-}  // namespace
+} // namespace

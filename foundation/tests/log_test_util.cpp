@@ -5,35 +5,41 @@
 #include <fstream>
 #include <sstream>
 
-namespace logtest {
+namespace logtest
+{
 
-fs::path makeTempDir(const std::string& tag) {
+fs::path makeTempDir(const std::string& tag)
+{
     static std::atomic<int> counter{0};
     auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-    fs::path dir = fs::temp_directory_path() /
-                   ("tavlog-" + tag + "-" + std::to_string(stamp) + "-" + std::to_string(counter++));
+    fs::path dir =
+        fs::temp_directory_path() / ("tavlog-" + tag + "-" + std::to_string(stamp) + "-" + std::to_string(counter++));
     fs::remove_all(dir);
     fs::create_directories(dir);
     return dir;
 }
 
-fs::path utf8Path(const std::string& utf8) {
+fs::path utf8Path(const std::string& utf8)
+{
     return fs::u8path(utf8);
 }
 
-std::string readFile(const fs::path& path) {
+std::string readFile(const fs::path& path)
+{
     std::ifstream in(path, std::ios::binary);
     std::ostringstream out;
     out << in.rdbuf();
     return out.str();
 }
 
-void writeFile(const fs::path& path, const std::string& content) {
+void writeFile(const fs::path& path, const std::string& content)
+{
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << content;
 }
 
-std::string withoutCR(const std::string& text) {
+std::string withoutCR(const std::string& text)
+{
     std::string out;
     out.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i) {
@@ -45,7 +51,8 @@ std::string withoutCR(const std::string& text) {
     return out;
 }
 
-std::vector<std::string> splitLines(const std::string& text) {
+std::vector<std::string> splitLines(const std::string& text)
+{
     std::vector<std::string> lines;
     std::string::size_type start = 0;
     while (start < text.size()) {
@@ -60,7 +67,8 @@ std::vector<std::string> splitLines(const std::string& text) {
     return lines;
 }
 
-void resetCategory(log4cpp::Category& category) {
+void resetCategory(log4cpp::Category& category)
+{
     category.removeAllAppenders();
     category.setAdditivity(true);
     if (category.getParent() != nullptr) {
@@ -70,4 +78,4 @@ void resetCategory(log4cpp::Category& category) {
     }
 }
 
-}  // namespace logtest
+} // namespace logtest

@@ -12,7 +12,8 @@
 #include <string>
 #include <vector>
 
-namespace logtest {
+namespace logtest
+{
 
 namespace fs = std::filesystem;
 
@@ -27,7 +28,8 @@ std::string withoutCR(const std::string& text);
 std::vector<std::string> splitLines(const std::string& text);
 
 // Keeps every event it gets (message, priority, category), in order.
-class CaptureAppender : public log4cpp::AppenderSkeleton {
+class CaptureAppender : public log4cpp::AppenderSkeleton
+{
 public:
     struct Record {
         std::string category;
@@ -40,22 +42,27 @@ public:
     void close() override {}
     bool requiresLayout() const override { return false; }
     void setLayout(log4cpp::Layout* layout) override { delete layout; }
-    std::vector<Record> records() {
+    std::vector<Record> records()
+    {
         std::lock_guard<std::mutex> lock(mutex_);
         return records_;
     }
-    std::vector<std::string> messages() {
+    std::vector<std::string> messages()
+    {
         std::vector<std::string> out;
-        for (const Record& r : records()) out.push_back(r.message);
+        for (const Record& r : records())
+            out.push_back(r.message);
         return out;
     }
-    size_t count() {
+    size_t count()
+    {
         std::lock_guard<std::mutex> lock(mutex_);
         return records_.size();
     }
 
 protected:
-    void _append(const log4cpp::LoggingEvent& event) override {
+    void _append(const log4cpp::LoggingEvent& event) override
+    {
         std::lock_guard<std::mutex> lock(mutex_);
         records_.push_back({event.categoryName, event.message, event.ndc, event.priority});
     }
@@ -67,16 +74,19 @@ private:
 
 // A category outside the hierarchy (under the root) that counts how often a
 // message is formatted: _logUnconditionally runs only for enabled calls.
-class CountingCategory : public log4cpp::Category {
+class CountingCategory : public log4cpp::Category
+{
 public:
     CountingCategory(const std::string& name, log4cpp::Priority::Value priority)
-        : log4cpp::Category(name, &log4cpp::Category::getRoot(), priority) {}
+        : log4cpp::Category(name, &log4cpp::Category::getRoot(), priority)
+    {
+    }
     std::atomic<int> formatted{0};
 
 protected:
     using log4cpp::Category::_logUnconditionally;
-    void _logUnconditionally(log4cpp::Priority::Value priority, const char* format,
-                             va_list arguments) throw() override {
+    void _logUnconditionally(log4cpp::Priority::Value priority, const char* format, va_list arguments) throw() override
+    {
         ++formatted;
         log4cpp::Category::_logUnconditionally(priority, format, arguments);
     }
@@ -85,4 +95,4 @@ protected:
 // Resets a category to its start state: no appenders, additive, NOTSET.
 void resetCategory(log4cpp::Category& category);
 
-}  // namespace logtest
+} // namespace logtest

@@ -7,7 +7,8 @@
 #include <cwchar>
 #include <string>
 
-namespace {
+namespace
+{
 
 // One test, in order: the cache is process-wide and can be filled only once.
 TEST(ModulePathCache, EmptyUntilFilledThenKeepsTheFirstModule)
@@ -84,9 +85,9 @@ TEST(PathSplitters, NullAndEmptyPaths)
     EXPECT_EQ(SplitDirW(nullptr, out), 0);
     EXPECT_STREQ(out, L"keep");
     EXPECT_EQ(GetPathDirW(L"", out), 0);
-    EXPECT_STREQ(out, L"keep");  // GetPathDir leaves the buffer alone
+    EXPECT_STREQ(out, L"keep"); // GetPathDir leaves the buffer alone
     EXPECT_EQ(SplitDirW(L"", out), 0);
-    EXPECT_STREQ(out, L"");  // SplitDir empties it
+    EXPECT_STREQ(out, L""); // SplitDir empties it
 
     char outA[MAX_PATH] = "keep";
     EXPECT_EQ(GetPathDirA(nullptr, outA), 0);
@@ -106,7 +107,7 @@ TEST(TimeMs, EpochAndRoundTrip)
     EXPECT_EQ(t.wHour + t.wMinute + t.wSecond + t.wMilliseconds, 0);
     EXPECT_EQ(SystemTimeToMs(t), 0);
 
-    const int64_t ms = 1781234567891LL;  // 2026-06-12 03:22:47.891
+    const int64_t ms = 1781234567891LL; // 2026-06-12 03:22:47.891
     ASSERT_TRUE(MsToSystemTime(ms, &t));
     EXPECT_EQ(t.wYear, 2026);
     EXPECT_EQ(t.wMilliseconds, 891);
@@ -119,7 +120,7 @@ TEST(TimeMs, EpochAndRoundTrip)
     EXPECT_EQ(SystemTimeToMs(invalid), -11644473600000LL);
 
     int64_t now = GetLocalTimeMs();
-    EXPECT_GT(now, 1767225600000LL);  // after 2026-01-01
+    EXPECT_GT(now, 1767225600000LL); // after 2026-01-01
 }
 
 TEST(ProcessPath, OwnProcessAndMissingProcess)
@@ -130,4 +131,4 @@ TEST(ProcessPath, OwnProcessAndMissingProcess)
     EXPECT_TRUE(GetProcessImagePath(0xFFFFFFF0u).empty());
 }
 
-}  // namespace
+} // namespace

@@ -2,9 +2,11 @@
 
 #include "foundation/string_util.h"
 
-namespace {
+namespace
+{
 
-TEST(BytesToHex, LowercaseTwoDigitsPerByte) {
+TEST(BytesToHex, LowercaseTwoDigitsPerByte)
+{
     const unsigned char bytes[] = {0x0A, 0xFF, 0x00, 0x7F, 0x80};
     EXPECT_EQ("0aff", BytesToHex(bytes, 2));
     EXPECT_EQ("0aff007f80", BytesToHex(bytes, 5));
@@ -19,7 +21,8 @@ struct SplitCase {
     std::vector<std::string> pieces;
 };
 
-TEST(SplitString, PiecesBetweenDelimiters) {
+TEST(SplitString, PiecesBetweenDelimiters)
+{
     const SplitCase cases[] = {
         {"a,,b", ',', {"a", "", "b"}},
         {"a,", ',', {"a"}},
@@ -37,16 +40,18 @@ TEST(SplitString, PiecesBetweenDelimiters) {
     }
 }
 
-TEST(SplitString, AppendsToWhatIsThere) {
+TEST(SplitString, AppendsToWhatIsThere)
+{
     std::vector<std::string> pieces{"kept"};
     SplitString("a,b", ',', pieces);
     EXPECT_EQ((std::vector<std::string>{"kept", "a", "b"}), pieces);
 }
 
-TEST(JoinStrings, EveryItemFollowedByCommaAndBlank) {
+TEST(JoinStrings, EveryItemFollowedByCommaAndBlank)
+{
     EXPECT_EQ("[a, b, ]", JoinStrings({"a", "b"}));
     EXPECT_EQ("[]", JoinStrings({}));
     EXPECT_EQ("[, ]", JoinStrings({""}));
 }
 
-}  // namespace
+} // namespace

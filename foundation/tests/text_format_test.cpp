@@ -4,9 +4,11 @@
 
 #include "foundation/text_format.h"
 
-namespace {
+namespace
+{
 
-TEST(TextFormat, NarrowForms) {
+TEST(TextFormat, NarrowForms)
+{
     EXPECT_EQ("a 1 b", FormatCString("a %d %s", 1, "b"));
     EXPECT_EQ("x=0x1f", FormatString(std::string("x=0x%x"), 31));
     EXPECT_EQ("", FormatCString(""));
@@ -15,7 +17,8 @@ TEST(TextFormat, NarrowForms) {
 
 // In a wide format %s takes a wide string, as in the Windows printf family
 // (mingw's C99 swprintf would read it as narrow).
-TEST(TextFormat, WideFormsTakeWideStrings) {
+TEST(TextFormat, WideFormsTakeWideStrings)
+{
     EXPECT_EQ(L"path C:\\\u65E5\u5FD7 5", FormatWCString(L"path %s %d", L"C:\\\u65E5\u5FD7", 5));
     EXPECT_EQ(L"w=abc", FormatWString(std::wstring(L"w=%s"), L"abc"));
     EXPECT_EQ(L"narrow via %S: abc", FormatWCString(L"narrow via %%S: %S", "abc"));
@@ -27,7 +30,8 @@ struct CutCase {
 };
 
 // The result is at most 4095 characters: longer output is cut, not dropped.
-TEST(TextFormat, OutputIsCutAfter4095Characters) {
+TEST(TextFormat, OutputIsCutAfter4095Characters)
+{
     const CutCase cases[] = {{0, 0}, {4094, 4094}, {4095, 4095}, {4096, 4095}, {5000, 4095}, {20000, 4095}};
     for (const CutCase& c : cases) {
         std::string text(c.length, 'n');
@@ -42,7 +46,8 @@ TEST(TextFormat, OutputIsCutAfter4095Characters) {
     EXPECT_EQ("head mmm", head.substr(0, 8));
 }
 
-TEST(TextFormat, IntoBuffer) {
+TEST(TextFormat, IntoBuffer)
+{
     char small[8];
     va_list none{};
     (void)none;
@@ -59,4 +64,4 @@ TEST(TextFormat, IntoBuffer) {
     EXPECT_STREQ("42", small);
 }
 
-}  // namespace
+} // namespace

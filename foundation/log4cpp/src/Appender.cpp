@@ -7,9 +7,11 @@
 #include <mutex>
 #include <vector>
 
-namespace log4cpp {
+namespace log4cpp
+{
 
-namespace {
+namespace
+{
 
 // The registry of live appenders by name. Never destroyed, so appenders that
 // outlive static destruction can still unregister.
@@ -18,12 +20,14 @@ struct AppenderRegistry {
     std::map<std::string, Appender*> byName;
 };
 
-AppenderRegistry& registry() {
+AppenderRegistry& registry()
+{
     static AppenderRegistry* instance = new AppenderRegistry;
     return *instance;
 }
 
-std::vector<Appender*> allAppenders() {
+std::vector<Appender*> allAppenders()
+{
     AppenderRegistry& r = registry();
     std::lock_guard<std::mutex> lock(r.mutex);
     std::vector<Appender*> result;
@@ -33,15 +37,17 @@ std::vector<Appender*> allAppenders() {
     return result;
 }
 
-}  // namespace
+} // namespace
 
-Appender::Appender(const std::string& name) : _name(name), _owners(0) {
+Appender::Appender(const std::string& name) : _name(name), _owners(0)
+{
     AppenderRegistry& r = registry();
     std::lock_guard<std::mutex> lock(r.mutex);
     r.byName[_name] = this;
 }
 
-Appender::~Appender() {
+Appender::~Appender()
+{
     AppenderRegistry& r = registry();
     std::lock_guard<std::mutex> lock(r.mutex);
     auto it = r.byName.find(_name);
@@ -50,14 +56,16 @@ Appender::~Appender() {
     }
 }
 
-Appender* Appender::getAppender(const std::string& name) {
+Appender* Appender::getAppender(const std::string& name)
+{
     AppenderRegistry& r = registry();
     std::lock_guard<std::mutex> lock(r.mutex);
     auto it = r.byName.find(name);
     return it == r.byName.end() ? nullptr : it->second;
 }
 
-bool Appender::reopenAll() {
+bool Appender::reopenAll()
+{
     bool result = true;
     for (Appender* appender : allAppenders()) {
         result = appender->reopen() && result;
@@ -65,20 +73,25 @@ bool Appender::reopenAll() {
     return result;
 }
 
-void Appender::closeAll() {
+void Appender::closeAll()
+{
     for (Appender* appender : allAppenders()) {
         appender->close();
     }
 }
 
 AppenderSkeleton::AppenderSkeleton(const std::string& name)
-    : Appender(name), _threshold(Priority::NOTSET), _filter(nullptr) {}
+    : Appender(name), _threshold(Priority::NOTSET), _filter(nullptr)
+{
+}
 
-AppenderSkeleton::~AppenderSkeleton() {
+AppenderSkeleton::~AppenderSkeleton()
+{
     delete _filter;
 }
 
-void AppenderSkeleton::doAppend(const LoggingEvent& event) {
+void AppenderSkeleton::doAppend(const LoggingEvent& event)
+{
     Priority::Value threshold = _threshold.load(std::memory_order_relaxed);
     if (threshold == Priority::NOTSET || event.priority <= threshold) {
         std::lock_guard<std::recursive_mutex> lock(_appendMutex);
@@ -88,19 +101,23 @@ void AppenderSkeleton::doAppend(const LoggingEvent& event) {
     }
 }
 
-bool AppenderSkeleton::reopen() {
+bool AppenderSkeleton::reopen()
+{
     return true;
 }
 
-void AppenderSkeleton::setThreshold(Priority::Value priority) {
+void AppenderSkeleton::setThreshold(Priority::Value priority)
+{
     _threshold.store(priority, std::memory_order_relaxed);
 }
 
-Priority::Value AppenderSkeleton::getThreshold() {
+Priority::Value AppenderSkeleton::getThreshold()
+{
     return _threshold.load(std::memory_order_relaxed);
 }
 
-void AppenderSkeleton::setFilter(Filter* filter) {
+void AppenderSkeleton::setFilter(Filter* filter)
+{
     std::lock_guard<std::recursive_mutex> lock(_appendMutex);
     if (_filter != filter) {
         delete _filter;
@@ -108,22 +125,25 @@ void AppenderSkeleton::setFilter(Filter* filter) {
     }
 }
 
-Filter* AppenderSkeleton::getFilter() {
+Filter* AppenderSkeleton::getFilter()
+{
     return _filter;
 }
 
-LayoutAppender::LayoutAppender(const std::string& name)
-    : AppenderSkeleton(name), _layout(new DefaultLayoutType()) {}
+LayoutAppender::LayoutAppender(const std::string& name) : AppenderSkeleton(name), _layout(new DefaultLayoutType()) {}
 
-LayoutAppender::~LayoutAppender() {
+LayoutAppender::~LayoutAppender()
+{
     delete _layout;
 }
 
-bool LayoutAppender::requiresLayout() const {
+bool LayoutAppender::requiresLayout() const
+{
     return true;
 }
 
-void LayoutAppender::setLayout(Layout* layout) {
+void LayoutAppender::setLayout(Layout* layout)
+{
     std::lock_guard<std::recursive_mutex> lock(_appendMutex);
     if (layout != _layout) {
         Layout* old = _layout;
@@ -132,28 +152,33 @@ void LayoutAppender::setLayout(Layout* layout) {
     }
 }
 
-Layout& LayoutAppender::_getLayout() {
+Layout& LayoutAppender::_getLayout()
+{
     return *_layout;
 }
 
-OstreamAppender::OstreamAppender(const std::string& name, std::ostream* stream)
-    : LayoutAppender(name), _stream(stream) {}
+OstreamAppender::OstreamAppender(const std::string& name, std::ostream* stream) : LayoutAppender(name), _stream(stream)
+{
+}
 
-OstreamAppender::~OstreamAppender() {
+OstreamAppender::~OstreamAppender()
+{
     close();
 }
 
-bool OstreamAppender::reopen() {
+bool OstreamAppender::reopen()
+{
     return true;
 }
 
 void OstreamAppender::close() {}
 
-void OstreamAppender::_append(const LoggingEvent& event) {
+void OstreamAppender::_append(const LoggingEvent& event)
+{
     if (_stream != nullptr) {
         (*_stream) << _getLayout().format(event);
         _stream->flush();
     }
 }
 
-}  // namespace log4cpp
+} // namespace log4cpp

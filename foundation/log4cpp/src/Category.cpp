@@ -6,29 +6,35 @@
 #include <mutex>
 #include <vector>
 
-namespace log4cpp {
+namespace log4cpp
+{
 
 // The category hierarchy: every category by name, created with its parents on
 // first request. Categories live until the process ends.
-class HierarchyMaintainer {
+class HierarchyMaintainer
+{
 public:
-    static HierarchyMaintainer& instance() {
+    static HierarchyMaintainer& instance()
+    {
         static HierarchyMaintainer* maintainer = new HierarchyMaintainer;
         return *maintainer;
     }
 
-    Category* exists(const std::string& name) {
+    Category* exists(const std::string& name)
+    {
         std::lock_guard<std::mutex> lock(_mutex);
         auto it = _categories.find(name);
         return it == _categories.end() ? nullptr : it->second;
     }
 
-    Category& getInstance(const std::string& name) {
+    Category& getInstance(const std::string& name)
+    {
         std::lock_guard<std::mutex> lock(_mutex);
         return *_getInstance(name);
     }
 
-    std::vector<Category*>* getCurrentCategories() {
+    std::vector<Category*>* getCurrentCategories()
+    {
         std::lock_guard<std::mutex> lock(_mutex);
         std::vector<Category*>* result = new std::vector<Category*>;
         for (auto& entry : _categories) {
@@ -37,7 +43,8 @@ public:
         return result;
     }
 
-    void shutdown() {
+    void shutdown()
+    {
         std::vector<Category*> categories;
         {
             std::lock_guard<std::mutex> lock(_mutex);
@@ -51,7 +58,8 @@ public:
     }
 
 private:
-    Category* _getInstance(const std::string& name) {
+    Category* _getInstance(const std::string& name)
+    {
         auto it = _categories.find(name);
         if (it != _categories.end()) {
             return it->second;
@@ -61,8 +69,7 @@ private:
             category = new Category(name, nullptr, Priority::INFO);
         } else {
             std::string::size_type dot = name.find_last_of('.');
-            Category* parent =
-                dot == std::string::npos ? _getInstance("") : _getInstance(name.substr(0, dot));
+            Category* parent = dot == std::string::npos ? _getInstance("") : _getInstance(name.substr(0, dot));
             category = new Category(name, parent, Priority::NOTSET);
         }
         _categories[name] = category;
@@ -73,51 +80,64 @@ private:
     std::map<std::string, Category*> _categories;
 };
 
-Category& Category::getRoot() {
+Category& Category::getRoot()
+{
     return getInstance("");
 }
 
-void Category::setRootPriority(Priority::Value priority) {
+void Category::setRootPriority(Priority::Value priority)
+{
     getRoot().setPriority(priority);
 }
 
-Priority::Value Category::getRootPriority() throw() {
+Priority::Value Category::getRootPriority() throw()
+{
     return getRoot().getPriority();
 }
 
-Category& Category::getInstance(const std::string& name) {
+Category& Category::getInstance(const std::string& name)
+{
     return HierarchyMaintainer::instance().getInstance(name);
 }
 
-Category* Category::exists(const std::string& name) {
+Category* Category::exists(const std::string& name)
+{
     return HierarchyMaintainer::instance().exists(name);
 }
 
-std::vector<Category*>* Category::getCurrentCategories() {
+std::vector<Category*>* Category::getCurrentCategories()
+{
     return HierarchyMaintainer::instance().getCurrentCategories();
 }
 
-void Category::shutdown() {
+void Category::shutdown()
+{
     HierarchyMaintainer::instance().shutdown();
 }
 
-void Category::shutdownForced() {
+void Category::shutdownForced()
+{
     shutdown();
     Appender::closeAll();
 }
 
 Category::Category(const std::string& name, Category* parent, Priority::Value priority)
-    : _name(name), _parent(parent), _priority(priority), _isAdditive(true) {}
+    : _name(name), _parent(parent), _priority(priority), _isAdditive(true)
+{
+}
 
-Category::~Category() {
+Category::~Category()
+{
     removeAllAppenders();
 }
 
-const std::string& Category::getName() const throw() {
+const std::string& Category::getName() const throw()
+{
     return _name;
 }
 
-void Category::setPriority(Priority::Value priority) {
+void Category::setPriority(Priority::Value priority)
+{
     if (priority < Priority::NOTSET || getParent() != nullptr) {
         _priority.store(priority, std::memory_order_relaxed);
     } else {
@@ -125,11 +145,13 @@ void Category::setPriority(Priority::Value priority) {
     }
 }
 
-Priority::Value Category::getPriority() const throw() {
+Priority::Value Category::getPriority() const throw()
+{
     return _priority.load(std::memory_order_relaxed);
 }
 
-Priority::Value Category::getChainedPriority() const throw() {
+Priority::Value Category::getChainedPriority() const throw()
+{
     const Category* c = this;
     Priority::Value priority = c->getPriority();
     while (priority >= Priority::NOTSET && c->getParent() != nullptr) {
@@ -139,11 +161,13 @@ Priority::Value Category::getChainedPriority() const throw() {
     return priority;
 }
 
-bool Category::isPriorityEnabled(Priority::Value priority) const throw() {
+bool Category::isPriorityEnabled(Priority::Value priority) const throw()
+{
     return getChainedPriority() >= priority;
 }
 
-void Category::addAppender(Appender* appender) {
+void Category::addAppender(Appender* appender)
+{
     if (appender == nullptr) {
         throw std::invalid_argument("NULL appender");
     }
@@ -154,19 +178,22 @@ void Category::addAppender(Appender* appender) {
     }
 }
 
-void Category::addAppender(Appender& appender) {
+void Category::addAppender(Appender& appender)
+{
     std::lock_guard<std::mutex> lock(_appenderSetMutex);
     if (_appender.insert(&appender).second) {
         _ownsAppender[&appender] = false;
     }
 }
 
-Appender* Category::getAppender() const {
+Appender* Category::getAppender() const
+{
     std::lock_guard<std::mutex> lock(_appenderSetMutex);
     return _appender.empty() ? nullptr : *_appender.begin();
 }
 
-Appender* Category::getAppender(const std::string& name) const {
+Appender* Category::getAppender(const std::string& name) const
+{
     std::lock_guard<std::mutex> lock(_appenderSetMutex);
     for (Appender* appender : _appender) {
         if (appender->getName() == name) {
@@ -176,18 +203,21 @@ Appender* Category::getAppender(const std::string& name) const {
     return nullptr;
 }
 
-AppenderSet Category::getAllAppenders() const {
+AppenderSet Category::getAllAppenders() const
+{
     std::lock_guard<std::mutex> lock(_appenderSetMutex);
     return _appender;
 }
 
-void Category::_releaseAppender(Appender* appender, bool owned) {
+void Category::_releaseAppender(Appender* appender, bool owned)
+{
     if (owned && appender->_owners.fetch_sub(1) == 1) {
         delete appender;
     }
 }
 
-void Category::removeAllAppenders() {
+void Category::removeAllAppenders()
+{
     OwnsAppenderMap released;
     {
         std::lock_guard<std::mutex> lock(_appenderSetMutex);
@@ -199,7 +229,8 @@ void Category::removeAllAppenders() {
     }
 }
 
-void Category::removeAppender(Appender* appender) {
+void Category::removeAppender(Appender* appender)
+{
     bool owned = false;
     {
         std::lock_guard<std::mutex> lock(_appenderSetMutex);
@@ -215,13 +246,15 @@ void Category::removeAppender(Appender* appender) {
     _releaseAppender(appender, owned);
 }
 
-bool Category::ownsAppender(Appender* appender) const throw() {
+bool Category::ownsAppender(Appender* appender) const throw()
+{
     std::lock_guard<std::mutex> lock(_appenderSetMutex);
     auto it = _ownsAppender.find(appender);
     return it != _ownsAppender.end() && it->second;
 }
 
-void Category::callAppenders(const LoggingEvent& event) throw() {
+void Category::callAppenders(const LoggingEvent& event) throw()
+{
     {
         std::lock_guard<std::mutex> lock(_appenderSetMutex);
         for (Appender* appender : _appender) {
@@ -233,35 +266,42 @@ void Category::callAppenders(const LoggingEvent& event) throw() {
     }
 }
 
-void Category::setAdditivity(bool additivity) {
+void Category::setAdditivity(bool additivity)
+{
     _isAdditive.store(additivity);
 }
 
-bool Category::getAdditivity() const throw() {
+bool Category::getAdditivity() const throw()
+{
     return _isAdditive.load();
 }
 
-Category* Category::getParent() throw() {
+Category* Category::getParent() throw()
+{
     return _parent;
 }
 
-const Category* Category::getParent() const throw() {
+const Category* Category::getParent() const throw()
+{
     return _parent;
 }
 
-void Category::log(Priority::Value priority, const std::wstring& message) throw() {
+void Category::log(Priority::Value priority, const std::wstring& message) throw()
+{
     if (isPriorityEnabled(priority)) {
         _logUnconditionally2(priority, message);
     }
 }
 
-void Category::log(Priority::Value priority, const std::string& message) throw() {
+void Category::log(Priority::Value priority, const std::string& message) throw()
+{
     if (isPriorityEnabled(priority)) {
         _logUnconditionally2(priority, message);
     }
 }
 
-void Category::log(Priority::Value priority, const wchar_t* stringFormat, ...) throw() {
+void Category::log(Priority::Value priority, const wchar_t* stringFormat, ...) throw()
+{
     if (isPriorityEnabled(priority)) {
         va_list va;
         va_start(va, stringFormat);
@@ -270,7 +310,8 @@ void Category::log(Priority::Value priority, const wchar_t* stringFormat, ...) t
     }
 }
 
-void Category::log(Priority::Value priority, const char* stringFormat, ...) throw() {
+void Category::log(Priority::Value priority, const char* stringFormat, ...) throw()
+{
     if (isPriorityEnabled(priority)) {
         va_list va;
         va_start(va, stringFormat);
@@ -279,44 +320,50 @@ void Category::log(Priority::Value priority, const char* stringFormat, ...) thro
     }
 }
 
-void Category::logva(Priority::Value priority, const wchar_t* stringFormat, va_list va) throw() {
+void Category::logva(Priority::Value priority, const wchar_t* stringFormat, va_list va) throw()
+{
     if (isPriorityEnabled(priority)) {
         _logUnconditionally(priority, stringFormat, va);
     }
 }
 
-void Category::logva(Priority::Value priority, const char* stringFormat, va_list va) throw() {
+void Category::logva(Priority::Value priority, const char* stringFormat, va_list va) throw()
+{
     if (isPriorityEnabled(priority)) {
         _logUnconditionally(priority, stringFormat, va);
     }
 }
 
-#define TAV_LOG4CPP_LEVEL_DEFINITIONS(lower, LEVEL)                           \
-    void Category::lower(const char* stringFormat, ...) throw() {             \
-        if (isPriorityEnabled(Priority::LEVEL)) {                             \
-            va_list va;                                                       \
-            va_start(va, stringFormat);                                       \
-            _logUnconditionally(Priority::LEVEL, stringFormat, va);           \
-            va_end(va);                                                       \
-        }                                                                     \
-    }                                                                         \
-    void Category::lower(const wchar_t* stringFormat, ...) throw() {          \
-        if (isPriorityEnabled(Priority::LEVEL)) {                             \
-            va_list va;                                                       \
-            va_start(va, stringFormat);                                       \
-            _logUnconditionally(Priority::LEVEL, stringFormat, va);           \
-            va_end(va);                                                       \
-        }                                                                     \
-    }                                                                         \
-    void Category::lower(const std::string& message) throw() {                \
-        if (isPriorityEnabled(Priority::LEVEL)) {                             \
-            _logUnconditionally2(Priority::LEVEL, message);                   \
-        }                                                                     \
-    }                                                                         \
-    void Category::lower(const std::wstring& message) throw() {               \
-        if (isPriorityEnabled(Priority::LEVEL)) {                             \
-            _logUnconditionally2(Priority::LEVEL, message);                   \
-        }                                                                     \
+#define TAV_LOG4CPP_LEVEL_DEFINITIONS(lower, LEVEL)                                                                    \
+    void Category::lower(const char* stringFormat, ...) throw()                                                        \
+    {                                                                                                                  \
+        if (isPriorityEnabled(Priority::LEVEL)) {                                                                      \
+            va_list va;                                                                                                \
+            va_start(va, stringFormat);                                                                                \
+            _logUnconditionally(Priority::LEVEL, stringFormat, va);                                                    \
+            va_end(va);                                                                                                \
+        }                                                                                                              \
+    }                                                                                                                  \
+    void Category::lower(const wchar_t* stringFormat, ...) throw()                                                     \
+    {                                                                                                                  \
+        if (isPriorityEnabled(Priority::LEVEL)) {                                                                      \
+            va_list va;                                                                                                \
+            va_start(va, stringFormat);                                                                                \
+            _logUnconditionally(Priority::LEVEL, stringFormat, va);                                                    \
+            va_end(va);                                                                                                \
+        }                                                                                                              \
+    }                                                                                                                  \
+    void Category::lower(const std::string& message) throw()                                                           \
+    {                                                                                                                  \
+        if (isPriorityEnabled(Priority::LEVEL)) {                                                                      \
+            _logUnconditionally2(Priority::LEVEL, message);                                                            \
+        }                                                                                                              \
+    }                                                                                                                  \
+    void Category::lower(const std::wstring& message) throw()                                                          \
+    {                                                                                                                  \
+        if (isPriorityEnabled(Priority::LEVEL)) {                                                                      \
+            _logUnconditionally2(Priority::LEVEL, message);                                                            \
+        }                                                                                                              \
     }
 
 TAV_LOG4CPP_LEVEL_DEFINITIONS(trace, TRACE)
@@ -331,33 +378,35 @@ TAV_LOG4CPP_LEVEL_DEFINITIONS(emerg, EMERG)
 TAV_LOG4CPP_LEVEL_DEFINITIONS(fatal, FATAL)
 #undef TAV_LOG4CPP_LEVEL_DEFINITIONS
 
-CategoryStream Category::getStream(Priority::Value priority) {
+CategoryStream Category::getStream(Priority::Value priority)
+{
     return CategoryStream(*this, isPriorityEnabled(priority) ? priority : Priority::NOTSET);
 }
 
-CategoryStream Category::operator<<(Priority::Value priority) {
+CategoryStream Category::operator<<(Priority::Value priority)
+{
     return getStream(priority);
 }
 
-void Category::_logUnconditionally(Priority::Value priority, const wchar_t* format,
-                                   va_list arguments) throw() {
+void Category::_logUnconditionally(Priority::Value priority, const wchar_t* format, va_list arguments) throw()
+{
     _logUnconditionally2(priority, StringUtil::vformW(format, arguments));
 }
 
-void Category::_logUnconditionally(Priority::Value priority, const char* format,
-                                   va_list arguments) throw() {
+void Category::_logUnconditionally(Priority::Value priority, const char* format, va_list arguments) throw()
+{
     _logUnconditionally2(priority, StringUtil::vform(format, arguments));
 }
 
-void Category::_logUnconditionally2(Priority::Value priority,
-                                    const std::wstring& message) throw() {
+void Category::_logUnconditionally2(Priority::Value priority, const std::wstring& message) throw()
+{
     _logUnconditionally2(priority, StringUtil::wideToUtf8(message));
 }
 
-void Category::_logUnconditionally2(Priority::Value priority,
-                                    const std::string& message) throw() {
+void Category::_logUnconditionally2(Priority::Value priority, const std::string& message) throw()
+{
     LoggingEvent event(getName(), message, NDC::get(), priority);
     callAppenders(event);
 }
 
-}  // namespace log4cpp
+} // namespace log4cpp

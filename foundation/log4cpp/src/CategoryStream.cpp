@@ -2,28 +2,35 @@
 #include <log4cpp/CategoryStream.hh>
 #include <log4cpp/StringUtil.hh>
 
-namespace log4cpp {
+namespace log4cpp
+{
 
 CategoryStream::CategoryStream(Category& category, Priority::Value priority)
-    : _category(category), _priority(priority), _buffer(nullptr) {}
+    : _category(category), _priority(priority), _buffer(nullptr)
+{
+}
 
 CategoryStream::CategoryStream(CategoryStream&& other) noexcept
-    : _category(other._category), _priority(other._priority), _buffer(other._buffer) {
+    : _category(other._category), _priority(other._priority), _buffer(other._buffer)
+{
     other._buffer = nullptr;
 }
 
-CategoryStream::~CategoryStream() {
+CategoryStream::~CategoryStream()
+{
     flush();
 }
 
-std::ostringstream& CategoryStream::buffer() {
+std::ostringstream& CategoryStream::buffer()
+{
     if (_buffer == nullptr) {
         _buffer = new std::ostringstream;
     }
     return *_buffer;
 }
 
-void CategoryStream::flush() {
+void CategoryStream::flush()
+{
     if (_buffer != nullptr) {
         getCategory().log(getPriority(), _buffer->str());
         delete _buffer;
@@ -31,50 +38,57 @@ void CategoryStream::flush() {
     }
 }
 
-CategoryStream& CategoryStream::operator<<(const char* t) {
+CategoryStream& CategoryStream::operator<<(const char* t)
+{
     if (getPriority() != Priority::NOTSET) {
         buffer() << (t != nullptr ? t : "(null)");
     }
     return *this;
 }
 
-CategoryStream& CategoryStream::operator<<(const wchar_t* t) {
+CategoryStream& CategoryStream::operator<<(const wchar_t* t)
+{
     if (getPriority() != Priority::NOTSET && t != nullptr) {
         buffer() << StringUtil::wideToUtf8(t);
     }
     return *this;
 }
 
-CategoryStream& CategoryStream::operator<<(const std::wstring& t) {
+CategoryStream& CategoryStream::operator<<(const std::wstring& t)
+{
     if (getPriority() != Priority::NOTSET) {
         buffer() << StringUtil::wideToUtf8(t);
     }
     return *this;
 }
 
-std::streamsize CategoryStream::width(std::streamsize wide) {
+std::streamsize CategoryStream::width(std::streamsize wide)
+{
     if (getPriority() != Priority::NOTSET) {
         return buffer().width(wide);
     }
     return 0;
 }
 
-CategoryStream& CategoryStream::operator<<(cspf pf) {
+CategoryStream& CategoryStream::operator<<(cspf pf)
+{
     return (*pf)(*this);
 }
 
-CategoryStream& eol(CategoryStream& os) {
+CategoryStream& eol(CategoryStream& os)
+{
     if (os._buffer != nullptr) {
         os.flush();
     }
     return os;
 }
 
-CategoryStream& left(CategoryStream& os) {
+CategoryStream& left(CategoryStream& os)
+{
     if (os._buffer != nullptr) {
         os._buffer->setf(std::ios::left);
     }
     return os;
 }
 
-}  // namespace log4cpp
+} // namespace log4cpp

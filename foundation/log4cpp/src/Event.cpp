@@ -5,9 +5,11 @@
 
 #include "Platform.hh"
 
-namespace log4cpp {
+namespace log4cpp
+{
 
-TimeStamp::TimeStamp() {
+TimeStamp::TimeStamp()
+{
     auto now = std::chrono::system_clock::now().time_since_epoch();
     long long micro = std::chrono::duration_cast<std::chrono::microseconds>(now).count();
     _seconds = static_cast<int>(micro / 1000000);
@@ -15,24 +17,26 @@ TimeStamp::TimeStamp() {
 }
 
 TimeStamp::TimeStamp(unsigned int seconds, unsigned int microSeconds)
-    : _seconds(static_cast<int>(seconds)), _microSeconds(static_cast<int>(microSeconds)) {}
+    : _seconds(static_cast<int>(seconds)), _microSeconds(static_cast<int>(microSeconds))
+{
+}
 
-const TimeStamp& TimeStamp::getStartTime() {
+const TimeStamp& TimeStamp::getStartTime()
+{
     static const TimeStamp start;
     return start;
 }
 
-namespace {
+namespace
+{
 // The start time is the program's, not the first event's.
 const TimeStamp& startTimeAtLoad = TimeStamp::getStartTime();
-}  // namespace
+} // namespace
 
-LoggingEvent::LoggingEvent(const std::string& category, const std::string& message,
-                           const std::string& ndc, Priority::Value priority)
-    : categoryName(category),
-      message(message),
-      ndc(ndc),
-      priority(priority),
-      threadName(platform::currentThreadName()) {}
+LoggingEvent::LoggingEvent(const std::string& category, const std::string& message, const std::string& ndc,
+                           Priority::Value priority)
+    : categoryName(category), message(message), ndc(ndc), priority(priority), threadName(platform::currentThreadName())
+{
+}
 
-}  // namespace log4cpp
+} // namespace log4cpp

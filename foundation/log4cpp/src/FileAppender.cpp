@@ -14,26 +14,28 @@
 #define O_BINARY 0
 #endif
 
-namespace log4cpp {
+namespace log4cpp
+{
 
-FileAppender::FileAppender(const std::string& name, const std::string& fileName, bool append,
-                           int mode)
-    : LayoutAppender(name),
-      _fileName(fileName),
-      _fd(-1),
-      _flags(O_CREAT | O_APPEND | O_WRONLY | (append ? 0 : O_TRUNC)),
-      _mode(mode) {
+FileAppender::FileAppender(const std::string& name, const std::string& fileName, bool append, int mode)
+    : LayoutAppender(name), _fileName(fileName), _fd(-1),
+      _flags(O_CREAT | O_APPEND | O_WRONLY | (append ? 0 : O_TRUNC)), _mode(mode)
+{
     _fd = _openFile();
 }
 
 FileAppender::FileAppender(const std::string& name, int fd)
-    : LayoutAppender(name), _fileName(), _fd(fd), _flags(O_CREAT | O_APPEND | O_WRONLY), _mode(00644) {}
+    : LayoutAppender(name), _fileName(), _fd(fd), _flags(O_CREAT | O_APPEND | O_WRONLY), _mode(00644)
+{
+}
 
-FileAppender::~FileAppender() {
+FileAppender::~FileAppender()
+{
     close();
 }
 
-int FileAppender::_openFile() {
+int FileAppender::_openFile()
+{
     int fd = platform::openFile(_fileName, _flags, _mode);
     if (fd < 0) {
         unsigned long error = platform::lastError();
@@ -49,7 +51,8 @@ int FileAppender::_openFile() {
     return fd;
 }
 
-bool FileAppender::reopen() {
+bool FileAppender::reopen()
+{
     if (_fileName.empty()) {
         return true;
     }
@@ -65,7 +68,8 @@ bool FileAppender::reopen() {
     return true;
 }
 
-void FileAppender::close() {
+void FileAppender::close()
+{
     std::lock_guard<std::recursive_mutex> lock(_appendMutex);
     if (_fd != -1) {
         platform::closeFile(_fd);
@@ -73,7 +77,8 @@ void FileAppender::close() {
     }
 }
 
-void FileAppender::setAppend(bool append) {
+void FileAppender::setAppend(bool append)
+{
     if (append) {
         _flags &= ~O_TRUNC;
     } else {
@@ -81,19 +86,23 @@ void FileAppender::setAppend(bool append) {
     }
 }
 
-bool FileAppender::getAppend() const {
+bool FileAppender::getAppend() const
+{
     return (_flags & O_TRUNC) == 0;
 }
 
-void FileAppender::setMode(int mode) {
+void FileAppender::setMode(int mode)
+{
     _mode = mode;
 }
 
-int FileAppender::getMode() const {
+int FileAppender::getMode() const
+{
     return _mode;
 }
 
-void FileAppender::_append(const LoggingEvent& event) {
+void FileAppender::_append(const LoggingEvent& event)
+{
     // Descriptor 0 is a valid file (a process may start with standard input closed).
     if (_fd >= 0) {
         std::string text = _getLayout().format(event);
@@ -101,9 +110,11 @@ void FileAppender::_append(const LoggingEvent& event) {
     }
 }
 
-namespace {
+namespace
+{
 
-unsigned short digitsOf(unsigned int value) {
+unsigned short digitsOf(unsigned int value)
+{
     unsigned short digits = 1;
     while (value >= 10) {
         value /= 10;
@@ -112,35 +123,39 @@ unsigned short digitsOf(unsigned int value) {
     return digits;
 }
 
-}  // namespace
+} // namespace
 
-RollingFileAppender::RollingFileAppender(const std::string& name, const std::string& fileName,
-                                         size_t maxFileSize, unsigned int maxBackupIndex,
-                                         bool append, int mode)
-    : FileAppender(name, fileName, append, mode),
-      _maxBackupIndex(maxBackupIndex > 0 ? maxBackupIndex : 1),
-      _maxBackupIndexWidth(digitsOf(maxBackupIndex > 0 ? maxBackupIndex : 1)),
-      _maxFileSize(maxFileSize) {}
+RollingFileAppender::RollingFileAppender(const std::string& name, const std::string& fileName, size_t maxFileSize,
+                                         unsigned int maxBackupIndex, bool append, int mode)
+    : FileAppender(name, fileName, append, mode), _maxBackupIndex(maxBackupIndex > 0 ? maxBackupIndex : 1),
+      _maxBackupIndexWidth(digitsOf(maxBackupIndex > 0 ? maxBackupIndex : 1)), _maxFileSize(maxFileSize)
+{
+}
 
-void RollingFileAppender::setMaxBackupIndex(unsigned int maxBackups) {
+void RollingFileAppender::setMaxBackupIndex(unsigned int maxBackups)
+{
     std::lock_guard<std::recursive_mutex> lock(_appendMutex);
     _maxBackupIndex = maxBackups;
     _maxBackupIndexWidth = digitsOf(maxBackups);
 }
 
-unsigned int RollingFileAppender::getMaxBackupIndex() const {
+unsigned int RollingFileAppender::getMaxBackupIndex() const
+{
     return _maxBackupIndex;
 }
 
-void RollingFileAppender::setMaximumFileSize(size_t maxFileSize) {
+void RollingFileAppender::setMaximumFileSize(size_t maxFileSize)
+{
     _maxFileSize = maxFileSize;
 }
 
-size_t RollingFileAppender::getMaxFileSize() const {
+size_t RollingFileAppender::getMaxFileSize() const
+{
     return _maxFileSize;
 }
 
-void RollingFileAppender::rollOver() {
+void RollingFileAppender::rollOver()
+{
     std::lock_guard<std::recursive_mutex> lock(_appendMutex);
     if (_fd != -1) {
         platform::closeFile(_fd);
@@ -149,8 +164,7 @@ void RollingFileAppender::rollOver() {
     if (_maxBackupIndex > 0) {
         auto backupName = [this](unsigned int index) {
             std::ostringstream name;
-            name << _fileName << '.' << std::setw(_maxBackupIndexWidth) << std::setfill('0')
-                 << index;
+            name << _fileName << '.' << std::setw(_maxBackupIndexWidth) << std::setfill('0') << index;
             return name.str();
         };
         std::string older = backupName(_maxBackupIndex);
@@ -165,7 +179,8 @@ void RollingFileAppender::rollOver() {
     _fd = _openFile();
 }
 
-void RollingFileAppender::_append(const LoggingEvent& event) {
+void RollingFileAppender::_append(const LoggingEvent& event)
+{
     FileAppender::_append(event);
     if (_fd >= 0) {
         long long size = platform::seekToEnd(_fd);
@@ -175,4 +190,4 @@ void RollingFileAppender::_append(const LoggingEvent& event) {
     }
 }
 
-}  // namespace log4cpp
+} // namespace log4cpp

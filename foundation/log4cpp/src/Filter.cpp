@@ -1,25 +1,30 @@
 #include <log4cpp/Filter.hh>
 
-namespace log4cpp {
+namespace log4cpp
+{
 
 Filter::Filter() : _chainedFilter(nullptr) {}
 
-Filter::~Filter() {
+Filter::~Filter()
+{
     delete _chainedFilter;
 }
 
-void Filter::setChainedFilter(Filter* filter) {
+void Filter::setChainedFilter(Filter* filter)
+{
     if (filter != _chainedFilter) {
         delete _chainedFilter;
         _chainedFilter = filter;
     }
 }
 
-Filter* Filter::getChainedFilter() {
+Filter* Filter::getChainedFilter()
+{
     return _chainedFilter;
 }
 
-Filter* Filter::getEndOfChain() {
+Filter* Filter::getEndOfChain()
+{
     Filter* end = this;
     while (end->getChainedFilter() != nullptr) {
         end = end->getChainedFilter();
@@ -27,11 +32,13 @@ Filter* Filter::getEndOfChain() {
     return end;
 }
 
-void Filter::appendChainedFilter(Filter* filter) {
+void Filter::appendChainedFilter(Filter* filter)
+{
     getEndOfChain()->setChainedFilter(filter);
 }
 
-Filter::Decision Filter::decide(const LoggingEvent& event) {
+Filter::Decision Filter::decide(const LoggingEvent& event)
+{
     Decision decision = _decide(event);
     if (decision == NEUTRAL && getChainedFilter() != nullptr) {
         decision = getChainedFilter()->decide(event);
@@ -39,4 +46,4 @@ Filter::Decision Filter::decide(const LoggingEvent& event) {
     return decision;
 }
 
-}  // namespace log4cpp
+} // namespace log4cpp

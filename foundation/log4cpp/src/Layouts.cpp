@@ -4,22 +4,25 @@
 
 #include <sstream>
 
-namespace log4cpp {
+namespace log4cpp
+{
 
 BasicLayout::BasicLayout() {}
 BasicLayout::~BasicLayout() {}
 
-std::string BasicLayout::format(const LoggingEvent& event) {
+std::string BasicLayout::format(const LoggingEvent& event)
+{
     std::ostringstream out;
-    out << event.timeStamp.getSeconds() << " " << Priority::getPriorityName(event.priority) << " "
-        << event.categoryName << " " << event.ndc << ": " << event.message << "\n";
+    out << event.timeStamp.getSeconds() << " " << Priority::getPriorityName(event.priority) << " " << event.categoryName
+        << " " << event.ndc << ": " << event.message << "\n";
     return out.str();
 }
 
 SimpleLayout::SimpleLayout() {}
 SimpleLayout::~SimpleLayout() {}
 
-std::string SimpleLayout::format(const LoggingEvent& event) {
+std::string SimpleLayout::format(const LoggingEvent& event)
+{
     std::ostringstream out;
     const std::string& name = Priority::getPriorityName(event.priority);
     out.width(Priority::MESSAGE_SIZE);
@@ -28,4 +31,4 @@ std::string SimpleLayout::format(const LoggingEvent& event) {
     return out.str();
 }
 
-}  // namespace log4cpp
+} // namespace log4cpp

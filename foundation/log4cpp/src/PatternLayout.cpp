@@ -8,18 +8,21 @@
 
 #include "Platform.hh"
 
-namespace log4cpp {
+namespace log4cpp
+{
 
 const char* PatternLayout::DEFAULT_CONVERSION_PATTERN = "%m%n";
 const char* PatternLayout::SIMPLE_CONVERSION_PATTERN = "%p - %m%n";
 const char* PatternLayout::BASIC_CONVERSION_PATTERN = "%R %p %c %x: %m%n";
 const char* PatternLayout::TTCC_CONVERSION_PATTERN = "%r [%t] %p %c %x - %m%n";
 
-namespace {
+namespace
+{
 
 typedef PatternLayout::PatternComponent Component;
 
-class LiteralComponent : public Component {
+class LiteralComponent : public Component
+{
 public:
     explicit LiteralComponent(const std::string& text) : _text(text) {}
     void append(std::ostringstream& out, const LoggingEvent&) override { out << _text; }
@@ -28,11 +31,12 @@ private:
     std::string _text;
 };
 
-class CategoryComponent : public Component {
+class CategoryComponent : public Component
+{
 public:
-    explicit CategoryComponent(const std::string& spec)
-        : _precision(spec.empty() ? -1 : std::atoi(spec.c_str())) {}
-    void append(std::ostringstream& out, const LoggingEvent& event) override {
+    explicit CategoryComponent(const std::string& spec) : _precision(spec.empty() ? -1 : std::atoi(spec.c_str())) {}
+    void append(std::ostringstream& out, const LoggingEvent& event) override
+    {
         if (_precision < 1) {
             out << event.categoryName;
             return;
@@ -55,9 +59,11 @@ private:
     int _precision;
 };
 
-class DateComponent : public Component {
+class DateComponent : public Component
+{
 public:
-    explicit DateComponent(std::string spec) {
+    explicit DateComponent(std::string spec)
+    {
         if (spec.empty() || spec == "ISO8601") {
             spec = "%Y-%m-%d %H:%M:%S,%l";
         } else if (spec == "ABSOLUTE") {
@@ -74,19 +80,20 @@ public:
             _millis = true;
         }
     }
-    void append(std::ostringstream& out, const LoggingEvent& event) override {
+    void append(std::ostringstream& out, const LoggingEvent& event) override
+    {
         std::tm tm{};
         platform::localTime(static_cast<std::time_t>(event.timeStamp.getSeconds()), tm);
         out << strftimeText(_before, tm);
         if (_millis) {
-            out << std::setw(3) << std::setfill('0') << event.timeStamp.getMilliSeconds()
-                << std::setfill(' ');
+            out << std::setw(3) << std::setfill('0') << event.timeStamp.getMilliSeconds() << std::setfill(' ');
             out << strftimeText(_after, tm);
         }
     }
 
 private:
-    static std::string strftimeText(const std::string& format, const std::tm& tm) {
+    static std::string strftimeText(const std::string& format, const std::tm& tm)
+    {
         if (format.empty()) {
             return std::string();
         }
@@ -100,26 +107,32 @@ private:
     bool _millis = false;
 };
 
-class MessageComponent : public Component {
+class MessageComponent : public Component
+{
 public:
     void append(std::ostringstream& out, const LoggingEvent& event) override { out << event.message; }
 };
 
-class LineSeparatorComponent : public Component {
+class LineSeparatorComponent : public Component
+{
 public:
     void append(std::ostringstream& out, const LoggingEvent&) override { out << "\n"; }
 };
 
-class PriorityComponent : public Component {
+class PriorityComponent : public Component
+{
 public:
-    void append(std::ostringstream& out, const LoggingEvent& event) override {
+    void append(std::ostringstream& out, const LoggingEvent& event) override
+    {
         out << Priority::getPriorityName(event.priority);
     }
 };
 
-class MillisSinceStartComponent : public Component {
+class MillisSinceStartComponent : public Component
+{
 public:
-    void append(std::ostringstream& out, const LoggingEvent& event) override {
+    void append(std::ostringstream& out, const LoggingEvent& event) override
+    {
         const TimeStamp& start = TimeStamp::getStartTime();
         long long ms = (static_cast<long long>(event.timeStamp.getSeconds()) - start.getSeconds()) * 1000 +
                        (event.timeStamp.getMilliSeconds() - start.getMilliSeconds());
@@ -127,36 +140,40 @@ public:
     }
 };
 
-class SecondsSinceEpochComponent : public Component {
+class SecondsSinceEpochComponent : public Component
+{
 public:
-    void append(std::ostringstream& out, const LoggingEvent& event) override {
-        out << event.timeStamp.getSeconds();
-    }
+    void append(std::ostringstream& out, const LoggingEvent& event) override { out << event.timeStamp.getSeconds(); }
 };
 
-class ThreadNameComponent : public Component {
+class ThreadNameComponent : public Component
+{
 public:
     void append(std::ostringstream& out, const LoggingEvent& event) override { out << event.threadName; }
 };
 
-class ProcessorTimeComponent : public Component {
+class ProcessorTimeComponent : public Component
+{
 public:
-    void append(std::ostringstream& out, const LoggingEvent&) override {
-        out << static_cast<long long>(std::clock());
-    }
+    void append(std::ostringstream& out, const LoggingEvent&) override { out << static_cast<long long>(std::clock()); }
 };
 
-class NdcComponent : public Component {
+class NdcComponent : public Component
+{
 public:
     void append(std::ostringstream& out, const LoggingEvent& event) override { out << event.ndc; }
 };
 
 // Minimum width (padded, left-aligned with "-") and maximum width (cut).
-class FormatModifierComponent : public Component {
+class FormatModifierComponent : public Component
+{
 public:
     FormatModifierComponent(Component* inner, size_t minWidth, size_t maxWidth, bool alignLeft)
-        : _inner(inner), _minWidth(minWidth), _maxWidth(maxWidth), _alignLeft(alignLeft) {}
-    void append(std::ostringstream& out, const LoggingEvent& event) override {
+        : _inner(inner), _minWidth(minWidth), _maxWidth(maxWidth), _alignLeft(alignLeft)
+    {
+    }
+    void append(std::ostringstream& out, const LoggingEvent& event) override
+    {
         std::ostringstream part;
         _inner->append(part, event);
         std::string text = part.str();
@@ -177,29 +194,34 @@ private:
     bool _alignLeft;
 };
 
-void deleteAll(std::vector<Component*>& components) {
+void deleteAll(std::vector<Component*>& components)
+{
     for (Component* c : components) {
         delete c;
     }
     components.clear();
 }
 
-}  // namespace
+} // namespace
 
-PatternLayout::PatternLayout() {
+PatternLayout::PatternLayout()
+{
     setConversionPattern(DEFAULT_CONVERSION_PATTERN);
 }
 
-PatternLayout::~PatternLayout() {
+PatternLayout::~PatternLayout()
+{
     clearConversionPattern();
 }
 
-void PatternLayout::clearConversionPattern() {
+void PatternLayout::clearConversionPattern()
+{
     deleteAll(_components);
     _conversionPattern.clear();
 }
 
-void PatternLayout::setConversionPattern(const std::string& conversionPattern) {
+void PatternLayout::setConversionPattern(const std::string& conversionPattern)
+{
     std::vector<Component*> components;
     std::string literal;
     const std::string& p = conversionPattern;
@@ -231,8 +253,8 @@ void PatternLayout::setConversionPattern(const std::string& conversionPattern) {
                 }
             }
             if (i >= n) {
-                throw ConfigureFailure("unterminated conversion specifier in '" + p +
-                                       "' at index " + std::to_string(start));
+                throw ConfigureFailure("unterminated conversion specifier in '" + p + "' at index " +
+                                       std::to_string(start));
             }
             char conversion = p[i];
             std::string spec;
@@ -245,21 +267,20 @@ void PatternLayout::setConversionPattern(const std::string& conversionPattern) {
             }
             Component* component = nullptr;
             switch (conversion) {
-                case '%': literal += '%'; continue;
-                case 'c': component = new CategoryComponent(spec); break;
-                case 'd': component = new DateComponent(spec); break;
-                case 'm': component = new MessageComponent; break;
-                case 'n': component = new LineSeparatorComponent; break;
-                case 'p': component = new PriorityComponent; break;
-                case 'r': component = new MillisSinceStartComponent; break;
-                case 'R': component = new SecondsSinceEpochComponent; break;
-                case 't': component = new ThreadNameComponent; break;
-                case 'u': component = new ProcessorTimeComponent; break;
-                case 'x': component = new NdcComponent; break;
-                default:
-                    throw ConfigureFailure(std::string("unknown conversion specifier '") +
-                                           conversion + "' in '" + p + "' at index " +
-                                           std::to_string(i));
+            case '%': literal += '%'; continue;
+            case 'c': component = new CategoryComponent(spec); break;
+            case 'd': component = new DateComponent(spec); break;
+            case 'm': component = new MessageComponent; break;
+            case 'n': component = new LineSeparatorComponent; break;
+            case 'p': component = new PriorityComponent; break;
+            case 'r': component = new MillisSinceStartComponent; break;
+            case 'R': component = new SecondsSinceEpochComponent; break;
+            case 't': component = new ThreadNameComponent; break;
+            case 'u': component = new ProcessorTimeComponent; break;
+            case 'x': component = new NdcComponent; break;
+            default:
+                throw ConfigureFailure(std::string("unknown conversion specifier '") + conversion + "' in '" + p +
+                                       "' at index " + std::to_string(i));
             }
             if (!literal.empty()) {
                 components.push_back(new LiteralComponent(literal));
@@ -282,11 +303,13 @@ void PatternLayout::setConversionPattern(const std::string& conversionPattern) {
     _conversionPattern = conversionPattern;
 }
 
-std::string PatternLayout::getConversionPattern() const {
+std::string PatternLayout::getConversionPattern() const
+{
     return _conversionPattern;
 }
 
-std::string PatternLayout::format(const LoggingEvent& event) {
+std::string PatternLayout::format(const LoggingEvent& event)
+{
     std::ostringstream out;
     for (Component* component : _components) {
         component->append(out, event);
@@ -294,4 +317,4 @@ std::string PatternLayout::format(const LoggingEvent& event) {
     return out.str();
 }
 
-}  // namespace log4cpp
+} // namespace log4cpp

@@ -9,30 +9,35 @@
 #include <sys/types.h>
 
 #ifdef _WIN32
-#include <windows.h>
 #include <io.h>
 #include <share.h>
+#include <windows.h>
 #else
+#include <iostream>
 #include <pthread.h>
 #include <sys/syscall.h>
 #include <unistd.h>
-#include <iostream>
 #endif
 
-namespace log4cpp {
-namespace platform {
+namespace log4cpp
+{
+namespace platform
+{
 
 #ifdef _WIN32
 
-int vsnprintfNarrow(char* buffer, size_t count, const char* format, va_list args) {
+int vsnprintfNarrow(char* buffer, size_t count, const char* format, va_list args)
+{
     return _vsnprintf(buffer, count, format, args);
 }
 
-int vsnprintfWide(wchar_t* buffer, size_t count, const wchar_t* format, va_list args) {
+int vsnprintfWide(wchar_t* buffer, size_t count, const wchar_t* format, va_list args)
+{
     return _vsnwprintf(buffer, count, format, args);
 }
 
-std::string wideToUtf8(const wchar_t* text) {
+std::string wideToUtf8(const wchar_t* text)
+{
     int n = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
     if (n <= 0) {
         return std::string();
@@ -43,7 +48,8 @@ std::string wideToUtf8(const wchar_t* text) {
     return buffer;
 }
 
-std::wstring utf8ToWide(const char* text) {
+std::wstring utf8ToWide(const char* text)
+{
     int n = MultiByteToWideChar(CP_UTF8, 0, text, -1, nullptr, 0);
     if (n <= 0) {
         return std::wstring();
@@ -54,59 +60,72 @@ std::wstring utf8ToWide(const char* text) {
     return buffer;
 }
 
-std::string currentThreadName() {
+std::string currentThreadName()
+{
     char buffer[16];
     std::snprintf(buffer, sizeof buffer, "%lu", static_cast<unsigned long>(GetCurrentThreadId()));
     return buffer;
 }
 
-bool localTime(std::time_t t, std::tm& out) {
+bool localTime(std::time_t t, std::tm& out)
+{
     return localtime_s(&out, &t) == 0;
 }
 
-int openFile(const std::string& utf8Name, int flags, int mode) {
+int openFile(const std::string& utf8Name, int flags, int mode)
+{
     return _wsopen(utf8ToWide(utf8Name.c_str()).c_str(), flags, _SH_DENYNO, mode);
 }
 
-int closeFile(int fd) {
+int closeFile(int fd)
+{
     return _close(fd);
 }
 
-long long writeFile(int fd, const void* data, size_t size) {
+long long writeFile(int fd, const void* data, size_t size)
+{
     return _write(fd, data, static_cast<unsigned>(size));
 }
 
-long long seekToEnd(int fd) {
+long long seekToEnd(int fd)
+{
     return _lseeki64(fd, 0, SEEK_END);
 }
 
-int removeFile(const std::string& utf8Name) {
+int removeFile(const std::string& utf8Name)
+{
     return _wremove(utf8ToWide(utf8Name.c_str()).c_str());
 }
 
-int renameFile(const std::string& from, const std::string& to) {
+int renameFile(const std::string& from, const std::string& to)
+{
     return _wrename(utf8ToWide(from.c_str()).c_str(), utf8ToWide(to.c_str()).c_str());
 }
 
-unsigned long lastError() {
+unsigned long lastError()
+{
     return GetLastError();
 }
 
-void debugOutput(const std::wstring& text) {
+void debugOutput(const std::wstring& text)
+{
     OutputDebugStringW(text.c_str());
 }
 
-#else  // POSIX: wchar_t holds UTF-32
+#else // POSIX: wchar_t holds UTF-32
 
-int vsnprintfNarrow(char* buffer, size_t count, const char* format, va_list args) {
+int vsnprintfNarrow(char* buffer, size_t count, const char* format, va_list args)
+{
     return std::vsnprintf(buffer, count, format, args);
 }
 
-int vsnprintfWide(wchar_t* buffer, size_t count, const wchar_t* format, va_list args) {
+int vsnprintfWide(wchar_t* buffer, size_t count, const wchar_t* format, va_list args)
+{
     return std::vswprintf(buffer, count, format, args);
 }
 
-std::string wideToUtf8(const wchar_t* text) {
+std::string wideToUtf8(const wchar_t* text)
+{
     std::string out;
     for (const wchar_t* p = text; *p != 0; ++p) {
         uint32_t c = static_cast<uint32_t>(*p);
@@ -132,7 +151,8 @@ std::string wideToUtf8(const wchar_t* text) {
     return out;
 }
 
-std::wstring utf8ToWide(const char* text) {
+std::wstring utf8ToWide(const char* text)
+{
     std::wstring out;
     const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
     while (*p != 0) {
@@ -152,8 +172,7 @@ std::wstring utf8ToWide(const char* text) {
             value = (value << 6) | (p[i] & 0x3F);
         }
         static const uint32_t minimum[4] = {0, 0x80, 0x800, 0x10000};
-        if (i <= extra || value < minimum[extra] || value > 0x10FFFF ||
-            (value >= 0xD800 && value <= 0xDFFF)) {
+        if (i <= extra || value < minimum[extra] || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) {
             out += static_cast<wchar_t>(0xFFFD);
             p += i;
             continue;
@@ -164,48 +183,58 @@ std::wstring utf8ToWide(const char* text) {
     return out;
 }
 
-std::string currentThreadName() {
+std::string currentThreadName()
+{
     return std::to_string(static_cast<long>(::syscall(SYS_gettid)));
 }
 
-bool localTime(std::time_t t, std::tm& out) {
+bool localTime(std::time_t t, std::tm& out)
+{
     return localtime_r(&t, &out) != nullptr;
 }
 
-int openFile(const std::string& utf8Name, int flags, int mode) {
+int openFile(const std::string& utf8Name, int flags, int mode)
+{
     return ::open(utf8Name.c_str(), flags, static_cast<mode_t>(mode));
 }
 
-int closeFile(int fd) {
+int closeFile(int fd)
+{
     return ::close(fd);
 }
 
-long long writeFile(int fd, const void* data, size_t size) {
+long long writeFile(int fd, const void* data, size_t size)
+{
     return ::write(fd, data, size);
 }
 
-long long seekToEnd(int fd) {
+long long seekToEnd(int fd)
+{
     return ::lseek(fd, 0, SEEK_END);
 }
 
-int removeFile(const std::string& utf8Name) {
+int removeFile(const std::string& utf8Name)
+{
     return std::remove(utf8Name.c_str());
 }
 
-int renameFile(const std::string& from, const std::string& to) {
+int renameFile(const std::string& from, const std::string& to)
+{
     return std::rename(from.c_str(), to.c_str());
 }
 
-unsigned long lastError() {
+unsigned long lastError()
+{
     return static_cast<unsigned long>(errno);
 }
 
-void debugOutput(const std::wstring& text) {
+void debugOutput(const std::wstring& text)
+{
     std::string line = wideToUtf8(text.c_str());
     std::fprintf(stderr, "%s\n", line.c_str());
 }
 
 #endif
 
-}  // namespace platform
-}  // namespace log4cpp
+} // namespace platform
+} // namespace log4cpp

@@ -7,8 +7,10 @@
 #include <ctime>
 #include <string>
 
-namespace log4cpp {
-namespace platform {
+namespace log4cpp
+{
+namespace platform
+{
 
 // Count-limited printf with the platform's conventions (Windows: msvcrt's
 // _vsnprintf / _vsnwprintf, where %s in a wide format is a wide string).
@@ -37,7 +39,7 @@ unsigned long lastError();
 // The debugger output on Windows, standard error elsewhere.
 void debugOutput(const std::wstring& text);
 
-}  // namespace platform
-}  // namespace log4cpp
+} // namespace platform
+} // namespace log4cpp
 
 #endif

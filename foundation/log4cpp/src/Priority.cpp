@@ -2,22 +2,25 @@
 
 #include <cstdlib>
 
-namespace log4cpp {
+namespace log4cpp
+{
 
 const int Priority::MESSAGE_SIZE = 8;
 
-namespace {
+namespace
+{
 
-const std::string* priorityNames() {
-    static const std::string names[11] = {"FATAL",  "ALERT", "CRIT",  "ERROR",
-                                          "WARN",   "NOTICE", "INFO", "DEBUG",
-                                          "TRACE",  "NOTSET", "UNKNOWN"};
+const std::string* priorityNames()
+{
+    static const std::string names[11] = {"FATAL", "ALERT", "CRIT",  "ERROR",  "WARN",   "NOTICE",
+                                          "INFO",  "DEBUG", "TRACE", "NOTSET", "UNKNOWN"};
     return names;
 }
 
-}  // namespace
+} // namespace
 
-const std::string& Priority::getPriorityName(int priority) throw() {
+const std::string& Priority::getPriorityName(int priority) throw()
+{
     int index = (priority + 1) / 100;
     if (index < 0 || index > 9) {
         index = 9;
@@ -25,7 +28,8 @@ const std::string& Priority::getPriorityName(int priority) throw() {
     return priorityNames()[index];
 }
 
-Priority::Value Priority::getPriorityValue(const std::string& priorityName) {
+Priority::Value Priority::getPriorityValue(const std::string& priorityName)
+{
     const std::string* names = priorityNames();
     for (int i = 0; i < 11; ++i) {
         if (priorityName == names[i]) {
@@ -43,4 +47,4 @@ Priority::Value Priority::getPriorityValue(const std::string& priorityName) {
     throw std::invalid_argument("unknown priority name: '" + priorityName + "'");
 }
 
-}  // namespace log4cpp
+} // namespace log4cpp

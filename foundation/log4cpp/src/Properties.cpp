@@ -5,12 +5,14 @@
 #include <istream>
 #include <ostream>
 
-namespace log4cpp {
+namespace log4cpp
+{
 
 Properties::Properties() {}
 Properties::~Properties() {}
 
-void Properties::load(std::istream& in) {
+void Properties::load(std::istream& in)
+{
     clear();
     std::string line;
     while (std::getline(in, line)) {
@@ -34,28 +36,33 @@ void Properties::load(std::istream& in) {
     }
 }
 
-void Properties::save(std::ostream& out) {
+void Properties::save(std::ostream& out)
+{
     for (const_iterator i = begin(); i != end(); ++i) {
         out << i->first << "=" << i->second << std::endl;
     }
 }
 
-int Properties::getInt(const std::string& property, int defaultValue) {
+int Properties::getInt(const std::string& property, int defaultValue)
+{
     const_iterator key = find(property);
     return key == end() ? defaultValue : std::atoi(key->second.c_str());
 }
 
-bool Properties::getBool(const std::string& property, bool defaultValue) {
+bool Properties::getBool(const std::string& property, bool defaultValue)
+{
     const_iterator key = find(property);
     return key == end() ? defaultValue : key->second == "true";
 }
 
-std::string Properties::getString(const std::string& property, const char* defaultValue) {
+std::string Properties::getString(const std::string& property, const char* defaultValue)
+{
     const_iterator key = find(property);
     return key == end() ? std::string(defaultValue) : key->second;
 }
 
-void Properties::_substituteVariables(std::string& value) {
+void Properties::_substituteVariables(std::string& value)
+{
     std::string result;
     std::string::size_type left = 0;
     for (;;) {
@@ -85,4 +92,4 @@ void Properties::_substituteVariables(std::string& value) {
     value = result;
 }
 
-}  // namespace log4cpp
+} // namespace log4cpp

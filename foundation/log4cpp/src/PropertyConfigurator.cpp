@@ -16,13 +16,15 @@
 #include <memory>
 #include <sstream>
 
-namespace log4cpp {
+namespace log4cpp
+{
 
 ConfigureFailure::ConfigureFailure(const std::string& reason) : std::runtime_error(reason) {}
 
-void ReplaceAllOccurrences(std::string& text, const std::string& from, const std::string& to) {
+void ReplaceAllOccurrences(std::string& text, const std::string& from, const std::string& to)
+{
     if (from.empty()) {
-        return;  // an empty name would match everywhere
+        return; // an empty name would match everywhere
     }
     std::string::size_type position = 0;
     for (;;) {
@@ -35,24 +37,28 @@ void ReplaceAllOccurrences(std::string& text, const std::string& from, const std
     }
 }
 
-void PropertyConfigurator::configure(const std::string& initFileName, const Variables* variables) {
+void PropertyConfigurator::configure(const std::string& initFileName, const Variables* variables)
+{
     PropertyConfiguratorImpl configurator;
     configurator.doConfigure(initFileName, variables);
 }
 
-void PropertyConfigurator::configure(const std::wstring& initFileName, const Variables* variables) {
+void PropertyConfigurator::configure(const std::wstring& initFileName, const Variables* variables)
+{
     PropertyConfiguratorImpl configurator;
     configurator.doConfigure(initFileName, variables);
 }
 
-void PropertyConfigurator::configureFromString(std::string text, const Variables* variables) {
+void PropertyConfigurator::configureFromString(std::string text, const Variables* variables)
+{
     std::istringstream in(text);
     PropertyConfiguratorImpl configurator;
     configurator.doConfigure(in, variables);
 }
 
 PropertyConfiguratorImpl::PropertyConfiguratorImpl() {}
-PropertyConfiguratorImpl::~PropertyConfiguratorImpl() {
+PropertyConfiguratorImpl::~PropertyConfiguratorImpl()
+{
     // Appenders that no category took (unused, or left by a failed
     // configuration) would never get an event: release them.
     for (auto& entry : _allAppenders) {
@@ -62,8 +68,8 @@ PropertyConfiguratorImpl::~PropertyConfiguratorImpl() {
     }
 }
 
-void PropertyConfiguratorImpl::doConfigure(const std::string& initFileName,
-                                           const Variables* variables) {
+void PropertyConfiguratorImpl::doConfigure(const std::string& initFileName, const Variables* variables)
+{
     std::ifstream in(initFileName.c_str());
     if (!in) {
         throw ConfigureFailure("File " + initFileName + " does not exist");
@@ -71,8 +77,8 @@ void PropertyConfiguratorImpl::doConfigure(const std::string& initFileName,
     doConfigure(in, variables);
 }
 
-void PropertyConfiguratorImpl::doConfigure(const std::wstring& initFileName,
-                                           const Variables* variables) {
+void PropertyConfiguratorImpl::doConfigure(const std::wstring& initFileName, const Variables* variables)
+{
 #ifdef _WIN32
     // libstdc++ on Windows opens a wide path through _wfopen.
     std::ifstream in(initFileName.c_str());
@@ -85,7 +91,8 @@ void PropertyConfiguratorImpl::doConfigure(const std::wstring& initFileName,
     doConfigure(in, variables);
 }
 
-void PropertyConfiguratorImpl::doConfigure(std::istream& in, const Variables* variables) {
+void PropertyConfiguratorImpl::doConfigure(std::istream& in, const Variables* variables)
+{
     _properties.load(in);
     replaceVariables(variables);
     instantiateAllAppenders();
@@ -96,7 +103,8 @@ void PropertyConfiguratorImpl::doConfigure(std::istream& in, const Variables* va
     }
 }
 
-void PropertyConfiguratorImpl::replaceVariables(const Variables* variables) {
+void PropertyConfiguratorImpl::replaceVariables(const Variables* variables)
+{
     if (variables == nullptr || variables->empty()) {
         return;
     }
@@ -110,7 +118,8 @@ void PropertyConfiguratorImpl::replaceVariables(const Variables* variables) {
     }
 }
 
-void PropertyConfiguratorImpl::instantiateAllAppenders() {
+void PropertyConfiguratorImpl::instantiateAllAppenders()
+{
     const std::string prefix = "appender.";
     std::string current;
     for (auto i = _properties.lower_bound(prefix); i != _properties.end(); ++i) {
@@ -125,7 +134,7 @@ void PropertyConfiguratorImpl::instantiateAllAppenders() {
             throw ConfigureFailure("missing appender name");
         }
         if (name == current) {
-            continue;  // a property of the appender just made
+            continue; // a property of the appender just made
         }
         if (dot != std::string::npos) {
             throw ConfigureFailure("partial appender definition : " + key);
@@ -135,7 +144,8 @@ void PropertyConfiguratorImpl::instantiateAllAppenders() {
     }
 }
 
-Appender* PropertyConfiguratorImpl::instantiateAppender(const std::string& name) {
+Appender* PropertyConfiguratorImpl::instantiateAppender(const std::string& name)
+{
     const std::string prefix = "appender." + name;
     auto key = _properties.find(prefix);
     if (key == _properties.end()) {
@@ -165,12 +175,11 @@ Appender* PropertyConfiguratorImpl::instantiateAppender(const std::string& name)
         appender.reset(new FileAppender(name, fileName, append));
     } else if (type == "RollingFileAppender") {
         std::string fileName = _properties.getString(prefix + ".fileName", "foobar");
-        size_t maxFileSize =
-            static_cast<size_t>(_properties.getInt(prefix + ".maxFileSize", 10 * 1024 * 1024));
+        size_t maxFileSize = static_cast<size_t>(_properties.getInt(prefix + ".maxFileSize", 10 * 1024 * 1024));
         int maxBackupIndex = _properties.getInt(prefix + ".maxBackupIndex", 1);
         bool append = _properties.getBool(prefix + ".append", true);
-        appender.reset(new RollingFileAppender(name, fileName, maxFileSize,
-                                               static_cast<unsigned int>(maxBackupIndex), append));
+        appender.reset(
+            new RollingFileAppender(name, fileName, maxFileSize, static_cast<unsigned int>(maxBackupIndex), append));
     } else {
         throw ConfigureFailure("Appender '" + name + "' has unknown type '" + type + "'");
     }
@@ -189,7 +198,8 @@ Appender* PropertyConfiguratorImpl::instantiateAppender(const std::string& name)
     return appender.release();
 }
 
-void PropertyConfiguratorImpl::setLayout(Appender* appender, const std::string& name) {
+void PropertyConfiguratorImpl::setLayout(Appender* appender, const std::string& name)
+{
     const std::string prefix = "appender." + name + ".layout";
     auto key = _properties.find(prefix);
     if (key == _properties.end()) {
@@ -220,7 +230,8 @@ void PropertyConfiguratorImpl::setLayout(Appender* appender, const std::string& 
     appender->setLayout(layout);
 }
 
-void PropertyConfiguratorImpl::getCategories(std::list<std::string>& categories) const {
+void PropertyConfiguratorImpl::getCategories(std::list<std::string>& categories) const
+{
     categories.clear();
     categories.push_back("rootCategory");
     const std::string prefix = "category.";
@@ -232,7 +243,8 @@ void PropertyConfiguratorImpl::getCategories(std::list<std::string>& categories)
     }
 }
 
-void PropertyConfiguratorImpl::configureCategory(const std::string& categoryName) {
+void PropertyConfiguratorImpl::configureCategory(const std::string& categoryName)
+{
     const bool isRoot = categoryName == "rootCategory";
     const std::string key = isRoot ? categoryName : "category." + categoryName;
     auto value = _properties.find(key);
@@ -266,11 +278,10 @@ void PropertyConfiguratorImpl::configureCategory(const std::string& categoryName
         std::string appenderName = StringUtil::trim(*token);
         auto appender = _allAppenders.find(appenderName);
         if (appender == _allAppenders.end()) {
-            throw ConfigureFailure("Appender '" + appenderName + "' not found for category '" +
-                                   categoryName + "'");
+            throw ConfigureFailure("Appender '" + appenderName + "' not found for category '" + categoryName + "'");
         }
         category.addAppender(appender->second);
     }
 }
 
-}  // namespace log4cpp
+} // namespace log4cpp

@@ -4,11 +4,13 @@
 
 #include "Platform.hh"
 
-namespace log4cpp {
+namespace log4cpp
+{
 
 // Format into size characters; on overflow retry with the length the printf
 // reported plus one, or with twice the size when it reported -1 (Windows).
-std::string StringUtil::vform(const char* format, va_list args) {
+std::string StringUtil::vform(const char* format, va_list args)
+{
     size_t size = 1024;
     for (;;) {
         std::vector<char> buffer(size);
@@ -23,7 +25,8 @@ std::string StringUtil::vform(const char* format, va_list args) {
     }
 }
 
-std::wstring StringUtil::vformW(const wchar_t* format, va_list args) {
+std::wstring StringUtil::vformW(const wchar_t* format, va_list args)
+{
     size_t size = 1024;
     for (;;) {
         std::vector<wchar_t> buffer(size);
@@ -42,15 +45,18 @@ std::wstring StringUtil::vformW(const wchar_t* format, va_list args) {
     }
 }
 
-std::string StringUtil::wideToUtf8(const std::wstring& text) {
+std::string StringUtil::wideToUtf8(const std::wstring& text)
+{
     return platform::wideToUtf8(text.c_str());
 }
 
-std::wstring StringUtil::utf8ToWide(const std::string& text) {
+std::wstring StringUtil::utf8ToWide(const std::string& text)
+{
     return platform::utf8ToWide(text.c_str());
 }
 
-std::string StringUtil::trim(const std::string& s) {
+std::string StringUtil::trim(const std::string& s)
+{
     static const char* blanks = " \t\r\n";
     std::string::size_type first = s.find_first_not_of(blanks);
     if (first == std::string::npos) {
@@ -60,8 +66,9 @@ std::string StringUtil::trim(const std::string& s) {
     return s.substr(first, last - first + 1);
 }
 
-unsigned int StringUtil::split(std::vector<std::string>& v, const std::string& s,
-                               char delimiter, unsigned int maxSegments) {
+unsigned int StringUtil::split(std::vector<std::string>& v, const std::string& s, char delimiter,
+                               unsigned int maxSegments)
+{
     v.clear();
     if (maxSegments == 0) {
         return 0;
@@ -80,4 +87,4 @@ unsigned int StringUtil::split(std::vector<std::string>& v, const std::string& s
     }
 }
 
-}  // namespace log4cpp
+} // namespace log4cpp

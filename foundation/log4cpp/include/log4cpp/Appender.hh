@@ -1,20 +1,22 @@
 #ifndef TAV_LOG4CPP_APPENDER_HH
 #define TAV_LOG4CPP_APPENDER_HH
 
+#include <atomic>
 #include <log4cpp/Layout.hh>
 #include <log4cpp/LoggingEvent.hh>
 #include <log4cpp/Portability.hh>
 #include <log4cpp/Priority.hh>
-#include <atomic>
 #include <set>
 #include <string>
 
-namespace log4cpp {
+namespace log4cpp
+{
 
 class LOG4CPP_EXPORT Filter;
 
 // Base of every appender. Every live appender is registered by name.
-class LOG4CPP_EXPORT Appender {
+class LOG4CPP_EXPORT Appender
+{
     friend class Category;
     friend class PropertyConfiguratorImpl;
 
@@ -52,6 +54,6 @@ private:
 
 typedef std::set<Appender*> AppenderSet;
 
-}  // namespace log4cpp
+} // namespace log4cpp
 
 #endif

@@ -5,16 +5,18 @@
 #include <log4cpp/Filter.hh>
 #include <mutex>
 
-namespace log4cpp {
+namespace log4cpp
+{
 
 // Threshold and filter handling; _append is called for events that pass both,
 // one at a time per appender.
-class LOG4CPP_EXPORT AppenderSkeleton : public Appender {
+class LOG4CPP_EXPORT AppenderSkeleton : public Appender
+{
 protected:
     AppenderSkeleton(const std::string& name);
 
 public:
-    virtual ~AppenderSkeleton();  // deletes the filter chain
+    virtual ~AppenderSkeleton(); // deletes the filter chain
 
     virtual void doAppend(const LoggingEvent& event);
     virtual bool reopen();
@@ -37,6 +39,6 @@ private:
     Filter* _filter;
 };
 
-}  // namespace log4cpp
+} // namespace log4cpp
 
 #endif

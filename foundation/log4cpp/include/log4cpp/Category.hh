@@ -1,20 +1,21 @@
 #ifndef TAV_LOG4CPP_CATEGORY_HH
 #define TAV_LOG4CPP_CATEGORY_HH
 
+#include <atomic>
+#include <cstdarg>
 #include <log4cpp/Appender.hh>
 #include <log4cpp/CategoryStream.hh>
 #include <log4cpp/LoggingEvent.hh>
 #include <log4cpp/Portability.hh>
 #include <log4cpp/Priority.hh>
-#include <atomic>
-#include <cstdarg>
 #include <map>
 #include <mutex>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-namespace log4cpp {
+namespace log4cpp
+{
 
 // A named logger in the dotted hierarchy below the root (named ""). Its own
 // priority NOTSET (900) means "inherit the parent's". Events go to its
@@ -23,7 +24,8 @@ namespace log4cpp {
 // Narrow texts are UTF-8; wide texts (UTF-16 on Windows) are converted to
 // UTF-8 before they reach appenders. Wide formats follow the Windows wide
 // printf family (%s takes a wide string) on Windows.
-class LOG4CPP_EXPORT Category {
+class LOG4CPP_EXPORT Category
+{
     friend class HierarchyMaintainer;
 
 public:
@@ -49,7 +51,8 @@ public:
     // By pointer: the category owns the appender. By reference: it does not.
     virtual void addAppender(Appender* appender);
     virtual void addAppender(Appender& appender);
-    inline void setAppender(Appender* appender) {
+    inline void setAppender(Appender* appender)
+    {
         if (appender) {
             addAppender(appender);
         } else {
@@ -78,13 +81,19 @@ public:
     virtual void logva(Priority::Value priority, const wchar_t* stringFormat, va_list va) throw();
     virtual void logva(Priority::Value priority, const char* stringFormat, va_list va) throw();
 
-#define TAV_LOG4CPP_LEVEL_CALLS(lower, Upper, LEVEL)                                   \
-    void lower(const char* stringFormat, ...) throw();                                  \
-    void lower(const wchar_t* stringFormat, ...) throw();                               \
-    void lower(const std::string& message) throw();                                     \
-    void lower(const std::wstring& message) throw();                                    \
-    inline bool is##Upper##Enabled() const throw() { return isPriorityEnabled(Priority::LEVEL); } \
-    inline CategoryStream lower##Stream() { return getStream(Priority::LEVEL); }
+#define TAV_LOG4CPP_LEVEL_CALLS(lower, Upper, LEVEL)                                                                   \
+    void lower(const char* stringFormat, ...) throw();                                                                 \
+    void lower(const wchar_t* stringFormat, ...) throw();                                                              \
+    void lower(const std::string& message) throw();                                                                    \
+    void lower(const std::wstring& message) throw();                                                                   \
+    inline bool is##Upper##Enabled() const throw()                                                                     \
+    {                                                                                                                  \
+        return isPriorityEnabled(Priority::LEVEL);                                                                     \
+    }                                                                                                                  \
+    inline CategoryStream lower##Stream()                                                                              \
+    {                                                                                                                  \
+        return getStream(Priority::LEVEL);                                                                             \
+    }
 
     TAV_LOG4CPP_LEVEL_CALLS(trace, Trace, TRACE)
     TAV_LOG4CPP_LEVEL_CALLS(debug, Debug, DEBUG)
@@ -102,17 +111,12 @@ public:
     virtual CategoryStream operator<<(Priority::Value priority);
 
 protected:
-    Category(const std::string& name, Category* parent,
-             Priority::Value priority = Priority::NOTSET);
+    Category(const std::string& name, Category* parent, Priority::Value priority = Priority::NOTSET);
 
-    virtual void _logUnconditionally(Priority::Value priority, const wchar_t* format,
-                                     va_list arguments) throw();
-    virtual void _logUnconditionally(Priority::Value priority, const char* format,
-                                     va_list arguments) throw();
-    virtual void _logUnconditionally2(Priority::Value priority,
-                                      const std::wstring& message) throw();
-    virtual void _logUnconditionally2(Priority::Value priority,
-                                      const std::string& message) throw();
+    virtual void _logUnconditionally(Priority::Value priority, const wchar_t* format, va_list arguments) throw();
+    virtual void _logUnconditionally(Priority::Value priority, const char* format, va_list arguments) throw();
+    virtual void _logUnconditionally2(Priority::Value priority, const std::wstring& message) throw();
+    virtual void _logUnconditionally2(Priority::Value priority, const std::string& message) throw();
 
 private:
     Category(const Category& other);
@@ -130,6 +134,6 @@ private:
     std::atomic<bool> _isAdditive;
 };
 
-}  // namespace log4cpp
+} // namespace log4cpp
 
 #endif

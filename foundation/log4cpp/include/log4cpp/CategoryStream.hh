@@ -1,13 +1,14 @@
 #ifndef TAV_LOG4CPP_CATEGORYSTREAM_HH
 #define TAV_LOG4CPP_CATEGORYSTREAM_HH
 
+#include <ios>
 #include <log4cpp/Portability.hh>
 #include <log4cpp/Priority.hh>
-#include <ios>
 #include <sstream>
 #include <string>
 
-namespace log4cpp {
+namespace log4cpp
+{
 
 class LOG4CPP_EXPORT Category;
 class LOG4CPP_EXPORT CategoryStream;
@@ -18,7 +19,8 @@ LOG4CPP_EXPORT CategoryStream& left(CategoryStream& os);
 // Collects a message with operator<< and logs it on flush, eol or
 // destruction. A stream made for a priority that is not enabled carries
 // NOTSET and discards everything (its operands are never formatted).
-class LOG4CPP_EXPORT CategoryStream {
+class LOG4CPP_EXPORT CategoryStream
+{
 public:
     CategoryStream(Category& category, Priority::Value priority);
     CategoryStream(CategoryStream&& other) noexcept;
@@ -29,8 +31,8 @@ public:
 
     void flush();
 
-    template <typename T>
-    CategoryStream& operator<<(const T& t) {
+    template <typename T> CategoryStream& operator<<(const T& t)
+    {
         if (getPriority() != Priority::NOTSET) {
             buffer() << t;
         }
@@ -59,6 +61,6 @@ private:
     LOG4CPP_EXPORT friend CategoryStream& left(CategoryStream& os);
 };
 
-}  // namespace log4cpp
+} // namespace log4cpp
 
 #endif

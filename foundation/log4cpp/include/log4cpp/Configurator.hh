@@ -5,13 +5,15 @@
 #include <stdexcept>
 #include <string>
 
-namespace log4cpp {
+namespace log4cpp
+{
 
-class LOG4CPP_EXPORT ConfigureFailure : public std::runtime_error {
+class LOG4CPP_EXPORT ConfigureFailure : public std::runtime_error
+{
 public:
     ConfigureFailure(const std::string& reason);
 };
 
-}  // namespace log4cpp
+} // namespace log4cpp
 
 #endif

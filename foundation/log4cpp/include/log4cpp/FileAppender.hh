@@ -4,17 +4,18 @@
 #include <log4cpp/LayoutAppender.hh>
 #include <string>
 
-namespace log4cpp {
+namespace log4cpp
+{
 
 // Appends each formatted event to a file in one write call. The file name is
 // UTF-8; on Windows it is opened through its UTF-16 form, so names outside the
 // ANSI code page work. A file that cannot be opened is reported to the
 // debugger output (standard error elsewhere); events are then dropped until a
 // reopen succeeds.
-class LOG4CPP_EXPORT FileAppender : public LayoutAppender {
+class LOG4CPP_EXPORT FileAppender : public LayoutAppender
+{
 public:
-    FileAppender(const std::string& name, const std::string& fileName,
-                 bool append = true, int mode = 00644);
+    FileAppender(const std::string& name, const std::string& fileName, bool append = true, int mode = 00644);
     // Wraps an open descriptor (not closed by reopen, which does nothing).
     FileAppender(const std::string& name, int fd);
     virtual ~FileAppender();
@@ -38,6 +39,6 @@ protected:
     int _mode;
 };
 
-}  // namespace log4cpp
+} // namespace log4cpp
 
 #endif

@@ -5,14 +5,16 @@
 #include <log4cpp/Portability.hh>
 #include <string>
 
-namespace log4cpp {
+namespace log4cpp
+{
 
-class LOG4CPP_EXPORT Layout {
+class LOG4CPP_EXPORT Layout
+{
 public:
     virtual ~Layout() {}
     virtual std::string format(const LoggingEvent& event) = 0;
 };
 
-}  // namespace log4cpp
+} // namespace log4cpp
 
 #endif

@@ -5,10 +5,12 @@
 #include <log4cpp/BasicLayout.hh>
 #include <string>
 
-namespace log4cpp {
+namespace log4cpp
+{
 
 // An appender with a layout it owns (a BasicLayout until another is set).
-class LOG4CPP_EXPORT LayoutAppender : public AppenderSkeleton {
+class LOG4CPP_EXPORT LayoutAppender : public AppenderSkeleton
+{
 public:
     typedef BasicLayout DefaultLayoutType;
 
@@ -26,6 +28,6 @@ private:
     Layout* _layout;
 };
 
-}  // namespace log4cpp
+} // namespace log4cpp
 
 #endif

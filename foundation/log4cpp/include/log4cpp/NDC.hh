@@ -5,11 +5,13 @@
 #include <string>
 #include <vector>
 
-namespace log4cpp {
+namespace log4cpp
+{
 
 // Nested diagnostic context, one stack per thread. Until the first push in any
 // thread, get() answers one shared empty text and no per-thread object is made.
-class LOG4CPP_EXPORT NDC {
+class LOG4CPP_EXPORT NDC
+{
 public:
     struct DiagnosticContext {
         DiagnosticContext(const std::string& message);
@@ -44,6 +46,6 @@ public:
     ContextStack _stack;
 };
 
-}  // namespace log4cpp
+} // namespace log4cpp
 
 #endif

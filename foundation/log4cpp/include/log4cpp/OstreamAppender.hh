@@ -5,11 +5,13 @@
 #include <ostream>
 #include <string>
 
-namespace log4cpp {
+namespace log4cpp
+{
 
 // Writes each formatted event to a stream it does not own ("ConsoleAppender"
 // in a properties file: standard output).
-class LOG4CPP_EXPORT OstreamAppender : public LayoutAppender {
+class LOG4CPP_EXPORT OstreamAppender : public LayoutAppender
+{
 public:
     OstreamAppender(const std::string& name, std::ostream* stream);
     virtual ~OstreamAppender();
@@ -22,6 +24,6 @@ protected:
     std::ostream* _stream;
 };
 
-}  // namespace log4cpp
+} // namespace log4cpp
 
 #endif

@@ -3,14 +3,16 @@
 
 #include <log4cpp/Layout.hh>
 
-namespace log4cpp {
+namespace log4cpp
+{
 
 // The message alone, nothing added.
-class LOG4CPP_EXPORT PassThroughLayout : public Layout {
+class LOG4CPP_EXPORT PassThroughLayout : public Layout
+{
 public:
     virtual std::string format(const LoggingEvent& event) { return event.message; }
 };
 
-}  // namespace log4cpp
+} // namespace log4cpp
 
 #endif

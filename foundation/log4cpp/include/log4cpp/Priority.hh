@@ -9,7 +9,13 @@
 // <windows.h> (wingdi.h) defines ERROR as 0. Keep that value reachable as a
 // constant and free the name for log4cpp::Priority::ERROR.
 #ifdef ERROR
-namespace log4cpp { namespace detail { enum : int { WindowsErrorMacroValue = ERROR }; } }
+namespace log4cpp
+{
+namespace detail
+{
+enum : int { WindowsErrorMacroValue = ERROR };
+}
+} // namespace log4cpp
 #undef ERROR
 static const int ERROR = log4cpp::detail::WindowsErrorMacroValue;
 #endif
@@ -17,11 +23,13 @@ static const int ERROR = log4cpp::detail::WindowsErrorMacroValue;
 #undef DEBUG
 #endif
 
-namespace log4cpp {
+namespace log4cpp
+{
 
-class LOG4CPP_EXPORT Priority {
+class LOG4CPP_EXPORT Priority
+{
 public:
-    static const int MESSAGE_SIZE;  // 8, as in log4cpp
+    static const int MESSAGE_SIZE; // 8, as in log4cpp
 
     // A smaller value is more severe. TRACE (800) is a level of its own;
     // NOTSET is 900 ("no priority of its own").
@@ -49,6 +57,6 @@ public:
     static Value getPriorityValue(const std::string& priorityName);
 };
 
-}  // namespace log4cpp
+} // namespace log4cpp
 
 #endif

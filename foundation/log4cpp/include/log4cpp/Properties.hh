@@ -1,18 +1,20 @@
 #ifndef TAV_LOG4CPP_PROPERTIES_HH
 #define TAV_LOG4CPP_PROPERTIES_HH
 
-#include <log4cpp/Portability.hh>
 #include <iosfwd>
+#include <log4cpp/Portability.hh>
 #include <map>
 #include <string>
 
-namespace log4cpp {
+namespace log4cpp
+{
 
 // log4cpp's properties: "name = value" lines; "#" starts a comment anywhere
 // in a line; a leading "log4cpp." or "log4j." is dropped from names; the
 // first definition of a name wins; ${NAME} in a value is replaced by the
 // environment variable NAME, else by an earlier property NAME, else by "".
-class LOG4CPP_EXPORT Properties : public std::map<std::string, std::string> {
+class LOG4CPP_EXPORT Properties : public std::map<std::string, std::string>
+{
 public:
     Properties();
     virtual ~Properties();
@@ -28,6 +30,6 @@ protected:
     virtual void _substituteVariables(std::string& value);
 };
 
-}  // namespace log4cpp
+} // namespace log4cpp
 
 #endif

@@ -1,23 +1,24 @@
 #ifndef TAV_LOG4CPP_PROPERTYCONFIGURATORIMPL_HH
 #define TAV_LOG4CPP_PROPERTYCONFIGURATORIMPL_HH
 
+#include <iosfwd>
+#include <list>
 #include <log4cpp/Appender.hh>
 #include <log4cpp/Category.hh>
 #include <log4cpp/Configurator.hh>
 #include <log4cpp/Properties.hh>
-#include <iosfwd>
-#include <list>
 #include <map>
 #include <string>
 
-namespace log4cpp {
+namespace log4cpp
+{
 
 // Replaces every occurrence of from in text by to, left to right; text
 // inserted for one occurrence is not searched again. An empty from does nothing.
-LOG4CPP_EXPORT void ReplaceAllOccurrences(std::string& text, const std::string& from,
-                                          const std::string& to);
+LOG4CPP_EXPORT void ReplaceAllOccurrences(std::string& text, const std::string& from, const std::string& to);
 
-class LOG4CPP_EXPORT PropertyConfiguratorImpl {
+class LOG4CPP_EXPORT PropertyConfiguratorImpl
+{
 public:
     typedef std::map<std::string, std::string> Variables;
     typedef std::map<std::string, Appender*> AppenderMap;
@@ -45,6 +46,6 @@ protected:
     AppenderMap _allAppenders;
 };
 
-}  // namespace log4cpp
+} // namespace log4cpp
 
 #endif

@@ -1,22 +1,22 @@
 #ifndef TAV_LOG4CPP_ROLLINGFILEAPPENDER_HH
 #define TAV_LOG4CPP_ROLLINGFILEAPPENDER_HH
 
-#include <log4cpp/FileAppender.hh>
 #include <cstddef>
+#include <log4cpp/FileAppender.hh>
 #include <string>
 
-namespace log4cpp {
+namespace log4cpp
+{
 
 // A FileAppender that, once the file has reached maxFileSize bytes after a
 // write, renames name -> name.1 -> name.2 ... (dropping the oldest beyond
 // maxBackupIndex) and starts a new file. All file operations use the UTF-16
 // form of the name on Windows.
-class LOG4CPP_EXPORT RollingFileAppender : public FileAppender {
+class LOG4CPP_EXPORT RollingFileAppender : public FileAppender
+{
 public:
-    RollingFileAppender(const std::string& name, const std::string& fileName,
-                        size_t maxFileSize = 10 * 1024 * 1024,
-                        unsigned int maxBackupIndex = 1, bool append = true,
-                        int mode = 00644);
+    RollingFileAppender(const std::string& name, const std::string& fileName, size_t maxFileSize = 10 * 1024 * 1024,
+                        unsigned int maxBackupIndex = 1, bool append = true, int mode = 00644);
 
     virtual void setMaxBackupIndex(unsigned int maxBackups);
     virtual unsigned int getMaxBackupIndex() const;
@@ -29,10 +29,10 @@ protected:
     virtual void _append(const LoggingEvent& event);
 
     unsigned int _maxBackupIndex;
-    unsigned short int _maxBackupIndexWidth;  // digits of the backup numbers
+    unsigned short int _maxBackupIndexWidth; // digits of the backup numbers
     size_t _maxFileSize;
 };
 
-}  // namespace log4cpp
+} // namespace log4cpp
 
 #endif

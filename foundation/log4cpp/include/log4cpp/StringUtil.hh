@@ -3,14 +3,16 @@
 #ifndef TAV_LOG4CPP_STRINGUTIL_HH
 #define TAV_LOG4CPP_STRINGUTIL_HH
 
-#include <log4cpp/Portability.hh>
 #include <cstdarg>
+#include <log4cpp/Portability.hh>
 #include <string>
 #include <vector>
 
-namespace log4cpp {
+namespace log4cpp
+{
 
-class LOG4CPP_EXPORT StringUtil {
+class LOG4CPP_EXPORT StringUtil
+{
 public:
     // printf into a growing buffer (1024 characters first): the whole text.
     static std::string vform(const char* format, va_list args);
@@ -22,10 +24,10 @@ public:
 
     static std::string trim(const std::string& s);
     // Splits at any of the delimiter characters; empty pieces are kept.
-    static unsigned int split(std::vector<std::string>& v, const std::string& s,
-                              char delimiter, unsigned int maxSegments = 0xFFFFFFFFu);
+    static unsigned int split(std::vector<std::string>& v, const std::string& s, char delimiter,
+                              unsigned int maxSegments = 0xFFFFFFFFu);
 };
 
-}  // namespace log4cpp
+} // namespace log4cpp
 
 #endif

@@ -3,12 +3,14 @@
 
 #include <log4cpp/Portability.hh>
 
-namespace log4cpp {
+namespace log4cpp
+{
 
 // Wall-clock time since 1970-01-01 00:00:00 UTC in seconds and microseconds.
-class LOG4CPP_EXPORT TimeStamp {
+class LOG4CPP_EXPORT TimeStamp
+{
 public:
-    TimeStamp();  // now
+    TimeStamp(); // now
     TimeStamp(unsigned int seconds, unsigned int microSeconds = 0);
 
     inline int getSeconds() const { return _seconds; }
@@ -22,6 +24,6 @@ protected:
     int _microSeconds;
 };
 
-}  // namespace log4cpp
+} // namespace log4cpp
 
 #endif
