@@ -1,6 +1,7 @@
 #include <log4cpp/PatternLayout.hh>
 #include <log4cpp/Priority.hh>
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <iomanip>
@@ -21,6 +22,16 @@ namespace
 
 typedef PatternLayout::PatternComponent Component;
 
+// Widths and precisions beyond this are taken as this (no pattern needs more,
+// and a runaway number must not make every event allocate gigabytes).
+const size_t kMaxWidth = 4096;
+
+int parsePrecision(const std::string& spec)
+{
+    long value = std::strtol(spec.c_str(), nullptr, 10);
+    return static_cast<int>(value < 0 ? 0 : (value > static_cast<long>(kMaxWidth) ? kMaxWidth : value));
+}
+
 class LiteralComponent : public Component
 {
 public:
@@ -34,7 +45,7 @@ private:
 class CategoryComponent : public Component
 {
 public:
-    explicit CategoryComponent(const std::string& spec) : _precision(spec.empty() ? -1 : std::atoi(spec.c_str())) {}
+    explicit CategoryComponent(const std::string& spec) : _precision(spec.empty() ? -1 : parsePrecision(spec)) {}
     void append(std::ostringstream& out, const LoggingEvent& event) override
     {
         if (_precision < 1) {
@@ -242,13 +253,13 @@ void PatternLayout::setConversionPattern(const std::string& conversionPattern)
                 ++i;
             }
             while (i < n && p[i] >= '0' && p[i] <= '9') {
-                minWidth = minWidth * 10 + static_cast<size_t>(p[i] - '0');
+                minWidth = std::min(kMaxWidth, minWidth * 10 + static_cast<size_t>(p[i] - '0'));
                 ++i;
             }
             if (i < n && p[i] == '.') {
                 ++i;
                 while (i < n && p[i] >= '0' && p[i] <= '9') {
-                    maxWidth = maxWidth * 10 + static_cast<size_t>(p[i] - '0');
+                    maxWidth = std::min(kMaxWidth, maxWidth * 10 + static_cast<size_t>(p[i] - '0'));
                     ++i;
                 }
             }
