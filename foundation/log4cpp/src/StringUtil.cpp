@@ -7,42 +7,46 @@
 namespace log4cpp
 {
 
+namespace
+{
+
+// Past this many characters a -1 from the printf is taken as a format or
+// encoding error rather than as "too small": what was written so far is kept.
+const size_t kMaxFormatChars = size_t(1) << 26;
+
 // Format into size characters; on overflow retry with the length the printf
 // reported plus one, or with twice the size when it reported -1 (Windows).
-std::string StringUtil::vform(const char* format, va_list args)
+template <typename Char, typename Printf>
+std::basic_string<Char> formatGrowing(Printf printf, const Char* format, va_list args)
 {
     size_t size = 1024;
     for (;;) {
-        std::vector<char> buffer(size);
+        std::vector<Char> buffer(size);
         va_list copy;
         va_copy(copy, args);
-        int n = platform::vsnprintfNarrow(buffer.data(), size, format, copy);
+        int n = printf(buffer.data(), size, format, copy);
         va_end(copy);
         if (n >= 0 && static_cast<size_t>(n) < size) {
-            return std::string(buffer.data());
+            return std::basic_string<Char>(buffer.data());
+        }
+        if (n < 0 && size >= kMaxFormatChars) {
+            buffer[size - 1] = Char(0);
+            return std::basic_string<Char>(buffer.data());
         }
         size = n >= 0 ? static_cast<size_t>(n) + 1 : size * 2;
     }
 }
 
+} // namespace
+
+std::string StringUtil::vform(const char* format, va_list args)
+{
+    return formatGrowing<char>(platform::vsnprintfNarrow, format, args);
+}
+
 std::wstring StringUtil::vformW(const wchar_t* format, va_list args)
 {
-    size_t size = 1024;
-    for (;;) {
-        std::vector<wchar_t> buffer(size);
-        va_list copy;
-        va_copy(copy, args);
-        int n = platform::vsnprintfWide(buffer.data(), size, format, copy);
-        va_end(copy);
-        if (n >= 0 && static_cast<size_t>(n) < size) {
-            return std::wstring(buffer.data());
-        }
-        // A format error also reports -1; stop growing at some point then.
-        if (size >= (size_t(1) << 26)) {
-            return std::wstring();
-        }
-        size = n >= 0 ? static_cast<size_t>(n) + 1 : size * 2;
-    }
+    return formatGrowing<wchar_t>(platform::vsnprintfWide, format, args);
 }
 
 std::string StringUtil::wideToUtf8(const std::wstring& text)
