@@ -1,6 +1,7 @@
 #pragma once
 
 #include "host/native_message.h"
+#include "host/screenshot_encoder.h"
 
 #include <windows.h>
 
@@ -35,12 +36,12 @@ public:
     // The capture thread's work: 0 when a picture was sent, -1 otherwise.
     int ThreadStartCapture();
     // Completes the latest request as a success carrying the data URL, and sends it.
-    void SendScreenShotImg(const char* dataUrl);
+    void SendScreenShotImg(std::string dataUrl);
 
 private:
     static DWORD WINAPI captureThreadProc(LPVOID manager);
-    // The bitmap as the base64 text of a JPEG; false when there is no picture to send.
-    bool encodeBitmap(HBITMAP bitmap, std::string& base64);
+    // The clipboard's capture as a data URL; false (logged) when there is no picture to send.
+    bool encodeClipboardBitmap(std::string& dataUrl);
     void sendFailed();
 
     HMODULE module; // the capture library; loaded once, never freed
@@ -48,5 +49,6 @@ private:
     ResponseHandler* responseHandler = nullptr;
     std::mutex pendingLock; // guards pending: the listener replaces it, capture threads complete it
     NativeMessage pending;  // the latest "screenshot" request
+    ScreenShotEncoder encoder;
     log4cpp::Category* logger;
 };

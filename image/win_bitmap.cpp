@@ -28,6 +28,22 @@ private:
     HDC dc;
 };
 
+// The depth PxImage::Create makes of a bitmap's depth.
+uint32_t imageDepth(uint32_t bitsPerPixel)
+{
+    return bitsPerPixel <= 1 ? 1 : bitsPerPixel <= 4 ? 4 : bitsPerPixel <= 8 ? 8 : 24;
+}
+
+// An image that already holds a plain block of the bitmap's shape (the host
+// importing one capture after another) can take the new pixels in place: a
+// fresh screen-sized block costs a page fault per 4 KiB on every capture.
+bool canReuseBlock(const PxImage& image, const BITMAP& description)
+{
+    return image.HasPixels() && image.GetWidth() == description.bmWidth && image.GetHeight() == description.bmHeight &&
+           image.GetBitsPerPixel() == imageDepth(description.bmBitsPixel) && !image.HasAlpha() &&
+           !image.HasSelection() && image.GetLayerCount() == 0;
+}
+
 bool describeBitmap(HBITMAP bitmap, BITMAP& description)
 {
     // GetObjectW answers for brushes and other objects too.
@@ -39,15 +55,18 @@ bool describeBitmap(HBITMAP bitmap, BITMAP& description)
 
 bool PxImage::ImportBitmapHandle(HBITMAP bitmap, HPALETTE palette)
 {
-    if (!ReleaseBuffers())
+    if (IsBorrowedView())
         return false;
     BITMAP description;
-    if (!describeBitmap(bitmap, description))
-        return false;
-    if (Create(description.bmWidth, description.bmHeight, description.bmBitsPixel, PXIMAGE_FORMAT_NONE) == nullptr) {
-        return false;
+    const bool isBitmap = describeBitmap(bitmap, description);
+    if (!isBitmap || !canReuseBlock(*this, description)) {
+        ReleaseBuffers();
+        if (!isBitmap)
+            return false;
+        if (Create(description.bmWidth, description.bmHeight, description.bmBitsPixel, PXIMAGE_FORMAT_NONE) == nullptr)
+            return false;
     }
-    // From here every failure releases the new block, so no caller ever sees
+    // From here every failure releases the block, so no caller ever sees
     // pixel bytes that hold no picture.
     ScreenDc screen;
     if (screen.get() == nullptr) {

@@ -1,0 +1,247 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "host/tests/fake_capture/capture_pattern.h"
+#include "image/px_image.h"
+
+namespace
+{
+
+// A screen-compatible bitmap (32 bits here) holding the capture test pattern.
+HBITMAP makeScreenBitmap(int width, int height)
+{
+    std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            PatternRgb c = capturePatternAt(x, y, width, height);
+            pixels[static_cast<size_t>(y) * width + x] = uint32_t{c.r} << 16 | uint32_t{c.g} << 8 | c.b;
+        }
+    }
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    HDC screen = GetDC(nullptr);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
+    SetDIBits(screen, bitmap, 0, static_cast<UINT>(height), pixels.data(), &info, DIB_RGB_COLORS);
+    ReleaseDC(nullptr, screen);
+    return bitmap;
+}
+
+// Counts pixels that differ from the pattern (y from the top of the picture).
+size_t patternMismatches(const PxImage& image)
+{
+    const int width = image.GetWidth(), height = image.GetHeight();
+    size_t mismatches = 0;
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* row = image.GetPixelRow(static_cast<uint32_t>(height - 1 - y));
+        for (int x = 0; x < width; ++x) {
+            PatternRgb c = capturePatternAt(x, y, width, height);
+            mismatches += row[3 * x] != c.b || row[3 * x + 1] != c.g || row[3 * x + 2] != c.r;
+        }
+    }
+    return mismatches;
+}
+
+struct DibSection {
+    HBITMAP bitmap = nullptr;
+    uint8_t* bits = nullptr;
+};
+
+DibSection makeEightBitSection(int width, int height)
+{
+    struct {
+        BITMAPINFOHEADER header;
+        RGBQUAD palette[256];
+    } info = {};
+    info.header.biSize = sizeof(BITMAPINFOHEADER);
+    info.header.biWidth = width;
+    info.header.biHeight = height;
+    info.header.biPlanes = 1;
+    info.header.biBitCount = 8;
+    info.header.biClrUsed = 256;
+    for (int i = 0; i < 256; ++i)
+        info.palette[i] = RGBQUAD{uint8_t(i), uint8_t(255 - i), uint8_t(i / 2), 0};
+    DibSection section;
+    void* bits = nullptr;
+    section.bitmap = CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS, &bits, nullptr, 0);
+    section.bits = static_cast<uint8_t*>(bits);
+    const int stride = (width + 3) & ~3;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            section.bits[y * stride + x] = static_cast<uint8_t>(x * 7 + y * 13);
+    return section;
+}
+
+} // namespace
+
+TEST(WindowsBitmap, AFullHdScreenBitmapImportsPixelExact)
+{
+    HBITMAP bitmap = makeScreenBitmap(1920, 1080);
+    ASSERT_NE(bitmap, nullptr);
+    PxImage image;
+    ASSERT_TRUE(image.ImportBitmapHandle(bitmap, nullptr)) << image.GetErrorText();
+    DeleteObject(bitmap);
+    EXPECT_EQ(image.GetWidth(), 1920);
+    EXPECT_EQ(image.GetHeight(), 1080);
+    EXPECT_EQ(image.GetBitsPerPixel(), 24u);
+    EXPECT_EQ(image.GetRowStride(), 5760u);
+    EXPECT_EQ(image.GetHorizontalDpi(), 96);
+    // The bitmap's top-left pixel starts the last stored row.
+    const uint8_t* topLeft = image.GetPixelRow(1079);
+    EXPECT_EQ((std::vector<uint8_t>(topLeft, topLeft + 3)), (std::vector<uint8_t>{100, 200, 10}));
+    EXPECT_EQ(patternMismatches(image), 0u);
+}
+
+TEST(WindowsBitmap, HandlesThatGiveNoPictureLeaveNoPixels)
+{
+    HBRUSH brush = CreateSolidBrush(RGB(1, 2, 3));
+    for (HGDIOBJ handle : {static_cast<HGDIOBJ>(brush), static_cast<HGDIOBJ>(nullptr)}) {
+        PxImage image(4, 4, 24, PXIMAGE_FORMAT_NONE);
+        EXPECT_FALSE(image.ImportBitmapHandle(static_cast<HBITMAP>(handle), nullptr));
+        EXPECT_FALSE(image.HasPixels());
+    }
+    DeleteObject(brush);
+}
+
+TEST(WindowsBitmap, AnEightBitBitmapKeepsItsPalette)
+{
+    DibSection section = makeEightBitSection(33, 7);
+    ASSERT_NE(section.bitmap, nullptr);
+    PxImage image;
+    ASSERT_TRUE(image.ImportBitmapHandle(section.bitmap, nullptr));
+    DeleteObject(section.bitmap);
+    EXPECT_EQ(image.GetBitsPerPixel(), 8u);
+    EXPECT_EQ(image.GetPaletteEntryCount(), 256u);
+    RGBQUAD entry = image.GetPaletteColor(200);
+    EXPECT_EQ((std::vector<int>{entry.rgbBlue, entry.rgbGreen, entry.rgbRed}), (std::vector<int>{200, 55, 100}));
+    EXPECT_EQ(image.GetPixelIndex(5, 3), static_cast<uint8_t>(5 * 7 + 3 * 13));
+}
+
+TEST(WindowsBitmap, GlobalMemoryRoundTripsAndIsBoundedByItsSize)
+{
+    HBITMAP bitmap = makeScreenBitmap(37, 23);
+    DibSection section = makeEightBitSection(13, 5);
+    for (HBITMAP source : {bitmap, section.bitmap}) {
+        PxImage image;
+        ASSERT_TRUE(image.ImportBitmapHandle(source, nullptr));
+        image.SetHorizontalDpi(300);
+        HGLOBAL memory = image.CopyToGlobalMemory();
+        ASSERT_NE(memory, nullptr);
+        EXPECT_EQ(GlobalSize(memory), image.GetDibSize());
+        PxImage copy;
+        ASSERT_TRUE(copy.ImportGlobalMemory(memory));
+        GlobalFree(memory);
+        EXPECT_EQ(copy.GetWidth(), image.GetWidth());
+        EXPECT_EQ(copy.GetBitsPerPixel(), image.GetBitsPerPixel());
+        EXPECT_EQ(copy.GetHorizontalDpi(), 300);
+        EXPECT_EQ(0, std::memcmp(copy.GetDibBlock(), image.GetDibBlock(), image.GetDibSize()));
+    }
+    DeleteObject(bitmap);
+    DeleteObject(section.bitmap);
+
+    // A block whose header promises more than the block holds.
+    HGLOBAL shortBlock = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(BITMAPINFOHEADER) + 12);
+    auto* header = static_cast<BITMAPINFOHEADER*>(GlobalLock(shortBlock));
+    *header = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), 1000, 1000, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+    GlobalUnlock(shortBlock);
+    PxImage image(2, 2, 24, PXIMAGE_FORMAT_NONE);
+    EXPECT_FALSE(image.ImportGlobalMemory(shortBlock));
+    EXPECT_FALSE(image.HasPixels());
+    GlobalFree(shortBlock);
+}
+
+TEST(WindowsBitmap, TheClipboardsDibOfACaptureImportsPixelExact)
+{
+    HWND owner = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(OpenClipboard(owner));
+    EmptyClipboard();
+    ASSERT_NE(SetClipboardData(CF_BITMAP, makeScreenBitmap(301, 77)), nullptr);
+    CloseClipboard();
+
+    ASSERT_TRUE(OpenClipboard(owner));
+    PxImage image;
+    const bool imported = image.ImportGlobalMemory(GetClipboardData(CF_DIB));
+    EmptyClipboard();
+    CloseClipboard();
+    DestroyWindow(owner);
+    ASSERT_TRUE(imported);
+    EXPECT_EQ(image.GetWidth(), 301);
+    EXPECT_EQ(image.GetHeight(), 77);
+    EXPECT_EQ(patternMismatches(image), 0u);
+}
+
+TEST(WindowsBitmap, AThirtyTwoBitIconGivesAnAlphaPlane)
+{
+    BITMAPINFO info = {};
+    info.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), 16, 16, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    HBITMAP colour = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    auto* pixels = static_cast<uint32_t*>(bits);
+    for (int i = 0; i < 256; ++i)
+        pixels[i] = uint32_t(i) << 24 | 0x00102030; // alpha = index, colour (0x10, 0x20, 0x30)
+    HBITMAP mask = CreateBitmap(16, 16, 1, 1, nullptr);
+    ICONINFO iconInfo = {TRUE, 0, 0, mask, colour};
+    HICON icon = CreateIconIndirect(&iconInfo);
+    DeleteObject(colour);
+    DeleteObject(mask);
+    ASSERT_NE(icon, nullptr);
+
+    PxImage image;
+    ASSERT_TRUE(image.ImportIconHandle(icon));
+    DestroyIcon(icon);
+    EXPECT_EQ(image.GetBitsPerPixel(), 24u);
+    ASSERT_TRUE(image.HasAlpha());
+    EXPECT_EQ(image.GetAlphaAt(5, 0), 5); // stored row 0 is the bitmap's bottom row, the DIB's first
+    EXPECT_EQ(image.GetAlphaAt(3, 2), 35);
+    RGBQUAD c = image.GetPixelColor(3, 2, false);
+    EXPECT_EQ((std::vector<int>{c.rgbBlue, c.rgbGreen, c.rgbRed}), (std::vector<int>{0x30, 0x20, 0x10}));
+}
+
+TEST(WindowsBitmap, ADibSectionCarriesThePixels)
+{
+    HBITMAP bitmap = makeScreenBitmap(50, 40);
+    PxImage image;
+    ASSERT_TRUE(image.ImportBitmapHandle(bitmap, nullptr));
+    DeleteObject(bitmap);
+    HBITMAP section = image.MakeDibSection(nullptr);
+    ASSERT_NE(section, nullptr);
+    PxImage back;
+    ASSERT_TRUE(back.ImportBitmapHandle(section, nullptr));
+    DeleteObject(section);
+    EXPECT_EQ(patternMismatches(back), 0u);
+}
+
+TEST(WindowsBitmap, ImportingCaptureAfterCaptureTakesEachNewPicture)
+{
+    // The host imports every capture into one image; a capture of the same
+    // shape takes the old block's place, any other shape gets a new block.
+    HBITMAP first = makeScreenBitmap(64, 40);
+    HBITMAP second = makeScreenBitmap(64, 40);
+    HDC memory = CreateCompatibleDC(nullptr);
+    HGDIOBJ previous = SelectObject(memory, second);
+    RECT all = {0, 0, 64, 40};
+    FillRect(memory, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    SelectObject(memory, previous);
+    DeleteDC(memory);
+    HBITMAP wider = makeScreenBitmap(65, 40);
+
+    PxImage image;
+    ASSERT_TRUE(image.ImportBitmapHandle(first, nullptr));
+    EXPECT_EQ(patternMismatches(image), 0u);
+    ASSERT_TRUE(image.ImportBitmapHandle(second, nullptr));
+    EXPECT_EQ(image.GetPixelColor(10, 10, false).rgbRed, 255);
+    EXPECT_EQ(image.GetPixelColor(10, 10, false).rgbBlue, 255);
+    ASSERT_TRUE(image.CreateAlpha());
+    ASSERT_TRUE(image.ImportBitmapHandle(first, nullptr));
+    EXPECT_FALSE(image.HasAlpha()); // an import starts a plain picture
+    ASSERT_TRUE(image.ImportBitmapHandle(wider, nullptr));
+    EXPECT_EQ(image.GetWidth(), 65);
+    EXPECT_EQ(patternMismatches(image), 0u);
+    for (HBITMAP bitmap : {first, second, wider})
+        DeleteObject(bitmap);
+}
