@@ -47,7 +47,8 @@ void configureLogging(const wchar_t* appDir)
         variables["{appdir}"] = WCharToString(appDir, CP_UTF8);
         log4cpp::PropertyConfigurator::configure(std::wstring(appDir) + kPropertiesFile, &variables);
     } catch (const std::exception& e) {
-        DebugPrintW(L"加载log4cpp配置文件失败: %s", CharToWString(e.what(), CP_ACP).c_str());
+        // The logging layer's failure texts carry paths and property values as UTF-8.
+        DebugPrintW(L"加载log4cpp配置文件失败: %s", CharToWString(e.what(), CP_UTF8).c_str());
     }
 }
 
