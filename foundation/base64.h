@@ -1,5 +1,5 @@
 // Base64 of RFC 4648 (standard alphabet, "=" padding, no line breaks) on
-// std::string (Part 1.103). Portable.
+// std::string. Portable.
 #pragma once
 
 #include <string>

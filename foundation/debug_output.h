@@ -1,4 +1,4 @@
-// printf-style output to the debugger (OutputDebugString), Part 1.104.
+// printf-style output to the debugger (OutputDebugString).
 // Windows only. Formats follow the Windows printf family (in a wide format
 // %s takes a wide string). Results are cut to fit their buffers, never dropped.
 // A text that is not itself a format (a path, a message with "%") must be

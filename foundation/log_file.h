@@ -1,4 +1,4 @@
-// The plain process-wide log file (Part 1.104). Windows only.
+// The plain process-wide log file. Windows only.
 //
 // Each LogPrint / LogPrintW call writes one line:
 //   "[YYYY-MM-DD hh:mm:ss mmm] [pid   tid  ] message\n"

@@ -1,4 +1,4 @@
-// Small string utilities (Part 1.102). Portable.
+// Small string utilities. Portable.
 #pragma once
 
 #include <string>

@@ -1,4 +1,4 @@
-// Conversions between UTF-16 and multi-byte code pages (Part 1.102).
+// Conversions between UTF-16 and multi-byte code pages.
 // Code page 65001 is UTF-8, 0 the system's ANSI code page. Every conversion
 // stops at the input's first NUL; a text that cannot be converted gives an
 // empty result. Windows only.

@@ -1,4 +1,4 @@
-// printf-style formatting into a 4096-character buffer (Part 1.102): the
+// printf-style formatting into a 4096-character buffer: the
 // result is at most 4095 characters; longer output is cut, not dropped.
 // Formats follow the Windows printf family: in a wide format %s takes a wide
 // string, in a narrow one a narrow string. Windows only.

@@ -1,4 +1,4 @@
-// The system's extensions of log4cpp (Parts 1.105 and 1.106), which only the
+// The system's extensions of log4cpp, which only the
 // compatible core has: TRACE 800 and NOTSET 900, wide-character calls,
 // configuration variables such as "{appdir}", wide configuration paths and
 // file appenders that open, roll and remove files by UTF-16 name.

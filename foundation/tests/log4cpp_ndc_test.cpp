@@ -1,4 +1,4 @@
-// NDC lookup (Part 1.105): until the first push in any thread, every thread
+// NDC lookup: until the first push in any thread, every thread
 // gets one shared empty text and no per-thread NDC is created; afterwards
 // each thread has its own. The tests run in this order in a process of their
 // own, since the first push can never be undone.

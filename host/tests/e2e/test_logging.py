@@ -1,4 +1,4 @@
-"""Logging of the real host under Wine (Parts 1.104 to 1.106, 2.102): the
+"""Logging of the real host under Wine: the
 start-up and shutdown lines in the log that the shipped properties file
 names, and the two start-up failures that only reach the debugger output.
 
@@ -109,7 +109,7 @@ class Logging(unittest.TestCase):
         expected = [
             ("INFO", "[HostController] initSystem, begin to init system."),
             ("INFO", "[HostController] startHostListener, start listener thread"),
-            ("ERROR", None),  # the end of standard input (Part 2.101)
+            ("ERROR", None),  # the end of standard input
             ("INFO", "[HostController] cleanSystem, begin to clean system."),
             ("INFO", "[HostController] cleanSystem, cleanSystem end"),
         ]
