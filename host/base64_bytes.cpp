@@ -4,9 +4,19 @@
 
 unsigned base64EncodeBytes(const unsigned char* data, unsigned length, char** out)
 {
+    char* text = new char[static_cast<size_t>((length + 2) / 3 * 4) + 1];
+    const unsigned o = base64EncodeInto(data, length, text);
+    if (out != nullptr) {
+        *out = text;
+    } else {
+        delete[] text;
+    }
+    return o;
+}
+
+unsigned base64EncodeInto(const unsigned char* data, unsigned length, char* text)
+{
     const char* alphabet = base64_detail::kAlphabet;
-    const unsigned textLength = (length + 2) / 3 * 4;
-    char* text = new char[static_cast<size_t>(textLength) + 1];
     unsigned o = 0;
     unsigned i = 0;
     for (; i + 3 <= length; i += 3) {
@@ -30,11 +40,6 @@ unsigned base64EncodeBytes(const unsigned char* data, unsigned length, char** ou
         text[o++] = '=';
     }
     text[o] = '\0';
-    if (out != nullptr) {
-        *out = text;
-    } else {
-        delete[] text;
-    }
     return o;
 }
 

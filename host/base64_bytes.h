@@ -1,10 +1,14 @@
-// The host's byte-buffer base64 forms (Part 1.103). Windows-free.
+// The host's byte-buffer base64 forms. Windows-free.
 #pragma once
 
 // Encodes length bytes; *out receives a new[] buffer of exactly
 // (length + 2) / 3 * 4 + 1 characters: the text and a terminating zero (the
 // caller frees it with delete[]). Returns the text length.
 unsigned base64EncodeBytes(const unsigned char* data, unsigned length, char** out);
+
+// The same text into the caller's buffer of at least (length + 2) / 3 * 4 + 1
+// characters (for a buffer kept from one call to the next). Returns the text length.
+unsigned base64EncodeInto(const unsigned char* data, unsigned length, char* text);
 
 // True for ASCII letters and digits, "+" and "/"; false otherwise ("=" too).
 bool isBase64Char(char c);

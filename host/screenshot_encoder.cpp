@@ -29,11 +29,14 @@ ScreenShotEncoder::Result ScreenShotEncoder::encode(HBITMAP bitmap, std::string&
         error = image.GetErrorText();
         return Result::EncodeFailed;
     }
-    char* text = nullptr;
-    const unsigned length = base64EncodeBytes(jpeg.GetData(false), static_cast<unsigned>(jpeg.Tell()), &text);
-    dataUrl.clear();
-    dataUrl.reserve(sizeof(kDataUrlPrefix) - 1 + length);
-    dataUrl.append(kDataUrlPrefix).append(text, length);
-    delete[] text;
+    // The base64 text goes straight behind the prefix: one URL-sized block,
+    // not a text block and then the URL.
+    const auto jpegSize = static_cast<unsigned>(jpeg.Tell());
+    const size_t prefixLength = sizeof(kDataUrlPrefix) - 1;
+    const size_t textLength = (jpegSize + 2) / 3 * 4;
+    dataUrl.assign(kDataUrlPrefix);
+    dataUrl.resize(prefixLength + textLength + 1); // room for the encoder's terminator
+    base64EncodeInto(jpeg.GetData(false), jpegSize, &dataUrl[prefixLength]);
+    dataUrl.pop_back();
     return Result::Encoded;
 }

@@ -97,14 +97,16 @@ void CaptureTail(benchmark::State& state)
     HBITMAP bitmap = screenBitmap(desktopPixels(width, height), width, height);
     FILE* channel = std::fopen("NUL", "wb");
     ScreenShotEncoder encoder;
-    std::string dataUrl;
+    size_t urlBytes = 0;
     for (auto _ : state) {
+        std::string dataUrl;
         encoder.encode(bitmap, dataUrl);
         writeFrameTo(channel, buildReplyJson("screenshotfinished", "1", dataUrl, "screen shot success", true));
+        urlBytes = dataUrl.size();
     }
     std::fclose(channel);
     DeleteObject(bitmap);
-    state.counters["data_url_bytes"] = static_cast<double>(dataUrl.size());
+    state.counters["data_url_bytes"] = static_cast<double>(urlBytes);
 }
 
 // Its steps one by one, to see where the time goes.
@@ -139,12 +141,10 @@ void TailBase64AndFrame(benchmark::State& state)
     const std::vector<uint8_t> jpeg(static_cast<size_t>(state.range(0)), 0xA5);
     FILE* channel = std::fopen("NUL", "wb");
     for (auto _ : state) {
-        char* text = nullptr;
-        const unsigned length = base64EncodeBytes(jpeg.data(), static_cast<unsigned>(jpeg.size()), &text);
-        std::string dataUrl;
-        dataUrl.reserve(22 + length);
-        dataUrl.append("data:image/jpg;base64,").append(text, length);
-        delete[] text;
+        std::string dataUrl("data:image/jpg;base64,");
+        dataUrl.resize(22 + (jpeg.size() + 2) / 3 * 4 + 1);
+        base64EncodeInto(jpeg.data(), static_cast<unsigned>(jpeg.size()), &dataUrl[22]);
+        dataUrl.pop_back();
         writeFrameTo(channel, buildReplyJson("screenshotfinished", "1", dataUrl, "screen shot success", true));
     }
     std::fclose(channel);
