@@ -9,10 +9,7 @@
 
 #include <string>
 
-ConfigManager::ConfigManager()
-    : logger(&log4cpp::Category::getInstance("vondrel.chromeplugin.configmanager"))
-{
-}
+ConfigManager::ConfigManager() : logger(&log4cpp::Category::getInstance("vondrel.chromeplugin.configmanager")) {}
 
 void ConfigManager::getVersion(const NativeMessage& request)
 {
@@ -29,8 +26,7 @@ void ConfigManager::getVersion(const NativeMessage& request)
     responseHandler->handleGetVersion(record);
 }
 
-bool readIniString(const wchar_t* iniPath, const wchar_t* section, const wchar_t* key,
-                   wchar_t* value)
+bool readIniString(const wchar_t* iniPath, const wchar_t* section, const wchar_t* key, wchar_t* value)
 {
     return GetPrivateProfileStringW(section, key, L"default", value, MAX_PATH, iniPath) > 0;
 }

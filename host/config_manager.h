@@ -2,14 +2,16 @@
 
 #include "host/native_message.h"
 
-namespace log4cpp {
+namespace log4cpp
+{
 class Category;
 }
 class ResponseHandler;
 
 // Answers "getPluginHostVersion" with the version in conf\Tavrolin.ini
 // beside the program.
-class ConfigManager {
+class ConfigManager
+{
 public:
     ConfigManager();
 
@@ -24,5 +26,4 @@ private:
 // Reads key of section from an INI file into value (at least 260 wide
 // characters); a missing file or key gives "default". True when it copied at
 // least one character.
-bool readIniString(const wchar_t* iniPath, const wchar_t* section, const wchar_t* key,
-                   wchar_t* value);
+bool readIniString(const wchar_t* iniPath, const wchar_t* section, const wchar_t* key, wchar_t* value);

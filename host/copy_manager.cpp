@@ -6,7 +6,8 @@
 
 #include <log4cpp/Category.hh>
 
-namespace {
+namespace
+{
 
 CopyManager* instance = nullptr;
 // The window after ours in the clipboard-viewer chain; monitor thread only.
@@ -18,15 +19,19 @@ const wchar_t kMonitorTitle[] = L"VondrelCopyPlugin";
 // A viewer that no longer answers must not stop our thread, nor clean-up.
 constexpr UINT kForwardTimeoutMs = 1000;
 constexpr UINT kCloseTimeoutMs = 2000;
+constexpr DWORD kThreadEndTimeoutMs = 5000;
 
 void forwardToNextViewer(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (nextViewer)
-        SendMessageTimeoutW(nextViewer, message, wParam, lParam, SMTO_NORMAL | SMTO_ABORTIFHUNG,
-                            kForwardTimeoutMs, nullptr);
+        SendMessageTimeoutW(nextViewer, message, wParam, lParam, SMTO_NORMAL | SMTO_ABORTIFHUNG, kForwardTimeoutMs,
+                            nullptr);
 }
 
-int lastErrorCode() { return static_cast<int>(GetLastError()); }
+int lastErrorCode()
+{
+    return static_cast<int>(GetLastError());
+}
 
 } // namespace
 
@@ -75,8 +80,7 @@ void CopyManager::setClipboard(const NativeMessage& request)
             CloseClipboard();
         } else {
             record.result = false;
-            logger->error(L"[CopyManager] setclipboard faild: OpenClipboard error(%d).",
-                          lastErrorCode());
+            logger->error(L"[CopyManager] setclipboard faild: OpenClipboard error(%d).", lastErrorCode());
         }
     }
     responseHandler->handleSetClipboardText(record);
@@ -93,8 +97,7 @@ void CopyManager::StartMonitor(const NativeMessage& request)
         text = lastText;
         LeaveCriticalSection(&lock);
         sendClipboardText(text);
-        logger->info(
-            L"[CopyManager] a new monitor has set, will send clipboard text to this monitor");
+        logger->info(L"[CopyManager] a new monitor has set, will send clipboard text to this monitor");
     } else if (HWND window = monitorWindow) {
         monitoring = true;
         onfire_clibordChange(window);
@@ -122,10 +125,14 @@ void CopyManager::closeMonitorWindow()
     closing = true;
     if (HWND window = monitorWindow)
         SendMessageTimeoutW(window, WM_CLOSE, 0, 0, SMTO_NORMAL, kCloseTimeoutMs, nullptr);
-    if (monitorThread && WaitForSingleObject(monitorThread, kCloseTimeoutMs) == WAIT_OBJECT_0) {
-        CloseHandle(monitorThread);
-        monitorThread = nullptr;
+    if (!monitorThread)
+        return;
+    if (WaitForSingleObject(monitorThread, kThreadEndTimeoutMs) != WAIT_OBJECT_0) {
+        logger->error(L"[CopyManager] closeMonitorWindow, monitor thread has not ended");
+        return;
     }
+    CloseHandle(monitorThread);
+    monitorThread = nullptr;
 }
 
 int CopyManager::onfire_clibordChange(HWND window)
@@ -137,8 +144,7 @@ int CopyManager::onfire_clibordChange(HWND window)
     {
         std::lock_guard<std::mutex> session(clipboardAccess);
         if (!OpenClipboard(window)) {
-            logger->error(L"[CopyManager] clipboard changed, but openclipboard faild: %d",
-                          lastErrorCode());
+            logger->error(L"[CopyManager] clipboard changed, but openclipboard faild: %d", lastErrorCode());
             return -1;
         }
         HANDLE data = GetClipboardData(CF_UNICODETEXT);
@@ -155,8 +161,7 @@ int CopyManager::onfire_clibordChange(HWND window)
     LeaveCriticalSection(&lock);
     sendClipboardText(text);
     logger->info("[CopyManager] clipboard changed");
-    logger->debug(L"[CopyManager] clipboard changed, context has send to js: %s",
-                  StringToWString(text, 65001).c_str());
+    logger->debug(L"[CopyManager] clipboard changed, context has send to js: %s", StringToWString(text, 65001).c_str());
     return 0;
 }
 
@@ -199,8 +204,8 @@ HWND CopyManager::createMonitorWindow()
         logger->error(L"[CopyManager] register msgproc window faild: %d", lastErrorCode());
         return nullptr;
     }
-    HWND window = CreateWindowExW(0, kMonitorClass, kMonitorTitle, 0, 0, 0, 0, 0, HWND_MESSAGE,
-                                  nullptr, nullptr, nullptr);
+    HWND window =
+        CreateWindowExW(0, kMonitorClass, kMonitorTitle, 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
     if (!window)
         logger->error(L"[CopyManager] create msgproc window faild: %d", lastErrorCode());
     return window;
@@ -230,8 +235,7 @@ DWORD WINAPI CopyManager::monitorThreadProc(LPVOID parameter)
     return 0;
 }
 
-LRESULT CALLBACK CopyManager::monitorWndProc(HWND window, UINT message, WPARAM wParam,
-                                             LPARAM lParam)
+LRESULT CALLBACK CopyManager::monitorWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     // No exception may cross DispatchMessageW (DWARF unwinding on i686).
     try {
@@ -267,7 +271,6 @@ LRESULT CopyManager::handleMonitorMessage(HWND window, UINT message, WPARAM wPar
         else
             forwardToNextViewer(message, wParam, lParam);
         return 0;
-    default:
-        return DefWindowProcW(window, message, wParam, lParam);
+    default: return DefWindowProcW(window, message, wParam, lParam);
     }
 }

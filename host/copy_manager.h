@@ -8,7 +8,8 @@
 #include <mutex>
 #include <string>
 
-namespace log4cpp {
+namespace log4cpp
+{
 class Category;
 }
 class ResponseHandler;
@@ -18,7 +19,8 @@ class ResponseHandler;
 // "localclipboardchanged". Changes are seen by a message-only window in the
 // clipboard-viewer chain, run by a thread of its own from the first
 // "openclipboardmonitor" until clean-up.
-class CopyManager {
+class CopyManager
+{
 public:
     static CopyManager* getInstance();
     // Keeps the instance alive while its monitor thread still runs; the
@@ -53,8 +55,7 @@ private:
     bool startMonitorThread();
     HWND createMonitorWindow();
     static DWORD WINAPI monitorThreadProc(LPVOID parameter);
-    static LRESULT CALLBACK monitorWndProc(HWND window, UINT message, WPARAM wParam,
-                                           LPARAM lParam);
+    static LRESULT CALLBACK monitorWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT handleMonitorMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
     ResponseHandler* responseHandler = nullptr;

@@ -5,7 +5,8 @@
 
 #include <log4cpp/Category.hh>
 
-namespace {
+namespace
+{
 
 constexpr DWORD kCheckIntervalMs = 10000;
 constexpr DWORD kTimeoutMs = 15000;

@@ -6,7 +6,8 @@
 
 #include <atomic>
 
-namespace log4cpp {
+namespace log4cpp
+{
 class Category;
 }
 class HostController;
@@ -15,7 +16,8 @@ class ResponseHandler;
 // Keeps the host alive only while the extension is: each "heatrate" is
 // answered at once, and a checker thread that wakes every 10 seconds stops
 // the host once more than 15000 ms have passed without one.
-class HeartbeatManager {
+class HeartbeatManager
+{
 public:
     explicit HeartbeatManager(HostController* controller);
     ~HeartbeatManager();

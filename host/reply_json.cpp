@@ -1,8 +1,12 @@
 #include "host/reply_json.h"
 
-namespace {
+namespace
+{
 
-bool needsEscape(unsigned char c) { return c < 0x20 || c == '"' || c == '\\'; }
+bool needsEscape(unsigned char c)
+{
+    return c < 0x20 || c == '"' || c == '\\';
+}
 
 void appendEscape(std::string& out, unsigned char c)
 {
@@ -31,7 +35,10 @@ void appendMember(std::string& out, const char* name, std::string_view value)
     out += '"';
 }
 
-bool isContinuationByte(unsigned char c) { return (c & 0xC0) == 0x80; }
+bool isContinuationByte(unsigned char c)
+{
+    return (c & 0xC0) == 0x80;
+}
 
 // Bytes of the sequence a lead byte starts; 1 for anything that is no lead byte.
 std::size_t sequenceLength(unsigned char lead)
@@ -62,8 +69,8 @@ void appendJsonEscaped(std::string& out, std::string_view text)
     out.append(text, runStart, text.size() - runStart);
 }
 
-std::string buildReplyJson(std::string_view actionType, std::string_view id,
-                           std::string_view data, std::string_view msg, bool result)
+std::string buildReplyJson(std::string_view actionType, std::string_view id, std::string_view data,
+                           std::string_view msg, bool result)
 {
     std::string reply;
     reply.reserve(80 + actionType.size() + id.size() + data.size() + msg.size());

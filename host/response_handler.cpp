@@ -7,10 +7,7 @@
 
 #include <log4cpp/Category.hh>
 
-ResponseHandler::ResponseHandler()
-    : logger(&log4cpp::Category::getInstance("vondrel.chromeplugin.responsehandler"))
-{
-}
+ResponseHandler::ResponseHandler() : logger(&log4cpp::Category::getInstance("vondrel.chromeplugin.responsehandler")) {}
 
 int ResponseHandler::handleClipboardChange(std::string text)
 {
@@ -20,10 +17,10 @@ int ResponseHandler::handleClipboardChange(std::string text)
         logger->error("[ResponseHandler] handleClipboardChange, clipboard text too big");
         text.resize(utf8PrefixLength(text, kClipboardTextLimit));
     }
-    const std::string reply = buildReplyJson("localclipboardchanged", "100", Base64Encode(text),
-                                             "native clipboard change", true);
-    logger->debug("[ResponseHandler] handleClipboardChange, length : %d, response : %s",
-                  static_cast<int>(reply.size()), reply.c_str());
+    const std::string reply =
+        buildReplyJson("localclipboardchanged", "100", Base64Encode(text), "native clipboard change", true);
+    logger->debug("[ResponseHandler] handleClipboardChange, length : %d, response : %s", static_cast<int>(reply.size()),
+                  reply.c_str());
     send(reply);
     return 0;
 }

@@ -4,14 +4,16 @@
 
 #include <string>
 
-namespace log4cpp {
+namespace log4cpp
+{
 class Category;
 }
 
 // Builds every message the host sends to the extension and writes it as one
 // frame. Called from the listener, the clipboard monitor and capture threads;
 // it keeps no state besides its log category.
-class ResponseHandler {
+class ResponseHandler
+{
 public:
     ResponseHandler();
 

@@ -5,7 +5,8 @@
 #include <cstring>
 #include <string>
 
-namespace {
+namespace
+{
 
 // A movable block holding exactly these bytes, as another program may leave it.
 HGLOBAL blockOf(const void* bytes, SIZE_T size)
@@ -24,11 +25,11 @@ TEST(ClipboardText, ReadsABlockOnlyUpToItsTerminatorOrItsEnd)
         std::string expected;
     } cases[] = {
         {std::wstring(L"abc\0", 4), 0, "abc"},
-        {L"abcd", 0, "abcd"},                      // no terminator at all
-        {L"abcd", 1, "abcd"},                      // odd size: the half character is ignored
+        {L"abcd", 0, "abcd"}, // no terminator at all
+        {L"abcd", 1, "abcd"}, // odd size: the half character is ignored
         {std::wstring(L"ab\0cd", 5), 0, "ab"},
         {L"h\u00e9llo \u4e2d\u6587 \U0001F600", 0, "h\xc3\xa9llo \xe4\xb8\xad\xe6\x96\x87 \xf0\x9f\x98\x80"},
-        {L"", 1, ""},                              // not even one whole character
+        {L"", 1, ""}, // not even one whole character
     };
     for (const auto& c : cases) {
         std::string bytes(reinterpret_cast<const char*>(c.chars.data()), c.chars.size() * sizeof(wchar_t));

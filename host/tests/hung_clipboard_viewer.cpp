@@ -8,8 +8,7 @@
 
 int main()
 {
-    HWND window = CreateWindowExW(0, L"STATIC", L"hung viewer", 0, 0, 0, 0, 0, HWND_MESSAGE,
-                                  nullptr, nullptr, nullptr);
+    HWND window = CreateWindowExW(0, L"STATIC", L"hung viewer", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
     if (!window)
         return 1;
     HWND next = SetClipboardViewer(window);
