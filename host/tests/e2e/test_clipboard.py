@@ -1,0 +1,263 @@
+"""The clipboard actions against the X clipboard, which stands for the other
+programs of the desktop. Holds the CTest resource lock "clipboard"."""
+
+import argparse
+import base64
+import json
+import os
+import subprocess
+import sys
+import threading
+import time
+import unittest
+
+import host_driver
+import x_clipboard
+from host_driver import Host
+
+VIEWER = None
+LIMIT = 102400
+
+
+KEEPALIVE = "keepalive"
+
+
+class ClipboardHost(Host):
+    """A host on the clipboard tests' display, kept alive by a heartbeat
+    every 5 seconds, whose replies (id "keepalive") Frames skips."""
+
+    def __init__(self):
+        super().__init__(env=x_clipboard.environment())
+        self.send_lock = threading.Lock()
+        self.stopped = threading.Event()
+        self.keeper = threading.Thread(target=self._keep_alive, daemon=True)
+        self.keeper.start()
+
+    def send_raw(self, data):
+        with self.send_lock:
+            super().send_raw(data)
+
+    def _keep_alive(self):
+        while not self.stopped.wait(5):
+            try:
+                self.send({"actionType": "heatrate", "id": KEEPALIVE})
+            except (OSError, ValueError):
+                return
+
+    def close_stdin(self):
+        self.stopped.set()
+        with self.send_lock:
+            super().close_stdin()
+
+    def cleanup(self):
+        self.stopped.set()
+        super().cleanup()
+
+
+def clipboard_host():
+    return ClipboardHost()
+
+
+def is_notification(message):
+    return message.get("actionType") == "localclipboardchanged"
+
+
+def decoded(notification):
+    return base64.b64decode(notification["data"]).decode("utf-8")
+
+
+class Frames:
+    """Reads a host's frames; notifications may come before or after replies."""
+
+    def __init__(self, test, host):
+        self.test, self.host = test, host
+        self.pending = []
+
+    def _next(self, timeout):
+        if self.pending:
+            return self.pending.pop(0)
+        end = time.monotonic() + timeout
+        while True:
+            body = self.host.read_frame(max(0.0, end - time.monotonic()))
+            if body is None:
+                return None
+            message = json.loads(body.decode("utf-8"))
+            if message.get("id") != KEEPALIVE:
+                return message
+
+    def reply(self, request, timeout=20):
+        """Sends request and returns its reply, keeping notifications for later."""
+        self.host.send(request)
+        end = time.monotonic() + timeout
+        skipped = []
+        while True:
+            message = self._next(max(0.1, end - time.monotonic()))
+            self.test.assertIsNotNone(message, "no reply to %r" % request["actionType"])
+            if is_notification(message):
+                skipped.append(message)
+                continue
+            self.pending = skipped + self.pending
+            return message
+
+    def notification_with(self, text, timeout=20):
+        """Waits for the notification carrying text, dropping others (such as
+        the one for the text that was there when the monitor started)."""
+        end = time.monotonic() + timeout
+        seen = []
+        while time.monotonic() < end:
+            message = self._next(max(0.1, end - time.monotonic()))
+            if message is None:
+                continue
+            self.test.assertTrue(is_notification(message), "unexpected reply %r" % message)
+            self.check_notification_form(message)
+            if decoded(message) == text:
+                return message
+            seen.append(decoded(message)[:40])
+        self.test.fail("no notification with %r; saw %r" % (text[:40], seen))
+
+    def check_notification_form(self, message):
+        self.test.assertEqual(list(message), ["actionType", "id", "data", "msg", "result"])
+        self.test.assertEqual(message["id"], "100")
+        self.test.assertEqual(message["msg"], "native clipboard change")
+        self.test.assertEqual(message["result"], "true")
+
+    def nothing_for(self, seconds):
+        message = self._next(seconds)
+        self.test.assertIsNone(message, "expected silence, got %r" % (message,))
+
+    def drain(self, seconds=1.5):
+        while self._next(seconds) is not None:
+            pass
+
+
+class SetClipboard(unittest.TestCase):
+    def test_text_reaches_the_desktop_clipboard_unchanged(self):
+        texts = {
+            "mixed scripts": "héllo 中文 😀",
+            "empty": "",
+            "1 MB": ("héllo 中文 😀 " * 60000)[: 1024 * 1024 // 2] + "end",
+        }
+        with clipboard_host() as host:
+            frames = Frames(self, host)
+            for name, text in texts.items():
+                with self.subTest(name):
+                    # Another text first, so a stale clipboard cannot pass.
+                    x_clipboard.set_text("before " + name)
+                    reply = frames.reply({"actionType": "setlocalclipboard", "id": name, "data": text})
+                    self.assertEqual(reply, {"actionType": "setlocalclipboard", "id": name,
+                                             "data": "", "msg": "", "result": "true"})
+                    self.assertEqual(x_clipboard.wait_for_text(text), text)
+
+
+class Monitor(unittest.TestCase):
+    def test_changes_are_reported_only_while_monitoring(self):
+        with clipboard_host() as host:
+            frames = Frames(self, host)
+            reply = frames.reply({"actionType": "openclipboardmonitor", "id": "open"})
+            self.assertEqual(reply["result"], "true")
+
+            x_clipboard.set_text("outside é 中 😀")
+            frames.notification_with("outside é 中 😀")
+
+            # The host's own change comes back too.
+            self.assertEqual(frames.reply({"actionType": "setlocalclipboard", "id": "s",
+                                           "data": "from the host"})["result"], "true")
+            frames.notification_with("from the host")
+
+            # A picture without text is no text change.
+            frames.drain()
+            x_clipboard.set_png()
+            frames.nothing_for(3)
+
+            self.assertEqual(frames.reply({"actionType": "closeclipboardmonitor", "id": "c"}),
+                             {"actionType": "closeclipboardmonitor", "id": "c", "data": "",
+                              "msg": "", "result": "true"})
+            frames.drain()
+            x_clipboard.set_text("while closed")
+            frames.nothing_for(3)
+
+            # Reopening reports the current text at once, then changes again.
+            self.assertEqual(frames.reply({"actionType": "openclipboardmonitor", "id": "again"})["result"],
+                             "true")
+            frames.notification_with("while closed")
+            x_clipboard.set_text("after reopening")
+            frames.notification_with("after reopening")
+
+    def test_second_open_sends_the_last_text_again(self):
+        with clipboard_host() as host:
+            frames = Frames(self, host)
+            frames.reply({"actionType": "openclipboardmonitor", "id": "1"})
+            x_clipboard.set_text("last one")
+            frames.notification_with("last one")
+            frames.drain()
+            reply = frames.reply({"actionType": "OpenClipboardMonitor", "id": "2"})
+            self.assertEqual(reply, {"actionType": "OpenClipboardMonitor", "id": "2", "data": "",
+                                     "msg": "", "result": "true"})
+            frames.notification_with("last one", timeout=5)
+
+    def test_long_text_is_cut_at_102400_bytes_never_inside_a_character(self):
+        cases = {
+            "exactly the limit": ("a" * LIMIT, "a" * LIMIT),
+            "one byte over": ("b" * (LIMIT + 1), "b" * LIMIT),
+            "3-byte character across the limit": ("c" * (LIMIT - 1) + "中" + "d" * 10, "c" * (LIMIT - 1)),
+            "4-byte character across the limit": ("e" * (LIMIT - 2) + "😀" + "f", "e" * (LIMIT - 2)),
+            "character ending at the limit": ("g" * (LIMIT - 3) + "中" + "h", "g" * (LIMIT - 3) + "中"),
+        }
+        with clipboard_host() as host:
+            frames = Frames(self, host)
+            frames.reply({"actionType": "openclipboardmonitor", "id": "open"})
+            for name, (text, sent) in cases.items():
+                with self.subTest(name):
+                    x_clipboard.set_text(text)
+                    frames.notification_with(sent)
+
+    def test_a_viewer_that_stopped_answering_does_not_block_the_host(self):
+        if not VIEWER:
+            self.skipTest("needs --viewer, the hung clipboard viewer program")
+        viewer = subprocess.Popen([os.environ.get("TAV_WINE_RUN", "wine-run"), VIEWER],
+                                  stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                  stderr=subprocess.DEVNULL,
+                                  env=dict(os.environ, **x_clipboard.environment()),
+                                  start_new_session=True)
+        try:
+            self.assertEqual(viewer.stdout.readline().strip(), b"ready")
+            with clipboard_host() as host:
+                frames = Frames(self, host)
+                frames.reply({"actionType": "openclipboardmonitor", "id": "open"})
+                # Each change is passed on to the hung viewer; the host goes on.
+                for n in range(3):
+                    x_clipboard.set_text("change %d" % n)
+                    frames.notification_with("change %d" % n)
+                self.assertEqual(frames.reply({"actionType": "heatrate", "id": "h"})["result"], "true")
+                closed = time.monotonic()
+                host.close_stdin()
+                self.assertEqual(host.wait(15), 0)
+                self.assertLess(time.monotonic() - closed, 8)
+                # A forward that never returned would keep the monitor thread from ending.
+                log = host.log_text()
+                self.assertTrue("window destroy and remove wind from clipboard viewer" in log)
+                self.assertFalse("monitor thread has not ended" in log, "the monitor thread hangs")
+        finally:
+            viewer.stdin.close()
+            try:
+                viewer.wait(15)
+            except subprocess.TimeoutExpired:
+                viewer.kill()
+
+
+def main():
+    global VIEWER
+    parser = argparse.ArgumentParser(add_help=False)
+    parser.add_argument("--viewer", help="the hung clipboard viewer program")
+    args, rest = parser.parse_known_args()
+    VIEWER = args.viewer
+    sys.argv[1:] = rest
+    host_driver.parse_args()
+    try:
+        unittest.main(verbosity=2)
+    finally:
+        x_clipboard.shutdown()
+
+
+if __name__ == "__main__":
+    main()

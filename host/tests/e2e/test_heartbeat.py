@@ -1,0 +1,47 @@
+"""The heartbeat watchdog. Each case takes about a minute of real time: CTest
+runs them as separate tests, side by side."""
+
+import json
+import time
+import unittest
+
+import host_driver
+from host_driver import Host
+
+
+class Heartbeat(unittest.TestCase):
+    def test_silence_ends_the_host(self):
+        with Host() as host:
+            reply = host.request({"actionType": "heatrate", "id": "last"}, 30)
+            last = time.monotonic()
+            self.assertEqual(reply, {"actionType": "heatrate", "id": "last", "data": "",
+                                     "msg": "", "result": "true"})
+            # Checked every 10 s; more than 15 s without a heartbeat ends the host.
+            code = host.wait(40)
+            silent = time.monotonic() - last
+            self.assertEqual(code, 0)
+            self.assertGreaterEqual(silent, 15)
+            self.assertLessEqual(silent, 21)
+            self.assertIsNone(host.read_frame(0.1), "the host sends nothing when it times out")
+
+    def test_a_heartbeat_every_10_seconds_keeps_the_host_alive(self):
+        with Host() as host:
+            start = time.monotonic()
+            for n in range(7):
+                # A request's own "result" does not matter to the answer.
+                body = host.request({"actionType": "heatrate", "id": str(n), "result": n % 2 == 0}, 30)
+                self.assertEqual(body["result"], "true")
+                self.assertEqual(body["id"], str(n))
+                if n < 6:
+                    time.sleep(max(0.0, start + 10 * (n + 1) - time.monotonic()))
+            self.assertGreaterEqual(time.monotonic() - start, 60)
+            self.assertTrue(host.alive())
+            closed = time.monotonic()
+            host.close_stdin()
+            self.assertEqual(host.wait(10), 0)
+            self.assertLess(time.monotonic() - closed, 3)
+
+
+if __name__ == "__main__":
+    host_driver.parse_args()
+    unittest.main(verbosity=2)

@@ -1,0 +1,106 @@
+"""The X clipboard as the outside world of the host's clipboard tests.
+
+Wine mirrors the Windows clipboard to the X CLIPBOARD selection through the
+desktop process of its prefix, on the display that process started on, which
+need not be ours when other Wine programs of the shared prefix run on other
+displays. So the hosts of these tests run in a prefix of their own, which only
+tests holding the CTest resource lock "clipboard" use, on the display in
+DISPLAY (scripts/test.sh shares one) or on a private Xvfb.
+"""
+
+import os
+import subprocess
+import time
+
+_xvfb = None
+_env = None
+
+
+def environment():
+    """Environment for the hosts and xclip: DISPLAY and WINEPREFIX."""
+    global _env, _xvfb
+    if _env is not None:
+        return _env
+    env = {}
+    display = os.environ.get("DISPLAY")
+    if not display:
+        read_fd, write_fd = os.pipe()
+        _xvfb = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_fd), "-nolisten", "tcp", "-screen", "0", "1280x1024x24"],
+            pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_fd)
+        with os.fdopen(read_fd) as pipe:
+            display = ":" + pipe.readline().strip()
+    env["DISPLAY"] = display
+    env["WINEPREFIX"] = _default_prefix() + "-clipboard"
+    _env = env
+    return env
+
+
+def _default_prefix():
+    wine_run = os.environ.get("TAV_WINE_RUN", "wine-run")
+    wine_env = os.path.join(os.path.dirname(wine_run), "wine-env.sh")
+    out = subprocess.run(["bash", "-c", 'source "$1" && echo "$WINEPREFIX"', "-", wine_env],
+                         capture_output=True, text=True, check=True,
+                         env={k: v for k, v in os.environ.items() if k != "WINEPREFIX"})
+    return out.stdout.strip()
+
+
+def shutdown():
+    """Ends the private Xvfb, if this process started one (its clients go with it)."""
+    global _xvfb
+    if _xvfb is not None:
+        _xvfb.terminate()
+        _xvfb.wait(10)
+        _xvfb = None
+
+
+def _xclip(args, **kwargs):
+    env = dict(os.environ, LANG="C.UTF-8", LC_ALL="C.UTF-8")
+    env.update(environment())
+    return subprocess.run(["xclip", "-selection", "clipboard"] + args, env=env,
+                          stderr=subprocess.DEVNULL, timeout=30, **kwargs)
+
+
+def _serve(args, data):
+    # "xclip -i" leaves a child behind that serves the selection: it must not
+    # hold our pipes open.
+    _xclip(["-i"] + args, input=data, stdout=subprocess.DEVNULL)
+
+
+def set_text(text):
+    """Puts text on the X clipboard (xclip keeps serving it in the background)."""
+    _serve([], text.encode("utf-8"))
+
+
+def set_png():
+    """Puts a picture, and no text, on the X clipboard."""
+    _serve(["-t", "image/png"], _tiny_png())
+
+
+def get_text():
+    """The X clipboard text, or None when there is none."""
+    out = _xclip(["-o"], stdout=subprocess.PIPE)
+    return out.stdout.decode("utf-8") if out.returncode == 0 else None
+
+
+def wait_for_text(expected, timeout=15):
+    end = time.monotonic() + timeout
+    while True:
+        text = get_text()
+        if text == expected or time.monotonic() > end:
+            return text
+        time.sleep(0.2)
+
+
+def _tiny_png():
+    import struct
+    import zlib
+
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body))
+
+    header = struct.pack(">IIBBBBB", 1, 1, 8, 2, 0, 0, 0)  # 1x1, RGB
+    pixels = zlib.compress(b"\x00\xff\x00\x00")
+    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", pixels) + chunk(b"IEND", b"")
