@@ -12,9 +12,8 @@ const uint8_t kJpegQuality = 60;
 
 ScreenShotEncoder::ScreenShotEncoder() : image(PXIMAGE_FORMAT_NONE) {}
 
-ScreenShotEncoder::Result ScreenShotEncoder::encode(HBITMAP bitmap, std::string& dataUrl)
+ScreenShotEncoder::Result ScreenShotEncoder::encode(HBITMAP bitmap)
 {
-    std::lock_guard<std::mutex> hold(lock);
     // A bitmap that gives no pixels is a failed capture, never a data URL
     // without a picture.
     if (!image.ImportBitmapHandle(bitmap, nullptr) || !image.HasPixels()) {
@@ -29,14 +28,13 @@ ScreenShotEncoder::Result ScreenShotEncoder::encode(HBITMAP bitmap, std::string&
         error = image.GetErrorText();
         return Result::EncodeFailed;
     }
-    // The base64 text goes straight behind the prefix: one URL-sized block,
-    // not a text block and then the URL.
+    // The base64 text goes straight behind the prefix, into the kept URL.
     const auto jpegSize = static_cast<unsigned>(jpeg.Tell());
     const size_t prefixLength = sizeof(kDataUrlPrefix) - 1;
     const size_t textLength = (jpegSize + 2) / 3 * 4;
-    dataUrl.assign(kDataUrlPrefix);
-    dataUrl.resize(prefixLength + textLength + 1); // room for the encoder's terminator
-    base64EncodeInto(jpeg.GetData(false), jpegSize, &dataUrl[prefixLength]);
-    dataUrl.pop_back();
+    url.assign(kDataUrlPrefix);
+    url.resize(prefixLength + textLength + 1); // room for the encoder's terminator
+    base64EncodeInto(jpeg.GetData(false), jpegSize, &url[prefixLength]);
+    url.pop_back();
     return Result::Encoded;
 }

@@ -36,12 +36,13 @@ public:
     // The capture thread's work: 0 when a picture was sent, -1 otherwise.
     int ThreadStartCapture();
     // Completes the latest request as a success carrying the data URL, and sends it.
-    void SendScreenShotImg(std::string dataUrl);
+    void SendScreenShotImg(const std::string& dataUrl);
 
 private:
     static DWORD WINAPI captureThreadProc(LPVOID manager);
-    // The clipboard's capture as a data URL; false (logged) when there is no picture to send.
-    bool encodeClipboardBitmap(std::string& dataUrl);
+    // The clipboard's capture into encoder.dataUrl(); false (logged) when
+    // there is no picture to send.
+    bool encodeClipboardBitmap();
     void sendFailed();
 
     HMODULE module; // the capture library; loaded once, never freed
@@ -49,6 +50,8 @@ private:
     ResponseHandler* responseHandler = nullptr;
     std::mutex pendingLock; // guards pending: the listener replaces it, capture threads complete it
     NativeMessage pending;  // the latest "screenshot" request
+    std::mutex captureLock; // one picture at a time through the kept buffers below
     ScreenShotEncoder encoder;
+    NativeMessage reply; // the reply record of a finished capture, kept with its buffer
     log4cpp::Category* logger;
 };
