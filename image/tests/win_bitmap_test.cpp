@@ -155,24 +155,30 @@ TEST(WindowsBitmap, GlobalMemoryRoundTripsAndIsBoundedByItsSize)
     GlobalFree(shortBlock);
 }
 
-TEST(WindowsBitmap, TheClipboardsDibOfACaptureImportsPixelExact)
+TEST(WindowsBitmap, AFullHdCaptureOnTheClipboardImportsPixelExact)
 {
+    // As the capture library leaves it: CF_BITMAP from a window that is gone.
     HWND owner = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
     ASSERT_TRUE(OpenClipboard(owner));
     EmptyClipboard();
-    ASSERT_NE(SetClipboardData(CF_BITMAP, makeScreenBitmap(301, 77)), nullptr);
-    CloseClipboard();
-
-    ASSERT_TRUE(OpenClipboard(owner));
-    PxImage image;
-    const bool imported = image.ImportGlobalMemory(GetClipboardData(CF_DIB));
-    EmptyClipboard();
+    ASSERT_NE(SetClipboardData(CF_BITMAP, makeScreenBitmap(1920, 1080)), nullptr);
     CloseClipboard();
     DestroyWindow(owner);
-    ASSERT_TRUE(imported);
-    EXPECT_EQ(image.GetWidth(), 301);
-    EXPECT_EQ(image.GetHeight(), 77);
-    EXPECT_EQ(patternMismatches(image), 0u);
+
+    // The host's road (the bitmap handle), and the DIB form the system makes of it.
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    PxImage fromBitmap, fromDib;
+    const bool bitmapImported = fromBitmap.ImportBitmapHandle(static_cast<HBITMAP>(GetClipboardData(CF_BITMAP)));
+    const bool dibImported = fromDib.ImportGlobalMemory(GetClipboardData(CF_DIB));
+    EmptyClipboard();
+    CloseClipboard();
+    for (const PxImage* image : {&fromBitmap, &fromDib}) {
+        EXPECT_EQ(image->GetWidth(), 1920);
+        EXPECT_EQ(image->GetHeight(), 1080);
+        EXPECT_EQ(patternMismatches(*image), 0u);
+    }
+    EXPECT_TRUE(bitmapImported);
+    EXPECT_TRUE(dibImported);
 }
 
 TEST(WindowsBitmap, AThirtyTwoBitIconGivesAnAlphaPlane)
