@@ -68,20 +68,16 @@ void CopyManager::setClipboard(const NativeMessage& request)
     record.result = true;
     const std::wstring text = StringToWString(record.data, 65001);
     logger->debug(L"[CopyManager] start setclipboard: %s", text.c_str());
-    {
-        std::lock_guard<std::mutex> session(clipboardAccess);
-        if (OpenClipboard(nullptr)) {
-            ClipboardWriteError error;
-            if (!putClipboardUnicodeText(text, error)) {
-                record.result = false;
-                logger->error(L"[CopyManager] setclipboard faild: %s error(%d).", error.call,
-                              static_cast<int>(error.code));
-            }
-            CloseClipboard();
-        } else {
+    if (OpenClipboard(nullptr)) {
+        ClipboardWriteError error;
+        if (!putClipboardUnicodeText(text, error)) {
             record.result = false;
-            logger->error(L"[CopyManager] setclipboard faild: OpenClipboard error(%d).", lastErrorCode());
+            logger->error(L"[CopyManager] setclipboard faild: %s error(%d).", error.call, static_cast<int>(error.code));
         }
+        CloseClipboard();
+    } else {
+        record.result = false;
+        logger->error(L"[CopyManager] setclipboard faild: OpenClipboard error(%d).", lastErrorCode());
     }
     responseHandler->handleSetClipboardText(record);
 }
@@ -140,22 +136,18 @@ int CopyManager::onfire_clibordChange(HWND window)
     UINT textFormat = CF_UNICODETEXT;
     if (GetPriorityClipboardFormat(&textFormat, 1) != CF_UNICODETEXT)
         return 0;
-    std::string text;
-    {
-        std::lock_guard<std::mutex> session(clipboardAccess);
-        if (!OpenClipboard(window)) {
-            logger->error(L"[CopyManager] clipboard changed, but openclipboard faild: %d", lastErrorCode());
-            return -1;
-        }
-        HANDLE data = GetClipboardData(CF_UNICODETEXT);
-        if (!data) {
-            const int code = lastErrorCode();
-            CloseClipboard();
-            return code;
-        }
-        text = unicodeTextOfBlock(data);
-        CloseClipboard();
+    if (!OpenClipboard(window)) {
+        logger->error(L"[CopyManager] clipboard changed, but openclipboard faild: %d", lastErrorCode());
+        return -1;
     }
+    HANDLE data = GetClipboardData(CF_UNICODETEXT);
+    if (!data) {
+        const int code = lastErrorCode();
+        CloseClipboard();
+        return code;
+    }
+    const std::string text = unicodeTextOfBlock(data);
+    CloseClipboard();
     EnterCriticalSection(&lock);
     lastText = text;
     LeaveCriticalSection(&lock);

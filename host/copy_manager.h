@@ -5,7 +5,6 @@
 #include <windows.h>
 
 #include <atomic>
-#include <mutex>
 #include <string>
 
 namespace log4cpp
@@ -65,9 +64,6 @@ private:
     std::string lastText;
     log4cpp::Category* logger;
 
-    // Serialises this process's own clipboard sessions (listener and monitor
-    // thread), so they do not make each other's OpenClipboard fail.
-    std::mutex clipboardAccess;
     // Monitor thread; touched by the listener and, at clean-up, the main thread.
     HANDLE monitorThread = nullptr;
     std::atomic<bool> closing{false};

@@ -141,8 +141,12 @@ class SetClipboard(unittest.TestCase):
             frames = Frames(self, host)
             for name, text in texts.items():
                 with self.subTest(name):
-                    # Another text first, so a stale clipboard cannot pass.
-                    x_clipboard.set_text("before " + name)
+                    # Another text first, so a stale clipboard cannot pass. It goes
+                    # the same way: set from outside, Wine could import it late
+                    # and overwrite the text under test.
+                    before = "before " + name
+                    frames.reply({"actionType": "setlocalclipboard", "id": "before", "data": before})
+                    self.assertEqual(x_clipboard.wait_for_text(before), before)
                     reply = frames.reply({"actionType": "setlocalclipboard", "id": name, "data": text})
                     self.assertEqual(reply, {"actionType": "setlocalclipboard", "id": name,
                                              "data": "", "msg": "", "result": "true"})
