@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -202,6 +203,61 @@ TEST(JpegEncoder, AFailingStreamGivesLibjpegsWriteError)
     stream.Open();
     EXPECT_FALSE(image.Encode(&stream, PXIMAGE_FORMAT_JPG));
     EXPECT_STREQ(image.GetErrorText(), "Output file write error --- out of disk space?");
+}
+
+TEST(JpegEncoder, OptionBitsChooseTheFrameLibjpegWrites)
+{
+    const struct {
+        uint32_t options;
+        uint8_t frameMarker;
+        uint8_t components;
+        uint8_t lumaSampling;
+    } cases[] = {
+        {0, 0xC0, 3, 0x22},
+        {PXJPEG_PROGRESSIVE, 0xC2, 3, 0x22},
+        {PXJPEG_ARITHMETIC, 0xC9, 3, 0x22},
+        {PXJPEG_WRITE_GRAY, 0xC0, 1, 0x22},
+        {PXJPEG_LUMA_2X1, 0xC0, 3, 0x21},
+        {PXJPEG_LUMA_1X1, 0xC0, 3, 0x11},
+        {PXJPEG_OPTIMIZE, 0xC0, 3, 0x22},
+    };
+    PxImage image = makeDetailedPicture(40, 24);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.options);
+        image.SetCodecOptions(c.options, PXIMAGE_FORMAT_JPG);
+        Bytes jpeg = encode(image);
+        const size_t frame = findMarker(jpeg, c.frameMarker);
+        ASSERT_NE(frame, kNotFound);
+        EXPECT_EQ(jpeg[frame + 9], c.components);
+        EXPECT_EQ(jpeg[frame + 11], c.lumaSampling);
+        PxImageJPG decoded;
+        EXPECT_TRUE(decode(jpeg, decoded)) << decoded.GetErrorText();
+        EXPECT_EQ(decoded.GetBitsPerPixel(), c.components == 1 ? 8u : 24u);
+    }
+}
+
+TEST(JpegDecoder, GrayAndQuantisedOutputsArePalettedImages)
+{
+    PxImage source = makeDetailedPicture(40, 24);
+    Bytes jpeg = encode(source);
+
+    PxImageJPG gray;
+    gray.SetCodecOptions(PXJPEG_READ_GRAY, PXIMAGE_FORMAT_JPG);
+    ASSERT_TRUE(decode(jpeg, gray));
+    EXPECT_EQ(gray.GetBitsPerPixel(), 8u);
+    EXPECT_TRUE(gray.IsGrayScale());
+
+    PxImageJPG quantised;
+    quantised.SetCodecOptions(PXJPEG_QUANTIZE, PXIMAGE_FORMAT_JPG);
+    quantised.SetCompressionQuality(16); // the number of colours asked for
+    ASSERT_TRUE(decode(jpeg, quantised)) << quantised.GetErrorText();
+    EXPECT_EQ(quantised.GetBitsPerPixel(), 8u);
+    EXPECT_EQ(quantised.GetPaletteEntryCount(), 256u);
+    uint8_t highest = 0;
+    for (int y = 0; y < 24; ++y)
+        for (int x = 0; x < 40; ++x)
+            highest = std::max(highest, quantised.GetPixelIndex(x, y));
+    EXPECT_LT(highest, 16);
 }
 
 TEST(JpegDecoder, HeaderOnlyAndScaledDecodes)
