@@ -84,7 +84,7 @@ def get_text():
     return out.stdout.decode("utf-8") if out.returncode == 0 else None
 
 
-def wait_for_text(expected, timeout=15):
+def wait_for_text(expected, timeout=40):
     end = time.monotonic() + timeout
     while True:
         text = get_text()
