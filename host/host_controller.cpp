@@ -150,29 +150,29 @@ void HostController::stopHostListener()
 int HostController::cleanSystem()
 {
     logger->info(L"[HostController] cleanSystem, begin to clean system.");
-    // The process ends right after clean-up; threads that may still touch a
-    // manager (heartbeat sleep, monitor window, a capture in progress) are ended
-    // by the managers' own stop calls or by the process exit.
+    // The process ends right after clean-up. A listener that the heartbeat
+    // stopped may still be blocked in a read and would hand its next request to
+    // the managers, so they are deleted only when the listener has ended.
+    const bool listenerIdle = listenerDone;
     if (copyManager) {
         copyManager->closeMonitorWindow();
-        CopyManager::deleteInstance();
-        copyManager = nullptr;
+        if (listenerIdle)
+            CopyManager::deleteInstance();
     }
-    if (heartbeatManager) {
+    if (heartbeatManager)
         heartbeatManager->stopHeartbeatCheck();
+    if (listenerIdle) {
+        copyManager = nullptr;
         delete heartbeatManager;
         heartbeatManager = nullptr;
-    }
-    delete configManager;
-    configManager = nullptr;
-    delete screenShotManager;
-    screenShotManager = nullptr;
-    delete responseHandler;
-    responseHandler = nullptr;
-    // A listener stopped by the heartbeat may still be blocked reading into the
-    // buffer; the process exit reclaims it then.
-    if (listenerDone)
+        delete configManager;
+        configManager = nullptr;
+        delete screenShotManager;
+        screenShotManager = nullptr;
+        delete responseHandler;
+        responseHandler = nullptr;
         freeMessageBuffer();
+    }
     logger->info("[HostController] cleanSystem, cleanSystem end");
     return 0;
 }
