@@ -17,7 +17,13 @@ source "$root/scripts/test-display.sh"
 start_test_display
 source "$root/scripts/wine-env.sh"
 tav_make_prefix
-trap 'stop_test_display; "$tav_wine_dir/wineserver" -k 2>/dev/null || true' EXIT
+stop_wine() { # every prefix the tests used (the clipboard tests have their own)
+  local p
+  for p in "$WINEPREFIX" "$WINEPREFIX-clipboard"; do
+    WINEPREFIX=$p "$tav_wine_dir/wineserver" -k 2>/dev/null || true
+  done
+}
+trap 'stop_wine; stop_test_display' EXIT
 
 summary=()
 failed=0 total_run=0 total_failed=0
