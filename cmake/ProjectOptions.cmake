@@ -30,4 +30,8 @@ else()
   if(TAV_FUZZ AND NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     set(TAV_FUZZ OFF)
   endif()
+  if(TAV_FUZZ)
+    # Coverage in every library, so the fuzzers steer by the code they drive.
+    add_compile_options(-fsanitize=fuzzer-no-link)
+  endif()
 endif()
