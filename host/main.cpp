@@ -15,6 +15,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <iostream>
 #include <map>
 #include <string>
 
@@ -63,6 +64,10 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
     // The channel carries bytes unchanged: no line-end translation, no end at 0x1A.
     _setmode(_fileno(stdin), _O_BINARY);
     _setmode(_fileno(stdout), _O_BINARY);
+    // Frames go out through C stdio only. C++ stream output (a console appender
+    // in an edited properties file, say) must never reach the channel.
+    std::cout.rdbuf(nullptr);
+    std::wcout.rdbuf(nullptr);
 
     wchar_t appDir[1024] = {};
     GetAppDirW(appDir);

@@ -1,6 +1,9 @@
 """The channel: framing, start-up and shutdown, case-insensitive actions."""
 
+import os
+import shutil
 import struct
+import tempfile
 import time
 import unittest
 
@@ -57,6 +60,24 @@ class Channel(unittest.TestCase):
                 self.assertIsNotNone(reply, name)
                 self.assertEqual(reply["actionType"], name)
                 self.assertEqual(reply["id"], name)
+
+    def test_a_console_appender_never_reaches_the_channel(self):
+        conf = tempfile.mkdtemp(prefix="tavconf-")
+        try:
+            shutil.copy(os.path.join(host_driver.ARGS.conf, "Tavrolin.ini"), conf)
+            with open(os.path.join(conf, "log4cpp-chromeplugins.properties"), "w") as f:
+                f.write("log4cpp.rootCategory=DEBUG, console\n"
+                        "log4cpp.appender.console=ConsoleAppender\n"
+                        "log4cpp.appender.console.layout=BasicLayout\n")
+            with Host(conf=conf) as host:
+                for i in range(3):
+                    reply = host.request({"actionType": "getPluginHostVersion", "id": str(i)}, 15)
+                    self.assertEqual(reply["id"], str(i))
+                host.close_stdin()
+                self.assertEqual(host.wait(10), 0)
+                self.assertIsNone(host.read_frame(1))  # nothing but the three frames
+        finally:
+            shutil.rmtree(conf, ignore_errors=True)
 
 
 if __name__ == "__main__":
