@@ -11,6 +11,9 @@ t0=$(date +%s)
 "$root/scripts/build.sh"
 echo "== built in $(( $(date +%s) - t0 )) s"
 
+# libjpeg-turbo's own test images for the JPEG decoder's comparison with djpeg.
+TAV_JPEG_TESTIMAGES=$("$root/scripts/jpeg-testimages.sh") && export TAV_JPEG_TESTIMAGES
+
 # One virtual display for every Windows test, so xclip and the programs share
 # the X clipboard.
 source "$root/scripts/test-display.sh"
