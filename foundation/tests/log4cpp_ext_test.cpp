@@ -46,21 +46,7 @@ namespace
 const std::string kChineseUtf8 = "\xE4\xB8\xAD\xE6\x96\x87"; // 中文
 const std::wstring kChineseWide = L"\u4E2D\u6587";
 
-class ExtLogging : public ::testing::Test
-{
-protected:
-    void TearDown() override
-    {
-        Category::shutdown();
-        Category::getRoot().setPriority(Priority::INFO);
-    }
-    Category& fresh(const std::string& name)
-    {
-        Category& c = Category::getInstance(name);
-        resetCategory(c);
-        return c;
-    }
-};
+using ExtLogging = logtest::LoggingTest;
 
 // Counts formatting passes of both the narrow and the wide calls.
 class CountingBoth : public Category

@@ -39,22 +39,7 @@ using namespace logtest;
 namespace
 {
 
-class SharedLogging : public ::testing::Test
-{
-protected:
-    void TearDown() override
-    {
-        Category::shutdown();
-        Category::getRoot().setPriority(Priority::INFO);
-    }
-    // A category of its own for each test, below a root left at INFO.
-    Category& fresh(const std::string& name)
-    {
-        Category& c = Category::getInstance(name);
-        resetCategory(c);
-        return c;
-    }
-};
+using SharedLogging = logtest::LoggingTest;
 
 std::string pathText(const fs::path& p)
 {

@@ -5,6 +5,9 @@
 #include <log4cpp/AppenderSkeleton.hh>
 #include <log4cpp/Category.hh>
 #include <log4cpp/Layout.hh>
+#include <log4cpp/Priority.hh>
+
+#include <gtest/gtest.h>
 
 #include <atomic>
 #include <filesystem>
@@ -94,5 +97,23 @@ protected:
 
 // Resets a category to its start state: no appenders, additive, NOTSET.
 void resetCategory(log4cpp::Category& category);
+
+// Gives each test categories of its own below a root left at INFO, and shuts
+// logging down after it.
+class LoggingTest : public ::testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        log4cpp::Category::shutdown();
+        log4cpp::Category::getRoot().setPriority(log4cpp::Priority::INFO);
+    }
+    log4cpp::Category& fresh(const std::string& name)
+    {
+        log4cpp::Category& c = log4cpp::Category::getInstance(name);
+        resetCategory(c);
+        return c;
+    }
+};
 
 } // namespace logtest
