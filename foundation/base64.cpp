@@ -2,14 +2,30 @@
 
 #include <array>
 #include <cstdint>
-
-namespace base64_detail
-{
-const char kAlphabet[66] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/=";
-}
+#include <cstring>
 
 namespace
 {
+
+constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+// The two characters of every 12-bit value: three bytes become two look-ups
+// instead of four (an 8 KiB table, built by the compiler).
+struct PairTable {
+    char pairs[4096][2];
+};
+
+constexpr PairTable makePairTable()
+{
+    PairTable table{};
+    for (int value = 0; value < 4096; ++value) {
+        table.pairs[value][0] = kAlphabet[value >> 6];
+        table.pairs[value][1] = kAlphabet[value & 63];
+    }
+    return table;
+}
+
+constexpr PairTable kPairs = makePairTable();
 
 typedef std::array<unsigned char, 256> DecodeTable;
 
@@ -20,7 +36,7 @@ const DecodeTable& decodeTable()
     static const DecodeTable table = [] {
         DecodeTable t{};
         for (int i = 0; i < 64; ++i) {
-            t[static_cast<unsigned char>(base64_detail::kAlphabet[i])] = static_cast<unsigned char>(i);
+            t[static_cast<unsigned char>(kAlphabet[i])] = static_cast<unsigned char>(i);
         }
         return t;
     }();
@@ -29,34 +45,37 @@ const DecodeTable& decodeTable()
 
 } // namespace
 
+std::size_t Base64EncodeTo(const unsigned char* bytes, std::size_t length, char* text)
+{
+    char* out = text;
+    std::size_t i = 0;
+    for (; i + 3 <= length; i += 3) {
+        const std::uint32_t group = std::uint32_t{bytes[i]} << 16 | std::uint32_t{bytes[i + 1]} << 8 | bytes[i + 2];
+        std::memcpy(out, kPairs.pairs[group >> 12], 2);
+        std::memcpy(out + 2, kPairs.pairs[group & 0xFFF], 2);
+        out += 4;
+    }
+    if (length - i == 1) {
+        const unsigned b0 = bytes[i];
+        *out++ = kAlphabet[b0 >> 2];
+        *out++ = kAlphabet[(b0 & 3) << 4];
+        *out++ = '=';
+        *out++ = '=';
+    } else if (length - i == 2) {
+        const unsigned b0 = bytes[i], b1 = bytes[i + 1];
+        *out++ = kAlphabet[b0 >> 2];
+        *out++ = kAlphabet[((b0 & 3) << 4) | (b1 >> 4)];
+        *out++ = kAlphabet[(b1 & 15) << 2];
+        *out++ = '=';
+    }
+    return static_cast<std::size_t>(out - text);
+}
+
 std::string Base64Encode(const std::string& bytes)
 {
-    const char* alphabet = base64_detail::kAlphabet;
-    const size_t n = bytes.size();
-    std::string out;
-    out.reserve(n / 3 * 4 + n % 3 + 2 + 4);
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(bytes.data());
-    size_t i = 0;
-    for (; i + 3 <= n; i += 3) {
-        unsigned b0 = p[i], b1 = p[i + 1], b2 = p[i + 2];
-        out += alphabet[b0 >> 2];
-        out += alphabet[((b0 & 3) << 4) | (b1 >> 4)];
-        out += alphabet[((b1 & 15) << 2) | (b2 >> 6)];
-        out += alphabet[b2 & 63];
-    }
-    if (n - i == 1) {
-        unsigned b0 = p[i];
-        out += alphabet[b0 >> 2];
-        out += alphabet[(b0 & 3) << 4];
-        out += "==";
-    } else if (n - i == 2) {
-        unsigned b0 = p[i], b1 = p[i + 1];
-        out += alphabet[b0 >> 2];
-        out += alphabet[((b0 & 3) << 4) | (b1 >> 4)];
-        out += alphabet[(b1 & 15) << 2];
-        out += '=';
-    }
-    return out;
+    std::string text((bytes.size() + 2) / 3 * 4, '\0');
+    Base64EncodeTo(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), &text[0]);
+    return text;
 }
 
 std::string Base64Decode(const std::string& text)

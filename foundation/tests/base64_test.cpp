@@ -55,6 +55,30 @@ TEST(Base64, EncodesEveryByteValue)
     EXPECT_EQ(all, Base64Decode(text));
 }
 
+TEST(Base64, EncodesEveryTwelveBitValueInBothHalvesOfAGroup)
+{
+    // Each 3-byte group is two 12-bit halves; pair the value v with 4095 - v
+    // so every value appears in both halves, and check it against the
+    // alphabet 6 bits at a time.
+    const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string bytes, expected;
+    for (unsigned v = 0; v < 4096; ++v) {
+        const unsigned group = v << 12 | (4095 - v);
+        bytes += static_cast<char>(group >> 16);
+        bytes += static_cast<char>(group >> 8 & 0xFF);
+        bytes += static_cast<char>(group & 0xFF);
+        for (int shift = 18; shift >= 0; shift -= 6)
+            expected += alphabet[group >> shift & 63];
+    }
+    EXPECT_EQ(expected, Base64Encode(bytes));
+    std::string text(expected.size() + 1, '?');
+    EXPECT_EQ(expected.size(),
+              Base64EncodeTo(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), &text[0]));
+    EXPECT_EQ('?', text.back()) << "no terminator is written";
+    text.pop_back();
+    EXPECT_EQ(expected, text);
+}
+
 struct DecodeCase {
     std::string text;
     std::string bytes;
