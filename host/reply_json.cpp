@@ -1,11 +1,43 @@
 #include "host/reply_json.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace
 {
 
 bool needsEscape(unsigned char c)
 {
     return c < 0x20 || c == '"' || c == '\\';
+}
+
+// True when any of the eight bytes of word needs an escape. `below` is the
+// word-at-a-time test "some byte is below n" (n <= 128); its yes or no is
+// exact, since a borrow only leaves a byte that is itself below n.
+bool wordNeedsEscape(std::uint64_t word)
+{
+    constexpr std::uint64_t ones = 0x0101010101010101, highs = 0x8080808080808080;
+    const auto below = [](std::uint64_t w, std::uint64_t n) { return (w - ones * n) & ~w & highs; };
+    return (below(word, 0x20) | below(word ^ (ones * '"'), 1) | below(word ^ (ones * '\\'), 1)) != 0;
+}
+
+// Index of the first byte from `from` on that needs an escape, or text.size().
+// Reply data is mostly base64 of a picture, up to a megabyte without a single
+// escape: eight bytes per step.
+std::size_t findEscape(std::string_view text, std::size_t from)
+{
+    std::size_t i = from;
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + i, sizeof word);
+        if (wordNeedsEscape(word))
+            break;
+    }
+    for (; i < text.size(); ++i) {
+        if (needsEscape(static_cast<unsigned char>(text[i])))
+            return i;
+    }
+    return text.size();
 }
 
 void appendEscape(std::string& out, unsigned char c)
@@ -58,12 +90,9 @@ void appendJsonEscaped(std::string& out, std::string_view text)
 {
     // Copy runs of plain bytes at once: base64 and most texts have no escapes.
     std::size_t runStart = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (!needsEscape(c))
-            continue;
+    for (std::size_t i = findEscape(text, 0); i < text.size(); i = findEscape(text, i + 1)) {
         out.append(text, runStart, i - runStart);
-        appendEscape(out, c);
+        appendEscape(out, static_cast<unsigned char>(text[i]));
         runStart = i + 1;
     }
     out.append(text, runStart, text.size() - runStart);
@@ -73,6 +102,14 @@ std::string buildReplyJson(std::string_view actionType, std::string_view id, std
                            std::string_view msg, bool result)
 {
     std::string reply;
+    buildReplyJsonInto(reply, actionType, id, data, msg, result);
+    return reply;
+}
+
+void buildReplyJsonInto(std::string& reply, std::string_view actionType, std::string_view id, std::string_view data,
+                        std::string_view msg, bool result)
+{
+    reply.clear();
     reply.reserve(80 + actionType.size() + id.size() + data.size() + msg.size());
     reply += '{';
     appendMember(reply, "actionType", actionType);
@@ -85,7 +122,6 @@ std::string buildReplyJson(std::string_view actionType, std::string_view id, std
     reply += ',';
     appendMember(reply, "result", result ? "true" : "false");
     reply += '}';
-    return reply;
 }
 
 std::size_t utf8PrefixLength(std::string_view text, std::size_t limit)

@@ -7,6 +7,13 @@
 
 #include <log4cpp/Category.hh>
 
+namespace
+{
+
+const char kScreenShotAction[] = "screenshotfinished";
+
+} // namespace
+
 ResponseHandler::ResponseHandler() : logger(&log4cpp::Category::getInstance("vondrel.chromeplugin.responsehandler")) {}
 
 int ResponseHandler::handleClipboardChange(std::string text)
@@ -64,25 +71,31 @@ int ResponseHandler::handleGetVersion(const NativeMessage& record)
 
 int ResponseHandler::handleScreenShotImg(const NativeMessage& record)
 {
-    static const char* const kAction = "screenshotfinished";
     if (!record.result) {
         logger->error("[ResponseHandler] handleScreenShotImg, screen shot failed.");
-        send(buildReplyJson(kAction, record.id, "", "", false));
+        send(buildReplyJson(kScreenShotAction, record.id, "", "", false));
         return 0;
     }
     if (record.data.size() <= kScreenShotDataLimit) {
         logger->info("[ResponseHandler] handleScreenShotImg, image data length : %d",
                      static_cast<int>(record.data.size()));
-        std::string reply = buildReplyJson(kAction, record.id, record.data, "screen shot success", true);
-        // A long "id" can push a picture that fits over the channel's limit.
-        if (reply.size() <= kReplyLimit) {
-            send(reply);
+        if (sendPicture(record))
             return 0;
-        }
     }
     logger->error("[ResponseHandler] handleScreenShotImg, screen shot image too big");
-    send(buildReplyJson(kAction, record.id, "", "screen shot image too big", false));
+    send(buildReplyJson(kScreenShotAction, record.id, "", "screen shot image too big", false));
     return 0;
+}
+
+bool ResponseHandler::sendPicture(const NativeMessage& record)
+{
+    std::lock_guard<std::mutex> hold(pictureReplyLock);
+    buildReplyJsonInto(pictureReply, kScreenShotAction, record.id, record.data, "screen shot success", true);
+    // A long "id" can push a picture that fits over the channel's limit.
+    if (pictureReply.size() > kReplyLimit)
+        return false;
+    send(pictureReply);
+    return true;
 }
 
 void ResponseHandler::send(const std::string& reply)

@@ -2,6 +2,7 @@
 
 #include "host/native_message.h"
 
+#include <mutex>
 #include <string>
 
 namespace log4cpp
@@ -11,7 +12,7 @@ class Category;
 
 // Builds every message the host sends to the extension and writes it as one
 // frame. Called from the listener, the clipboard monitor and capture threads;
-// it keeps no state besides its log category.
+// besides its log category it keeps only the buffer of picture replies.
 class ResponseHandler
 {
 public:
@@ -27,7 +28,13 @@ public:
     int handleScreenShotImg(const NativeMessage& record);
 
 private:
+    // The picture's reply, when it fits the channel; false when it does not.
+    bool sendPicture(const NativeMessage& record);
     void send(const std::string& reply);
 
     log4cpp::Category* logger;
+    // A picture's reply is up to a megabyte: a fresh one would cost a page
+    // fault per 4 KiB on every capture, so one buffer serves them all.
+    std::mutex pictureReplyLock;
+    std::string pictureReply;
 };
