@@ -9,13 +9,21 @@
 namespace
 {
 
+using Pattern = PatternRgb (*)(int x, int y, int width, int height);
+
+// Every pixel its own colour: a pixel or row out of place shows.
+PatternRgb noiseAt(int x, int y, int, int)
+{
+    return noisePatternAt(x, y);
+}
+
 // A screen-compatible bitmap (32 bits here) holding the capture test pattern.
-HBITMAP makeScreenBitmap(int width, int height)
+HBITMAP makeScreenBitmap(int width, int height, Pattern pattern = capturePatternAt)
 {
     std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
-            PatternRgb c = capturePatternAt(x, y, width, height);
+            PatternRgb c = pattern(x, y, width, height);
             pixels[static_cast<size_t>(y) * width + x] = uint32_t{c.r} << 16 | uint32_t{c.g} << 8 | c.b;
         }
     }
@@ -33,14 +41,14 @@ HBITMAP makeScreenBitmap(int width, int height)
 }
 
 // Counts pixels that differ from the pattern (y from the top of the picture).
-size_t patternMismatches(const PxImage& image)
+size_t patternMismatches(const PxImage& image, Pattern pattern = capturePatternAt)
 {
     const int width = image.GetWidth(), height = image.GetHeight();
     size_t mismatches = 0;
     for (int y = 0; y < height; ++y) {
         const uint8_t* row = image.GetPixelRow(static_cast<uint32_t>(height - 1 - y));
         for (int x = 0; x < width; ++x) {
-            PatternRgb c = capturePatternAt(x, y, width, height);
+            PatternRgb c = pattern(x, y, width, height);
             mismatches += row[3 * x] != c.b || row[3 * x + 1] != c.g || row[3 * x + 2] != c.r;
         }
     }
@@ -95,6 +103,25 @@ TEST(WindowsBitmap, AFullHdScreenBitmapImportsPixelExact)
     const uint8_t* topLeft = image.GetPixelRow(1079);
     EXPECT_EQ((std::vector<uint8_t>(topLeft, topLeft + 3)), (std::vector<uint8_t>{100, 200, 10}));
     EXPECT_EQ(patternMismatches(image), 0u);
+}
+
+TEST(WindowsBitmap, ScreenBitmapsOfAnyShapeImportPixelExact)
+{
+    // 32-bit rows are read in bands of about 128 KiB and packed: rows
+    // shorter than one packing step, a last band shorter than the others
+    // (7 rows of 4097 pixels to a band), rows too long for a band.
+    const struct {
+        int width, height;
+    } shapes[] = {{1, 1}, {2, 3}, {5, 1}, {7, 9}, {4097, 23}, {32769, 2}};
+    for (const auto& shape : shapes) {
+        HBITMAP bitmap = makeScreenBitmap(shape.width, shape.height, noiseAt);
+        ASSERT_NE(bitmap, nullptr);
+        PxImage image;
+        ASSERT_TRUE(image.ImportBitmapHandle(bitmap, nullptr)) << image.GetErrorText();
+        DeleteObject(bitmap);
+        EXPECT_EQ(image.GetWidth(), shape.width);
+        EXPECT_EQ(patternMismatches(image, noiseAt), 0u) << shape.width << " x " << shape.height;
+    }
 }
 
 TEST(WindowsBitmap, HandlesThatGiveNoPictureLeaveNoPixels)
