@@ -10,6 +10,9 @@
 
 #include <windows.h>
 
+#include <fcntl.h>
+#include <io.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -19,8 +22,8 @@
 #include <jpeglib.h>
 
 #include "host/base64_bytes.h"
-#include "host/frame_writer.h"
-#include "host/reply_json.h"
+#include "host/native_message.h"
+#include "host/response_handler.h"
 #include "host/screenshot_encoder.h"
 #include "host/tests/fake_capture/capture_pattern.h"
 #include "image/px_image.h"
@@ -60,53 +63,134 @@ HBITMAP screenBitmap(const std::vector<uint32_t>& pixels, int width, int height)
     return bitmap;
 }
 
+// libjpeg-turbo alone on the 32-bit pixels: jpeg_mem_dest grows the buffer at
+// *out (malloc'ed, or null) as it needs to.
+void bareEncode(std::vector<JSAMPROW>& rows, int width, unsigned char** out, unsigned long* size)
+{
+    jpeg_compress_struct cinfo;
+    jpeg_error_mgr errors;
+    cinfo.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&cinfo);
+    jpeg_mem_dest(&cinfo, out, size);
+    cinfo.image_width = static_cast<JDIMENSION>(width);
+    cinfo.image_height = static_cast<JDIMENSION>(rows.size());
+    cinfo.input_components = 4;
+    cinfo.in_color_space = JCS_EXT_BGRX;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, 60, FALSE);
+    jpeg_start_compress(&cinfo, TRUE);
+    while (cinfo.next_scanline < cinfo.image_height)
+        jpeg_write_scanlines(&cinfo, &rows[cinfo.next_scanline], cinfo.image_height - cinfo.next_scanline);
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+}
+
+std::vector<JSAMPROW> rowsOf(std::vector<uint32_t>& pixels, int width, int height)
+{
+    std::vector<JSAMPROW> rows(static_cast<size_t>(height));
+    for (int y = 0; y < height; ++y)
+        rows[static_cast<size_t>(y)] = reinterpret_cast<JSAMPROW>(&pixels[static_cast<size_t>(y) * width]);
+    return rows;
+}
+
+// The reference: a new output buffer per picture, as a plain call makes it.
+// What that buffer costs depends on the heap's state (whether freed memory is
+// still committed), so a process that ran other work before may show less.
 void BareLibjpegTurbo(benchmark::State& state)
 {
     const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
     std::vector<uint32_t> pixels = desktopPixels(width, height);
-    std::vector<JSAMPROW> rows(static_cast<size_t>(height));
-    for (int y = 0; y < height; ++y)
-        rows[static_cast<size_t>(y)] = reinterpret_cast<JSAMPROW>(&pixels[static_cast<size_t>(y) * width]);
+    std::vector<JSAMPROW> rows = rowsOf(pixels, width, height);
     unsigned long size = 0;
     for (auto _ : state) {
-        jpeg_compress_struct cinfo;
-        jpeg_error_mgr errors;
-        cinfo.err = jpeg_std_error(&errors);
-        jpeg_create_compress(&cinfo);
         unsigned char* out = nullptr;
-        jpeg_mem_dest(&cinfo, &out, &size);
-        cinfo.image_width = static_cast<JDIMENSION>(width);
-        cinfo.image_height = static_cast<JDIMENSION>(height);
-        cinfo.input_components = 4;
-        cinfo.in_color_space = JCS_EXT_BGRX;
-        jpeg_set_defaults(&cinfo);
-        jpeg_set_quality(&cinfo, 60, FALSE);
-        jpeg_start_compress(&cinfo, TRUE);
-        while (cinfo.next_scanline < cinfo.image_height)
-            jpeg_write_scanlines(&cinfo, &rows[cinfo.next_scanline], cinfo.image_height - cinfo.next_scanline);
-        jpeg_finish_compress(&cinfo);
-        jpeg_destroy_compress(&cinfo);
+        bareEncode(rows, width, &out, &size);
         benchmark::DoNotOptimize(out);
         std::free(out);
     }
     state.counters["jpeg_bytes"] = static_cast<double>(size);
 }
 
-// The host's own tail (ScreenShotEncoder, as the capture thread runs it),
-// then the reply frame: one capture after another, as a host serves them.
+// The encoding alone, into one output buffer kept from picture to picture.
+void BareLibjpegTurboKeptBuffer(benchmark::State& state)
+{
+    const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
+    std::vector<uint32_t> pixels = desktopPixels(width, height);
+    std::vector<JSAMPROW> rows = rowsOf(pixels, width, height);
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    bareEncode(rows, width, &out, &size);
+    const unsigned long capacity = size * 2;
+    out = static_cast<unsigned char*>(std::realloc(out, capacity));
+    for (auto _ : state) {
+        unsigned char* buffer = out;
+        size = capacity;
+        bareEncode(rows, width, &buffer, &size);
+        benchmark::DoNotOptimize(buffer);
+    }
+    std::free(out);
+    state.counters["jpeg_bytes"] = static_cast<double>(size);
+}
+
+// The host writes its frames to standard output, the browser channel; here
+// that is the benchmark's report, so for the length of a run it goes to NUL,
+// in binary mode as in the host. The C runtime takes NUL, a character device,
+// for a console and gives it no buffer, writing large frames a piece at a
+// time (6 ms for a megabyte under Wine); the host's channel is a pipe and
+// has the usual buffer, so this one gets it too.
+class ChannelToNul
+{
+public:
+    ChannelToNul()
+    {
+        std::fflush(stdout);
+        saved = _dup(_fileno(stdout));
+        const int nul = _open("NUL", _O_WRONLY | _O_BINARY);
+        _dup2(nul, _fileno(stdout));
+        _close(nul);
+        savedMode = _setmode(_fileno(stdout), _O_BINARY);
+        std::setvbuf(stdout, nullptr, _IOFBF, BUFSIZ);
+    }
+    ~ChannelToNul()
+    {
+        std::fflush(stdout);
+        _setmode(_fileno(stdout), savedMode);
+        _dup2(saved, _fileno(stdout));
+        _close(saved);
+    }
+    ChannelToNul(const ChannelToNul&) = delete;
+    ChannelToNul& operator=(const ChannelToNul&) = delete;
+
+private:
+    int saved;
+    int savedMode;
+};
+
+// The host's own tail, one capture after another as a host serves them: the
+// encoder as the capture thread runs it, the manager's kept reply record,
+// then the reply handler's JSON and frame.
 void CaptureTail(benchmark::State& state)
 {
     const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
     HBITMAP bitmap = screenBitmap(desktopPixels(width, height), width, height);
-    FILE* channel = std::fopen("NUL", "wb");
     ScreenShotEncoder encoder;
-    std::string replyData; // the manager's kept reply record
-    for (auto _ : state) {
+    ResponseHandler handler;
+    NativeMessage reply;
+    reply.actionType = "screenshot";
+    reply.id = "1";
+    reply.result = true;
+    ChannelToNul channel;
+    auto capture = [&] {
         encoder.encode(bitmap);
-        replyData.assign(encoder.dataUrl());
-        writeFrameTo(channel, buildReplyJson("screenshotfinished", "1", replyData, "screen shot success", true));
-    }
-    std::fclose(channel);
+        reply.data.assign(encoder.dataUrl());
+        handler.handleScreenShotImg(reply);
+    };
+    // The host's first capture makes the buffers the others reuse (25 MB at
+    // 3840 x 2160, a page fault per 4 KiB); spread over the few iterations a
+    // run makes of a large picture, it would be counted in every capture.
+    capture();
+    for (auto _ : state)
+        capture();
     DeleteObject(bitmap);
     state.counters["data_url_bytes"] = static_cast<double>(encoder.dataUrl().size());
 }
@@ -117,6 +201,7 @@ void TailImport(benchmark::State& state)
     const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
     HBITMAP bitmap = screenBitmap(desktopPixels(width, height), width, height);
     PxImage image(PXIMAGE_FORMAT_NONE);
+    image.ImportBitmapHandle(bitmap, nullptr); // the block, made once
     for (auto _ : state)
         benchmark::DoNotOptimize(image.ImportBitmapHandle(bitmap, nullptr));
     DeleteObject(bitmap);
@@ -132,6 +217,7 @@ void TailJpeg(benchmark::State& state)
     image.SetCompressionQuality(60);
     PxMemFile stream;
     stream.Open();
+    image.Encode(&stream, PXIMAGE_FORMAT_JPG); // the stream's buffer, made once
     for (auto _ : state) {
         stream.Seek(0, 0);
         image.Encode(&stream, PXIMAGE_FORMAT_JPG);
@@ -141,15 +227,19 @@ void TailJpeg(benchmark::State& state)
 void TailBase64AndFrame(benchmark::State& state)
 {
     const std::vector<uint8_t> jpeg(static_cast<size_t>(state.range(0)), 0xA5);
-    FILE* channel = std::fopen("NUL", "wb");
+    const std::string prefix = "data:image/jpg;base64,";
+    ResponseHandler handler;
+    NativeMessage reply;
+    reply.id = "1";
+    reply.result = true;
+    ChannelToNul channel;
     for (auto _ : state) {
-        std::string dataUrl("data:image/jpg;base64,");
-        dataUrl.resize(22 + (jpeg.size() + 2) / 3 * 4 + 1);
-        base64EncodeInto(jpeg.data(), static_cast<unsigned>(jpeg.size()), &dataUrl[22]);
-        dataUrl.pop_back();
-        writeFrameTo(channel, buildReplyJson("screenshotfinished", "1", dataUrl, "screen shot success", true));
+        reply.data.assign(prefix);
+        reply.data.resize(prefix.size() + (jpeg.size() + 2) / 3 * 4 + 1);
+        base64EncodeInto(jpeg.data(), static_cast<unsigned>(jpeg.size()), &reply.data[prefix.size()]);
+        reply.data.pop_back();
+        handler.handleScreenShotImg(reply);
     }
-    std::fclose(channel);
 }
 
 // Other work on the machine only ever adds time: with repetitions, compare
@@ -163,6 +253,7 @@ void Sizes(benchmark::internal::Benchmark* b)
 } // namespace
 
 BENCHMARK(BareLibjpegTurbo)->Apply(Sizes);
+BENCHMARK(BareLibjpegTurboKeptBuffer)->Apply(Sizes);
 BENCHMARK(CaptureTail)->Apply(Sizes);
 BENCHMARK(TailImport)->Apply(Sizes);
 BENCHMARK(TailJpeg)->Apply(Sizes);
