@@ -37,6 +37,7 @@ for message in [
     {"actionType": "openclipboardmonitor", "id": "4"},
     {"actionType": "setlocalclipboard", "id": "5", "data": "seen by the monitor"},
     {"actionType": "closeclipboardmonitor", "id": "6"},
+    {"actionType": "screenshot", "id": "7"},
 ]:
     send(message)
     time.sleep(0.5)

@@ -20,6 +20,6 @@ echo "== the product: dist/win32 (32-bit, as it ships) and dist/win64 (64-bit bu
 tree=win64
 i386_runs && tree=win32
 start_test_display
-trap 'stop_test_display; /usr/lib/wine/wineserver -k 2>/dev/null || true' EXIT
+trap '/usr/lib/wine/wineserver -k 2>/dev/null; stop_test_display' EXIT
 echo "== running dist/$tree/TavrolinPluginHost.exe under Wine"
 /usr/bin/python3 "$root/scripts/demo_client.py" "$root/scripts/wine-run" "$root/dist/$tree/TavrolinPluginHost.exe"
