@@ -3,6 +3,7 @@
 #include <json/reader.h>
 
 #include <cstring>
+#include <exception>
 #include <new>
 
 int missingHeaderByte(FrameStatus status)
@@ -16,7 +17,8 @@ int missingHeaderByte(FrameStatus status)
     }
 }
 
-namespace {
+namespace
+{
 
 // Reads until `size` bytes have arrived or the input ends; answers the count.
 size_t readFully(ByteSource& in, char* buffer, size_t size)
@@ -31,7 +33,7 @@ size_t readFully(ByteSource& in, char* buffer, size_t size)
     return done;
 }
 
-}  // namespace
+} // namespace
 
 FrameStatus readFrame(ByteSource& in, char*& messageBuffer, Json::Value& root, uint32_t* lengthOut)
 {
@@ -61,5 +63,9 @@ FrameStatus readFrame(ByteSource& in, char*& messageBuffer, Json::Value& root, u
 
     const char* text = messageBuffer;
     Json::Reader reader;
-    return reader.parse(text, text + std::strlen(text), root, true) ? FrameStatus::Ok : FrameStatus::ParseFailed;
+    try {
+        return reader.parse(text, text + std::strlen(text), root, true) ? FrameStatus::Ok : FrameStatus::ParseFailed;
+    } catch (const std::exception&) {
+        return FrameStatus::ParseFailed; // jsoncpp throws on nesting beyond its stack limit
+    }
 }

@@ -99,6 +99,7 @@ TEST(FrameReader, Failures)
         {"input ends before the body", header(10), FrameStatus::ParseFailed},
         {"not JSON", frame("hello"), FrameStatus::ParseFailed},
         {"length + 1 would wrap", header(0xFFFFFFFFu) + "{}", FrameStatus::NoBuffer},
+        {"nesting deeper than the parser goes", frame(std::string(5000, '[')), FrameStatus::ParseFailed},
     };
     for (const Case& c : cases) {
         MemorySource in(c.input);
