@@ -18,9 +18,10 @@ HostController& HostController::getInstance()
 }
 
 HostController::HostController()
-    : mainLoopStop(false), listenerStopped(false), listenerDone(false), copyManager(nullptr), screenShotManager(nullptr),
-      heartbeatManager(nullptr), configManager(nullptr), responseHandler(nullptr), listenerThread(nullptr),
-      messageBuffer(nullptr), logger(&log4cpp::Category::getInstance("vondrel.chromeplugin.hostcontroller"))
+    : mainLoopStop(false), listenerStopped(false), listenerDone(false), copyManager(nullptr),
+      screenShotManager(nullptr), heartbeatManager(nullptr), configManager(nullptr), responseHandler(nullptr),
+      listenerThread(nullptr), messageBuffer(nullptr),
+      logger(&log4cpp::Category::getInstance("vondrel.chromeplugin.hostcontroller"))
 {
 }
 
@@ -70,8 +71,7 @@ DWORD WINAPI HostController::listenerThreadProc(LPVOID controller)
     } catch (...) {
         self->logger->error("[HostController] startHostListener, listener failed");
     }
-    self->listenerStopped = true;
-    self->mainLoopStop = true;
+    self->finishListener();
     return 0;
 }
 
@@ -90,7 +90,6 @@ void HostController::listenerLoop()
                 logger->error(L"[HostController] startHostListener, no buffer for a message of %u bytes", length);
             else
                 logger->error(L"[HostController] startHostListener Loop, parse json failed.");
-            freeMessageBuffer();
             break;
         }
         try {
@@ -102,7 +101,12 @@ void HostController::listenerLoop()
         }
         freeMessageBuffer();
     }
+}
 
+// The listener's last steps, however its loop ended.
+void HostController::finishListener()
+{
+    freeMessageBuffer();
     listenerStopped = true;
     listenerDone = true;
     CloseHandle(listenerThread);
@@ -119,7 +123,7 @@ void HostController::dispatch(const NativeMessage& request)
     case Action::OpenClipboardMonitor: copyManager->StartMonitor(request); break;
     case Action::CloseClipboardMonitor: copyManager->CloseMonitor(request); break;
     case Action::GetPluginHostVersion: configManager->getVersion(request); break;
-    case Action::Unknown: break;  // no reply, no log line
+    case Action::Unknown: break; // no reply, no log line
     }
 }
 

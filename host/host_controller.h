@@ -14,7 +14,8 @@ struct NativeMessage;
 
 // Owns the managers and the listener thread that reads requests from standard
 // input and hands each to the manager of its action.
-class HostController {
+class HostController
+{
 public:
     static HostController& getInstance();
 
@@ -31,12 +32,13 @@ private:
 
     static DWORD WINAPI listenerThreadProc(LPVOID controller);
     void listenerLoop();
+    void finishListener();
     void dispatch(const NativeMessage& request);
     void freeMessageBuffer();
 
     std::atomic<bool> mainLoopStop;
     std::atomic<bool> listenerStopped;
-    std::atomic<bool> listenerDone;  // the listener has left its loop and no longer touches messageBuffer
+    std::atomic<bool> listenerDone; // the listener has left its loop and no longer touches messageBuffer
     CopyManager* copyManager;
     ScreenShotManager* screenShotManager;
     HeartbeatManager* heartbeatManager;
