@@ -44,16 +44,28 @@ TEST(ClipboardText, ReadsABlockOnlyUpToItsTerminatorOrItsEnd)
     EXPECT_EQ(unicodeTextOfBlock(nullptr), "");
 }
 
+// Wine's clipboard manager opens the clipboard for a moment after every change
+// to hand it to X, so an open right after a write may have to wait for it.
+bool openClipboardSoon()
+{
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        if (OpenClipboard(nullptr))
+            return true;
+        Sleep(10);
+    }
+    return false;
+}
+
 TEST(ClipboardText, PutTextReadsBackWhole)
 {
     const std::wstring texts[] = {L"h\u00e9llo \u4e2d\u6587 \U0001F600", L"", std::wstring(300000, L'\u4e2d')};
     for (const auto& text : texts) {
-        ASSERT_TRUE(OpenClipboard(nullptr));
+        ASSERT_TRUE(openClipboardSoon());
         ClipboardWriteError error;
         EXPECT_TRUE(putClipboardUnicodeText(text, error)) << static_cast<int>(error.code);
         CloseClipboard();
 
-        ASSERT_TRUE(OpenClipboard(nullptr));
+        ASSERT_TRUE(openClipboardSoon());
         HANDLE data = GetClipboardData(CF_UNICODETEXT);
         ASSERT_NE(data, nullptr);
         const auto* chars = static_cast<const wchar_t*>(GlobalLock(data));
