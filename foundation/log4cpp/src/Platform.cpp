@@ -122,7 +122,18 @@ int closeFile(int fd)
 
 long long writeFile(int fd, const void* data, size_t size)
 {
-    return _write(fd, data, static_cast<unsigned>(size));
+    // The C runtime appends by a seek to the end and then a write: two hosts
+    // writing one log could both write at the same end, one line over the
+    // other. A lock on a byte far beyond any log's end makes the pair whole.
+    HANDLE file = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+    OVERLAPPED beyondEnd = {};
+    beyondEnd.Offset = 0xFFFFFFFF;
+    beyondEnd.OffsetHigh = 0x7FFFFFFF;
+    const bool locked = file != INVALID_HANDLE_VALUE && LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &beyondEnd);
+    const long long written = _write(fd, data, static_cast<unsigned>(size));
+    if (locked)
+        UnlockFileEx(file, 0, 1, 0, &beyondEnd);
+    return written;
 }
 
 long long seekToEnd(int fd)
