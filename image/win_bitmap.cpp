@@ -169,12 +169,14 @@ bool PxImage::ImportIconHandle(HICON icon)
         request.biBitCount = 32;
         request.biCompression = BI_RGB;
         const size_t bytes = size_t{4} * static_cast<size_t>(width) * static_cast<size_t>(height);
-        std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[bytes]);
+        // Zeroed, and every row required: a partial read would leave rows of
+        // whatever the heap held.
+        std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[bytes]());
         ScreenDc screen;
         if (!buffer || screen.get() == nullptr)
             return false;
         if (GetDIBits(screen.get(), info.hbmColor, 0, static_cast<UINT>(height), buffer.get(),
-                      reinterpret_cast<BITMAPINFO*>(&request), DIB_RGB_COLORS) == 0) {
+                      reinterpret_cast<BITMAPINFO*>(&request), DIB_RGB_COLORS) != height) {
             return false;
         }
         return ImportPixelBuffer(buffer.get(), width, height, 32, static_cast<uint32_t>(description.bmWidthBytes),
