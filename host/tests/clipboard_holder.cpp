@@ -4,6 +4,8 @@
 // With TEXT it first puts TEXT on the clipboard (a change the monitor sees)
 // and holds it at once afterwards. It prints "held" once the clipboard is
 // open, keeps it MS milliseconds and closes it.
+#include "host/tests/open_clipboard_soon.h"
+
 #include <windows.h>
 
 #include <cstdio>
@@ -14,19 +16,9 @@
 namespace
 {
 
-bool openSoon(HWND owner)
-{
-    for (int attempt = 0; attempt < 500; ++attempt) {
-        if (OpenClipboard(owner))
-            return true;
-        Sleep(1);
-    }
-    return false;
-}
-
 bool putText(HWND owner, const std::wstring& text)
 {
-    if (!openSoon(owner))
+    if (!openClipboardSoon(owner, 1, 2000))
         return false;
     EmptyClipboard();
     HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
@@ -46,7 +38,7 @@ int wmain(int argc, wchar_t** argv)
         CreateWindowExW(0, L"STATIC", L"clipboard holder", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
     if (argc > 2 && !putText(owner, argv[2]))
         return 1;
-    if (!openSoon(owner))
+    if (!openClipboardSoon(owner, 1, 2000))
         return 1;
     std::printf("held\n");
     std::fflush(stdout);

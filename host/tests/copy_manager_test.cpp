@@ -5,6 +5,7 @@
 #include "host/clipboard_text.h"
 #include "host/copy_manager.h"
 #include "host/response_handler.h"
+#include "host/tests/open_clipboard_soon.h"
 
 #include <gtest/gtest.h>
 
@@ -66,16 +67,6 @@ namespace
 
 constexpr size_t kLarge = 512 * 1024;
 const std::wstring kBigText(1 << 20, L'x'); // 2 MB as UTF-16, 1 MB as UTF-8
-
-bool openClipboardSoon(HWND owner)
-{
-    for (int attempt = 0; attempt < 200; ++attempt) {
-        if (OpenClipboard(owner))
-            return true;
-        Sleep(10);
-    }
-    return false;
-}
 
 void putText(const std::wstring& text)
 {
