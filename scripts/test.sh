@@ -20,6 +20,9 @@ source "$root/scripts/test-display.sh"
 start_test_display
 source "$root/scripts/wine-env.sh"
 tav_make_prefix
+# The clipboard tests' own prefix too: made during a test, its first start
+# would eat into that test's time limits.
+WINEPREFIX=$WINEPREFIX-clipboard tav_make_prefix
 stop_wine() { # every prefix the tests used (the clipboard tests have their own)
   local p
   for p in "$WINEPREFIX" "$WINEPREFIX-clipboard"; do
