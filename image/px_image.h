@@ -286,6 +286,16 @@ public:
     // 5 Sierra, 6 Stevenson-Arce, others Floyd-Steinberg error diffusion.
     bool DitherToMonochrome(int32_t method);
 
+    // ---- crop and canvas -----------------------------------------------------------
+    // The rectangle is in top-down picture coordinates, right and bottom
+    // exclusive, clamped to the image; the result has default settings.
+    bool CropRectangle(int32_t left, int32_t top, int32_t right, int32_t bottom, PxImage* destination = nullptr);
+    bool CropRectangle(const RECT& rect, PxImage* destination = nullptr);
+    // Margins in pixels on each side of the picture as seen on screen.
+    bool AddBorders(int32_t left, int32_t top, int32_t right, int32_t bottom, RGBQUAD canvas,
+                    PxImage* destination = nullptr);
+    bool CenterOnCanvas(int32_t width, int32_t height, RGBQUAD canvas, PxImage* destination = nullptr);
+
     // ---- formats and codecs -----------------------------------------------------
     static uint32_t FormatIndexFromId(uint32_t formatId);
     static uint32_t FormatIdFromIndex(uint32_t index);
