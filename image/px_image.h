@@ -6,6 +6,7 @@
 
 #include "image/px_float_geometry.h"
 #include "image/px_image_state.h"
+#include "image/px_sampling.h"
 #include "image/win_types.h"
 
 class PxFile;
@@ -295,6 +296,44 @@ public:
     bool AddBorders(int32_t left, int32_t top, int32_t right, int32_t bottom, RGBQUAD canvas,
                     PxImage* destination = nullptr);
     bool CenterOnCanvas(int32_t width, int32_t height, RGBQUAD canvas, PxImage* destination = nullptr);
+
+    // ---- sampling (fractional stored-row positions; pixel centres on integers) ---
+    // Folds a position outside the image back into it for the wrap, repeat
+    // and mirror modes; other modes leave it.
+    void ApplyEdgeMode(int32_t& x, int32_t& y, PxEdgeMode mode) const;
+    void ApplyEdgeModeF(float& x, float& y, PxEdgeMode mode) const;
+    // The pixel, or what the edge mode puts outside the image; a null
+    // replacement means white with alpha 0.
+    RGBQUAD GetEdgePixelColor(int32_t x, int32_t y, PxEdgeMode mode, const RGBQUAD* replacement) const;
+    static void AccumulateWeighted(const RGBQUAD& color, float weight, float* red, float* green, float* blue,
+                                   float* alpha);
+    RGBQUAD SampleColor(float x, float y, PxSampleMethod method, PxEdgeMode mode,
+                        const RGBQUAD* replacement = nullptr) const;
+    // The average over the width x height rectangle around the centre.
+    RGBQUAD SampleAreaColor(float centerX, float centerY, float width, float height, PxSampleMethod method,
+                            PxEdgeMode mode, const RGBQUAD* replacement = nullptr) const;
+    // Weighting functions by signed distance (pixel position - sample position).
+    static float WeightCubicSpline(float x);
+    static float WeightTriangle(float x);
+    static float WeightCubicSharp(float x);
+    static float WeightKeysCubic(float x, float a);
+    static float WeightLanczos(float x, float radius);
+    static float WeightBox(float x);
+    static float WeightHermite(float x);
+    static float WeightDampedHermite(float x);
+    static float WeightSinc(float x);
+    static float WeightBlackman(float x);
+    static float WeightJinc(float x);
+    static float WeightGaussian(float x);
+    static float WeightQuadraticSpline(float x);
+    static float WeightMitchell(float x);
+    static float WeightCatmullRom(float x);
+    static float WeightHanningSinc(float x);
+    static float WeightPower(float x, float p);
+    static double BesselJ1(double x);
+    static double BesselJ1Rational(double x);
+    static double BesselJ1AsymptoticP(double q);
+    static double BesselJ1AsymptoticQ(double q);
 
     // ---- formats and codecs -----------------------------------------------------
     static uint32_t FormatIndexFromId(uint32_t formatId);
