@@ -335,6 +335,19 @@ public:
     static double BesselJ1AsymptoticP(double q);
     static double BesselJ1AsymptoticQ(double q);
 
+    // ---- resizing (null destination: this image; the selection is dropped) ------
+    // Mode 1 nearest, 2 cubic B-spline, others bilinear, or an exact area
+    // average when a 24-bit image shrinks both ways.
+    bool ResizeSimple(int32_t newWidth, int32_t newHeight, int32_t mode = 0, PxImage* destination = nullptr);
+    // Pixel centres map to pixel centres; shrinking averages areas unless
+    // `noAveraging` asks for point samples.
+    bool ResizeSampled(int32_t newWidth, int32_t newHeight, PxSampleMethod method, PxEdgeMode mode,
+                       PxImage* destination = nullptr, bool noAveraging = false);
+    // Integer box reduction; never enlarges.
+    bool QIShrink(int32_t newWidth, int32_t newHeight, PxImage* destination = nullptr, bool force24Bits = false);
+    // Fits the picture into width x height and centres it on a canvas of that size.
+    bool MakeThumbnail(int32_t width, int32_t height, RGBQUAD canvas, PxImage* destination = nullptr);
+
     // ---- formats and codecs -----------------------------------------------------
     static uint32_t FormatIndexFromId(uint32_t formatId);
     static uint32_t FormatIdFromIndex(uint32_t index);
@@ -396,6 +409,14 @@ protected:
     // ---- colour depth helpers ----------------------------------------------------
     // Creates `converted` at `bpp` with this image's settings and planes.
     bool StartDepthImage(PxImage& converted, uint32_t bpp);
+
+    // ---- resizing helpers ------------------------------------------------------------
+    // Creates `resized` with this image's settings and palette; refuses a
+    // size <= 0 naming `operation`.
+    bool StartResizedImage(PxImage& resized, int32_t width, int32_t height, uint32_t bpp, const char* operation);
+    // A copy into the destination when there is one; true.
+    bool CopyInto(PxImage* destination);
+    void AverageAreas(PxImage& resized);
 
     uint8_t* dibBlock;       // header, palette, pixel rows; from malloc
     BITMAPINFOHEADER header; // the working copy of the block's header

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "image/px_bilinear.h"
 #include "image/px_image.h"
 #include "image/px_saturate.h"
 
@@ -204,24 +205,17 @@ RGBQUAD PxImage::SampleColor(float x, float y, PxSampleMethod method, PxEdgeMode
         const float tx = x - static_cast<float>(xi);
         const float ty = y - static_cast<float>(yi);
         if (rowsInside) {
-            // 8-bit fixed point: the four weights sum to exactly 256.
-            const int32_t fx = static_cast<int32_t>(tx * 256.0f);
-            const int32_t fy = static_cast<int32_t>(ty * 256.0f);
-            const int32_t w11 = (fx * fy) >> 8;
-            const int32_t w10 = fx - w11;
-            const int32_t w01 = fy - w11;
-            const int32_t w00 = 256 - fx - fy + w11;
+            const int32_t fx = PxBilinearStep(tx);
+            const int32_t fy = PxBilinearStep(ty);
             const uint8_t* p00 = state.pixels + static_cast<size_t>(yi) * stride + 3 * static_cast<size_t>(xi);
             const uint8_t* p01 = p00 + stride;
-            auto mix = [&](int c) {
-                return static_cast<uint8_t>((w00 * p00[c] + w10 * p00[c + 3] + w01 * p01[c] + w11 * p01[c + 3]) >> 8);
-            };
-            RGBQUAD out{mix(0), mix(1), mix(2), 0};
+            RGBQUAD out{PxBilinearMix(fx, fy, p00[0], p00[3], p01[0], p01[3]),
+                        PxBilinearMix(fx, fy, p00[1], p00[4], p01[1], p01[4]),
+                        PxBilinearMix(fx, fy, p00[2], p00[5], p01[2], p01[5]), 0};
             if (alphaPlane != nullptr) {
                 const uint8_t* a00 = alphaPlane + static_cast<size_t>(yi) * width + static_cast<size_t>(xi);
                 const uint8_t* a01 = a00 + width;
-                out.rgbReserved =
-                    static_cast<uint8_t>((w00 * a00[0] + w10 * a00[1] + w01 * a01[0] + w11 * a01[1]) >> 8);
+                out.rgbReserved = PxBilinearMix(fx, fy, a00[0], a00[1], a01[0], a01[1]);
             }
             return out;
         }
