@@ -151,8 +151,9 @@ TEST(PxRadialDistort, InsideTheCircleOnly)
     for (int32_t y = 0; y < 100; y += 3) {
         for (int32_t x = 0; x < 100; x += 3) {
             const float r = std::hypot(50.0f - x, 50.0f - y);
-            if (r >= 10.0f)
+            if (r >= 10.0f) {
                 ASSERT_TRUE(SameQuad(distorted.GetPixelColor(x, y), outside)) << x << "," << y;
+            }
         }
     }
     EXPECT_TRUE(SameQuad(distorted.GetPixelColor(50, 50), image.GetPixelColor(50, 50)));
