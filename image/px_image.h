@@ -10,6 +10,7 @@
 #include "image/win_types.h"
 
 class PxFile;
+struct PxRowsView;
 
 // Format ids. Id 2 is not used.
 enum : uint32_t {
@@ -441,6 +442,8 @@ protected:
     RECT GetWorkArea() const;
     // Index or colour, then alpha, read with the checked accessors.
     void CopyPixelFrom(PxImage& to, int32_t x, int32_t y, int32_t sx, int32_t sy) const;
+    // The raw rows and alpha plane for the samplers' fast paths (24-bit only).
+    PxRowsView RowsView() const;
 
     uint8_t* dibBlock;       // header, palette, pixel rows; from malloc
     BITMAPINFOHEADER header; // the working copy of the block's header

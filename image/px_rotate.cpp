@@ -16,6 +16,7 @@
 #include <cstring>
 
 #include "image/px_image.h"
+#include "image/px_sample_rows.h"
 #include "image/px_saturate.h"
 
 namespace
@@ -166,15 +167,28 @@ bool PxImage::RotateSampled(float degrees, PxImage* destination, PxSampleMethod 
     const RGBQUAD* fill = replacement != nullptr ? replacement : &kWhite;
     const bool paletted = header.biClrUsed != 0;
 
+    // Bilinear samples of a 24-bit image whose four pixels lie inside are
+    // mixed here as SampleColor would mix them.
+    const bool bilinearRows = !paletted && PxKernelOfMethod(method).weight == nullptr && method != SAMPLE_NEAREST;
+    const PxRowsView rows = RowsView();
+    const int64_t width = header.biWidth;
+    const int64_t height = header.biHeight;
     for (int32_t j = 0; j < newHeight; ++j) {
         state.progress = static_cast<int32_t>(100ll * j / newHeight);
         if (state.cancelRequest != 0)
             break;
         const float y = sy + static_cast<float>(j);
-        uint8_t* out = rotated.GetPixelRow(static_cast<uint32_t>(j));
+        uint8_t* const out = rotated.GetPixelRow(static_cast<uint32_t>(j));
         for (int32_t i = 0; i < newWidth; ++i) {
             const float x = sx + static_cast<float>(i);
-            const RGBQUAD c = SampleColor(x * t.c + y * t.s + dx, y * t.c - x * t.s + dy, method, mode, fill);
+            const float px = x * t.c + y * t.s + dx;
+            const float py = y * t.c - x * t.s + dy;
+            const int64_t xi = PxSampleBase(px);
+            const int64_t yi = PxSampleBase(py);
+            const RGBQUAD c = bilinearRows && xi >= 0 && xi + 1 < width && yi >= 0 && yi + 1 < height
+                                  ? PxBilinearAt(rows, xi, yi, PxBilinearStep(px - static_cast<float>(xi)),
+                                                 PxBilinearStep(py - static_cast<float>(yi)))
+                                  : SampleColor(px, py, method, mode, fill);
             if (paletted) {
                 rotated.SetPixelColorUnchecked(i, j, c, alphaPlane != nullptr);
             } else {
