@@ -317,6 +317,46 @@ bool PxImage::ResizeSampled(int32_t newWidth, int32_t newHeight, PxSampleMethod 
             ++insideEnd;
     }
 
+    // Weighted sums of blue, green, red and alpha along one source row for
+    // every column of the inside run, in a ring of `taps` rows: rows advance
+    // with the destination rows, so a row stays until no later one needs it.
+    std::vector<float> sumRing;
+    std::vector<int64_t> ringRow;
+    if (rowsFast && kernel.weight != nullptr) {
+        sumRing.resize(static_cast<size_t>(taps) * 4 * static_cast<size_t>(newWidth));
+        ringRow.assign(static_cast<size_t>(taps), -1);
+    }
+    auto WeightedRowSums = [&](int64_t sourceRow) -> const float* {
+        const auto slot = static_cast<size_t>(sourceRow % taps);
+        float* sums = sumRing.data() + slot * 4 * static_cast<size_t>(newWidth);
+        if (ringRow[slot] == sourceRow)
+            return sums;
+        ringRow[slot] = sourceRow;
+        const uint8_t* line = rows.pixels + static_cast<size_t>(sourceRow) * rows.stride;
+        const uint8_t* alphaLine = rows.alpha != nullptr
+                                       ? rows.alpha + static_cast<size_t>(sourceRow) * static_cast<size_t>(oldWidth)
+                                       : nullptr;
+        for (int32_t x = insideStart; x < insideEnd; ++x) {
+            const int64_t first = bases[x] - kernel.before;
+            const float* kx = weights + static_cast<size_t>(x) * taps;
+            const uint8_t* p = line + 3 * static_cast<size_t>(first);
+            float blue = 0.0f, green = 0.0f, red = 0.0f, alpha = 0.0f;
+            for (int32_t i = 0; i < taps; ++i, p += 3) {
+                blue += kx[i] * p[0];
+                green += kx[i] * p[1];
+                red += kx[i] * p[2];
+            }
+            for (int32_t i = 0; alphaLine != nullptr && i < taps; ++i)
+                alpha += kx[i] * alphaLine[first + i];
+            float* out = sums + 4 * static_cast<size_t>(x);
+            out[0] = blue;
+            out[1] = green;
+            out[2] = red;
+            out[3] = alpha;
+        }
+        return sums;
+    };
+
     for (int32_t y = 0; y < newHeight; ++y) {
         state.progress = static_cast<int32_t>(100ll * y / newHeight);
         if (state.cancelRequest != 0)
@@ -353,10 +393,23 @@ bool PxImage::ResizeSampled(int32_t newWidth, int32_t newHeight, PxSampleMethod 
         };
         for (int32_t x = 0; x < runStart; ++x)
             sampleAt(x);
-        if (kernel.weight != nullptr) {
-            for (int32_t x = runStart; x < runEnd; ++x)
-                store(x, PxKernelAt(rows, bases[x] - kernel.before, yi - kernel.before,
-                                    weights + static_cast<size_t>(x) * taps, ky, taps));
+        if (kernel.weight != nullptr && runStart < runEnd) {
+            // PxKernelAt's sums, with each source row's weighted sums kept for
+            // the destination rows that read it again (the same additions in
+            // the same order, so the same bytes).
+            const float* rowSums[12];
+            for (int32_t j = 0; j < taps; ++j)
+                rowSums[j] = WeightedRowSums(yi - kernel.before + j);
+            for (int32_t x = runStart; x < runEnd; ++x) {
+                float sum[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+                for (int32_t j = 0; j < taps; ++j) {
+                    const float* r = rowSums[j] + 4 * static_cast<size_t>(x);
+                    for (int ch = 0; ch < 4; ++ch)
+                        sum[ch] += ky[j] * r[ch];
+                }
+                store(x, RGBQUAD{PxClampToByte(sum[0]), PxClampToByte(sum[1]), PxClampToByte(sum[2]),
+                                 rows.alpha != nullptr ? PxClampToByte(sum[3]) : static_cast<uint8_t>(0)});
+            }
         } else if (runStart < runEnd) {
             // PxBilinearAt's arithmetic, unrolled over the row.
             const uint8_t* low = rows.pixels + static_cast<size_t>(yi) * rows.stride;

@@ -171,8 +171,9 @@ bool PxImage::RotateSampled(float degrees, PxImage* destination, PxSampleMethod 
     // mixed here as SampleColor would mix them.
     const bool bilinearRows = !paletted && PxKernelOfMethod(method).weight == nullptr && method != SAMPLE_NEAREST;
     const PxRowsView rows = RowsView();
-    const int64_t width = header.biWidth;
-    const int64_t height = header.biHeight;
+    // Positions below these have their right and upper neighbours inside.
+    const auto lastX = static_cast<float>(header.biWidth - 1);
+    const auto lastY = static_cast<float>(header.biHeight - 1);
     for (int32_t j = 0; j < newHeight; ++j) {
         state.progress = static_cast<int32_t>(100ll * j / newHeight);
         if (state.cancelRequest != 0)
@@ -183,12 +184,16 @@ bool PxImage::RotateSampled(float degrees, PxImage* destination, PxSampleMethod 
             const float x = sx + static_cast<float>(i);
             const float px = x * t.c + y * t.s + dx;
             const float py = y * t.c - x * t.s + dy;
-            const int64_t xi = PxSampleBase(px);
-            const int64_t yi = PxSampleBase(py);
-            const RGBQUAD c = bilinearRows && xi >= 0 && xi + 1 < width && yi >= 0 && yi + 1 < height
-                                  ? PxBilinearAt(rows, xi, yi, PxBilinearStep(px - static_cast<float>(xi)),
-                                                 PxBilinearStep(py - static_cast<float>(yi)))
-                                  : SampleColor(px, py, method, mode, fill);
+            // Inside, the base index is the truncation of a non-negative position.
+            RGBQUAD c;
+            if (bilinearRows && px >= 0.0f && px < lastX && py >= 0.0f && py < lastY) {
+                const auto xi = static_cast<int64_t>(px);
+                const auto yi = static_cast<int64_t>(py);
+                c = PxBilinearAt(rows, xi, yi, PxBilinearStep(px - static_cast<float>(xi)),
+                                 PxBilinearStep(py - static_cast<float>(yi)));
+            } else {
+                c = SampleColor(px, py, method, mode, fill);
+            }
             if (paletted) {
                 rotated.SetPixelColorUnchecked(i, j, c, alphaPlane != nullptr);
             } else {

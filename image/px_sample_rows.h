@@ -2,6 +2,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "image/px_sampling.h"
 #include "image/px_saturate.h"
@@ -73,32 +78,70 @@ inline RGBQUAD PxBilinearAt(const PxRowsView& v, int64_t xi, int64_t yi, int32_t
     return out;
 }
 
-// The unnormalised kernel sum over the n x n pixels from (x0, y0), all
+// The unnormalised kernel sum over the N x N pixels from (x0, y0), all
 // inside: each row weighted by kx, the rows by ky; each channel clamped to a
 // byte. Alpha is 0 without a plane.
-inline RGBQUAD PxKernelAt(const PxRowsView& v, int64_t x0, int64_t y0, const float* kx, const float* ky, int32_t n)
+template <int32_t N>
+inline RGBQUAD PxKernelSquareAt(const PxRowsView& v, int64_t x0, int64_t y0, const float* kx, const float* ky)
 {
     float red = 0.0f, green = 0.0f, blue = 0.0f, alpha = 0.0f;
-    for (int32_t j = 0; j < n; ++j) {
-        const size_t row = static_cast<size_t>(y0 + j);
-        const uint8_t* p = v.pixels + row * v.stride + 3 * static_cast<size_t>(x0);
+    const uint8_t* p = v.pixels + static_cast<size_t>(y0) * v.stride + 3 * static_cast<size_t>(x0);
+#if defined(__SSE2__)
+    // Blue, green and red in three lanes: each lane adds in the same order
+    // as the plain loop below, so both give the same bytes.
+    // The rows are independent sums, worked out side by side before they are
+    // weighed in turn.
+    const __m128i zero = _mm_setzero_si128();
+    __m128 rows[N];
+    for (int32_t j = 0; j < N; ++j)
+        rows[j] = _mm_setzero_ps();
+    for (int32_t i = 0; i < N; ++i) {
+        const __m128 weight = _mm_set1_ps(kx[i]);
+        const uint8_t* column = p + 3 * i;
+        for (int32_t j = 0; j < N; ++j, column += v.stride) {
+            uint32_t bgr = 0;
+            memcpy(&bgr, column, 3);
+            const __m128i bytes = _mm_cvtsi32_si128(static_cast<int32_t>(bgr));
+            const __m128 channels = _mm_cvtepi32_ps(_mm_unpacklo_epi16(_mm_unpacklo_epi8(bytes, zero), zero));
+            rows[j] = _mm_add_ps(rows[j], _mm_mul_ps(weight, channels));
+        }
+    }
+    __m128 sum = _mm_setzero_ps();
+    for (int32_t j = 0; j < N; ++j)
+        sum = _mm_add_ps(sum, _mm_mul_ps(_mm_set1_ps(ky[j]), rows[j]));
+    alignas(16) float lanes[4];
+    _mm_store_ps(lanes, sum);
+    blue = lanes[0];
+    green = lanes[1];
+    red = lanes[2];
+#else
+    for (int32_t j = 0; j < N; ++j, p += v.stride) {
         float rowBlue = 0.0f, rowGreen = 0.0f, rowRed = 0.0f;
-        for (int32_t i = 0; i < n; ++i, p += 3) {
-            rowBlue += kx[i] * p[0];
-            rowGreen += kx[i] * p[1];
-            rowRed += kx[i] * p[2];
+        for (int32_t i = 0; i < N; ++i) {
+            rowBlue += kx[i] * p[3 * i];
+            rowGreen += kx[i] * p[3 * i + 1];
+            rowRed += kx[i] * p[3 * i + 2];
         }
         blue += ky[j] * rowBlue;
         green += ky[j] * rowGreen;
         red += ky[j] * rowRed;
-        if (v.alpha != nullptr) {
-            const uint8_t* a = v.alpha + row * static_cast<size_t>(v.width) + static_cast<size_t>(x0);
+    }
+#endif
+    if (v.alpha != nullptr) {
+        const uint8_t* a = v.alpha + static_cast<size_t>(y0) * static_cast<size_t>(v.width) + static_cast<size_t>(x0);
+        for (int32_t j = 0; j < N; ++j, a += v.width) {
             float rowAlpha = 0.0f;
-            for (int32_t i = 0; i < n; ++i)
+            for (int32_t i = 0; i < N; ++i)
                 rowAlpha += kx[i] * a[i];
             alpha += ky[j] * rowAlpha;
         }
     }
     return RGBQUAD{PxClampToByte(blue), PxClampToByte(green), PxClampToByte(red),
                    v.alpha != nullptr ? PxClampToByte(alpha) : static_cast<uint8_t>(0)};
+}
+
+// The same for the two neighbourhoods the methods use: 4 x 4 and 12 x 12.
+inline RGBQUAD PxKernelAt(const PxRowsView& v, int64_t x0, int64_t y0, const float* kx, const float* ky, int32_t n)
+{
+    return n == 4 ? PxKernelSquareAt<4>(v, x0, y0, kx, ky) : PxKernelSquareAt<12>(v, x0, y0, kx, ky);
 }
