@@ -191,7 +191,6 @@ RGBQUAD PxImage::SampleColor(float x, float y, PxSampleMethod method, PxEdgeMode
     }
     const bool rowsInside = dibBlock != nullptr && header.biClrUsed == 0 && xi >= before && xi + after < width &&
                             yi >= before && yi + after < height;
-    const size_t stride = state.rowStride;
 
     if (kernel == nullptr) { // bilinear and unknown methods
         const float tx = x - static_cast<float>(xi);
