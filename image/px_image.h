@@ -432,6 +432,8 @@ protected:
     // A copy into the destination when there is one; true.
     bool CopyInto(PxImage* destination);
     void AverageAreas(PxImage& resized);
+    // An 8-bit gray image of a width x height plane's values, moved into the destination.
+    bool ExtractPlaneAsGray(const uint8_t* plane, PxImage& destination);
 
     // ---- rotation and distortion helpers ---------------------------------------------
     bool StartRotatedImage(PxImage& rotated, float degrees, int32_t width, int32_t height, PxImage& target,
