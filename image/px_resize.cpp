@@ -165,12 +165,23 @@ void PxImage::AverageAreas(PxImage& resized)
     int64_t* a = rowA.data();
     int64_t* b = rowB.data();
 
+    // sum / whole for the non-negative sums here, through a double and one
+    // correction step instead of an integer division per channel.
+    const double inverse = 1.0 / static_cast<double>(whole);
+    auto divide = [&](int64_t sum) {
+        auto q = static_cast<int64_t>(static_cast<double>(sum) * inverse);
+        if (q * whole > sum)
+            --q;
+        else if ((q + 1) * whole <= sum)
+            ++q;
+        return q;
+    };
     auto emit = [&](int32_t column, int32_t row, const int64_t* sums) {
         if (column >= newWidth || row >= newHeight)
             return;
         uint8_t* out = resized.GetPixelRow(static_cast<uint32_t>(row)) + 3 * static_cast<size_t>(column);
         for (int ch = 0; ch < 3; ++ch)
-            out[ch] = static_cast<uint8_t>(std::clamp<int64_t>(sums[ch] / whole, 0, 255));
+            out[ch] = static_cast<uint8_t>(std::clamp<int64_t>(divide(sums[ch]), 0, 255));
     };
 
     // Where each source column crosses into the next destination column, and
@@ -232,11 +243,22 @@ void PxImage::AverageAreas(PxImage& resized)
                 }
                 continue;
             }
-            for (int ch = 0; ch < 3; ++ch) {
-                ak[ch] += (1000 - g) * (1000 - f) * p[ch] / 1000;
-                bk[ch] += g * (1000 - f) * p[ch] / 1000;
-                ak[ch + 3] += (1000 - g) * f * p[ch] / 1000;
-                bk[ch + 3] = g * f * p[ch] / 1000;
+            if (f == 0 || g == 0) {
+                // Whole thousandths on one axis: the same shares without the
+                // divisions (f = 0 or g = 0 makes every / 1000 exact).
+                for (int ch = 0; ch < 3; ++ch) {
+                    ak[ch] += (1000 - g) * (1000 - f) / 1000 * p[ch];
+                    bk[ch] += g * (1000 - f) / 1000 * p[ch];
+                    ak[ch + 3] += (1000 - g) * f / 1000 * p[ch];
+                    bk[ch + 3] = 0;
+                }
+            } else {
+                for (int ch = 0; ch < 3; ++ch) {
+                    ak[ch] += (1000 - g) * (1000 - f) * p[ch] / 1000;
+                    bk[ch] += g * (1000 - f) * p[ch] / 1000;
+                    ak[ch + 3] += (1000 - g) * f * p[ch] / 1000;
+                    bk[ch + 3] = g * f * p[ch] / 1000;
+                }
             }
             emit(k, row, ak);
             ++written;
