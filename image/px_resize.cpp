@@ -433,26 +433,17 @@ bool PxImage::ResizeSampled(int32_t newWidth, int32_t newHeight, PxSampleMethod 
                                  rows.alpha != nullptr ? PxClampToByte(sum[3]) : static_cast<uint8_t>(0)});
             }
         } else if (runStart < runEnd) {
-            // PxBilinearAt's arithmetic, unrolled over the row.
-            const uint8_t* low = rows.pixels + static_cast<size_t>(yi) * rows.stride;
-            const uint8_t* high = low + rows.stride;
+            // Four bytes a pixel, the fourth overwritten by the next pixel;
+            // the run's last pixel (which may end the block) gets three.
             for (int32_t x = runStart; x < runEnd; ++x) {
-                const int32_t fx = steps[x];
-                const int32_t w11 = (fx * fy) >> 8;
-                const int32_t w10 = fx - w11;
-                const int32_t w01 = fy - w11;
-                const int32_t w00 = 256 - fx - fy + w11;
-                const size_t at = 3 * static_cast<size_t>(bases[x]);
-                const uint8_t* p0 = low + at;
-                const uint8_t* p1 = high + at;
+                const RGBQUAD c = PxBilinearAt(rows, bases[x], yi, steps[x], fy);
                 uint8_t* q = out + 3 * static_cast<size_t>(x);
-                q[0] = static_cast<uint8_t>((w00 * p0[0] + w10 * p0[3] + w01 * p1[0] + w11 * p1[3]) >> 8);
-                q[1] = static_cast<uint8_t>((w00 * p0[1] + w10 * p0[4] + w01 * p1[1] + w11 * p1[4]) >> 8);
-                q[2] = static_cast<uint8_t>((w00 * p0[2] + w10 * p0[5] + w01 * p1[2] + w11 * p1[5]) >> 8);
-            }
-            if (alphaOut != nullptr) {
-                for (int32_t x = runStart; x < runEnd; ++x)
-                    alphaOut[x] = PxBilinearAt(rows, bases[x], yi, steps[x], fy).rgbReserved;
+                if (x + 1 < runEnd)
+                    memcpy(q, &c, 4);
+                else
+                    memcpy(q, &c, 3);
+                if (alphaOut != nullptr)
+                    alphaOut[x] = c.rgbReserved;
             }
         }
         for (int32_t x = runEnd; x < newWidth; ++x)

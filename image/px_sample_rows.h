@@ -70,7 +70,26 @@ inline RGBQUAD PxBilinearAt(const PxRowsView& v, int64_t xi, int64_t yi, int32_t
     auto mix = [&](const uint8_t* a, const uint8_t* b, size_t step) {
         return static_cast<uint8_t>((w00 * a[0] + w10 * a[step] + w01 * b[0] + w11 * b[step]) >> 8);
     };
+#if defined(__SSE2__)
+    // The same integer sums, blue, green and red side by side: each pixel
+    // and its right neighbour interleaved as 16-bit pairs against the pairs
+    // (w00, w10) and (w01, w11).
+    auto pairs = [](const uint8_t* pixel) {
+        uint64_t six = 0;
+        memcpy(&six, pixel, 6);
+        const __m128i words =
+            _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&six)), _mm_setzero_si128());
+        return _mm_unpacklo_epi16(words, _mm_srli_si128(words, 6));
+    };
+    const __m128i low = _mm_madd_epi16(pairs(p00), _mm_set1_epi32((w10 << 16) | w00));
+    const __m128i high = _mm_madd_epi16(pairs(p01), _mm_set1_epi32((w11 << 16) | w01));
+    const __m128i sums = _mm_srli_epi32(_mm_add_epi32(low, high), 8);
+    const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(sums, sums), sums);
+    const auto packed = static_cast<uint32_t>(_mm_cvtsi128_si32(bytes));
+    RGBQUAD out{static_cast<uint8_t>(packed), static_cast<uint8_t>(packed >> 8), static_cast<uint8_t>(packed >> 16), 0};
+#else
     RGBQUAD out{mix(p00, p01, 3), mix(p00 + 1, p01 + 1, 3), mix(p00 + 2, p01 + 2, 3), 0};
+#endif
     if (v.alpha != nullptr) {
         const uint8_t* a00 = v.alpha + static_cast<size_t>(yi) * static_cast<size_t>(v.width) + static_cast<size_t>(xi);
         out.rgbReserved = mix(a00, a00 + v.width, 1);
