@@ -157,6 +157,10 @@ void PxImage::AverageAreas(PxImage& resized)
     const int32_t oldHeight = header.biHeight;
     const int32_t newWidth = resized.GetWidth();
     const int32_t newHeight = resized.GetHeight();
+    if (oldWidth % newWidth == 0 && oldHeight % newHeight == 0) {
+        AverageWholeBlocks(resized);
+        return;
+    }
     const double xs = static_cast<double>(oldWidth) / newWidth;
     const double ys = static_cast<double>(oldHeight) / newHeight;
     const int64_t whole = static_cast<int64_t>(xs * 1000.0 * ys);
@@ -273,6 +277,48 @@ void PxImage::AverageAreas(PxImage& resized)
     if (row < newHeight) {
         for (int32_t column = 0; column < newWidth; ++column)
             emit(column, row, a + 3 * static_cast<size_t>(column));
+    }
+}
+
+// Whole factors: every limit falls on a pixel edge, so no pixel is split
+// and each destination pixel is the truncated mean of its block, which is
+// what the thousandths give; summed here block by block.
+void PxImage::AverageWholeBlocks(PxImage& resized)
+{
+    const int32_t oldHeight = header.biHeight;
+    const int32_t newWidth = resized.GetWidth();
+    const int32_t newHeight = resized.GetHeight();
+    const int32_t blockWidth = header.biWidth / newWidth;
+    const int32_t blockHeight = oldHeight / newHeight;
+    const auto count = static_cast<uint64_t>(blockWidth) * static_cast<uint64_t>(blockHeight);
+    const double inverse = 1.0 / static_cast<double>(count);
+    std::vector<uint64_t> sums(3 * static_cast<size_t>(newWidth));
+    for (int32_t row = 0; row < newHeight; ++row) {
+        std::fill(sums.begin(), sums.end(), 0);
+        for (int32_t dy = 0; dy < blockHeight; ++dy) {
+            const int32_t sy = row * blockHeight + dy;
+            state.progress = static_cast<int32_t>(100ll * sy / oldHeight);
+            if (state.cancelRequest != 0)
+                return; // the unfinished row stays as it is, zero
+            const uint8_t* p = GetPixelRow(static_cast<uint32_t>(sy));
+            uint64_t* sum = sums.data();
+            for (int32_t k = 0; k < newWidth; ++k, sum += 3) {
+                for (int32_t i = 0; i < blockWidth; ++i, p += 3) {
+                    sum[0] += p[0];
+                    sum[1] += p[1];
+                    sum[2] += p[2];
+                }
+            }
+        }
+        uint8_t* out = resized.GetPixelRow(static_cast<uint32_t>(row));
+        for (size_t i = 0; i < sums.size(); ++i) {
+            auto q = static_cast<uint64_t>(static_cast<double>(sums[i]) * inverse);
+            if (q * count > sums[i])
+                --q;
+            else if ((q + 1) * count <= sums[i])
+                ++q;
+            out[i] = static_cast<uint8_t>(std::min<uint64_t>(q, 255));
+        }
     }
 }
 

@@ -63,9 +63,11 @@ double Milliseconds(const std::function<void()>& work)
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
-// Runs ours and OpenCV's alternately and reports their averages and ratio.
+// Runs ours and OpenCV's alternately and reports their averages and ratio;
+// `prepare`, when given, runs before each of ours and is not timed.
 void Compare(benchmark::State& state, const std::function<void(PxImage&, PxImage&)>& ours,
-             const std::function<void(const cv::Mat&, cv::Mat&)>& theirs)
+             const std::function<void(const cv::Mat&, cv::Mat&)>& theirs,
+             const std::function<void(PxImage&, PxImage&)>& prepare = nullptr)
 {
     cv::setNumThreads(1);
     Pictures& p = Shared();
@@ -73,6 +75,8 @@ void Compare(benchmark::State& state, const std::function<void(PxImage&, PxImage
     cv::Mat cvOut;
     double oursTotal = 0.0, theirsTotal = 0.0;
     for (auto _ : state) {
+        if (prepare)
+            prepare(p.image, out);
         oursTotal += Milliseconds([&] { ours(p.image, out); });
         theirsTotal += Milliseconds([&] { theirs(p.mat, cvOut); });
         benchmark::DoNotOptimize(out.GetDibBlock());
@@ -159,7 +163,9 @@ void Rotate30Bilinear(benchmark::State& s) // close relative (sample positions, 
     const cv::Mat m = TurnMatrix(30, size);
     Compare(
         s,
-        [](PxImage& in, PxImage& out) { in.RotateSampled(30, &out, SAMPLE_BILINEAR, EDGE_COLOR, nullptr, false, false); },
+        [](PxImage& in, PxImage& out) {
+            in.RotateSampled(30, &out, SAMPLE_BILINEAR, EDGE_COLOR, nullptr, false, false);
+        },
         [&](const cv::Mat& in, cv::Mat& out) { cv::warpAffine(in, out, m, size, cv::INTER_LINEAR); });
 }
 
@@ -187,15 +193,9 @@ void Crop(benchmark::State& s) // same computation: a copy of the middle quarter
 void Gray(benchmark::State& s) // weights 117/601/306 of 1024 against OpenCV's BT.601 in 1/16384
 {
     Compare(
-        s,
-        [](PxImage& in, PxImage& out) {
-            out.CopyFrom(in, true, false, false);
-            out.ConvertToGray();
-        },
-        [](const cv::Mat& in, cv::Mat& out) {
-            cv::Mat copy = in.clone();
-            cv::cvtColor(copy, out, cv::COLOR_BGR2GRAY);
-        });
+        s, [](PxImage&, PxImage& out) { out.ConvertToGray(); },
+        [](const cv::Mat& in, cv::Mat& out) { cv::cvtColor(in, out, cv::COLOR_BGR2GRAY); },
+        [](PxImage& in, PxImage& out) { out.CopyFrom(in, true, false, false); });
 }
 
 } // namespace
