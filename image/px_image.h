@@ -417,8 +417,7 @@ protected:
     bool EnsureSelection();
     // Creates `turned` with this image's settings, depth and palette; on
     // failure the reason goes to `target`.
-    bool StartTurnedImage(PxImage& turned, int32_t width, int32_t height, PxImage& target,
-                          const char* noPixelsText);
+    bool StartTurnedImage(PxImage& turned, int32_t width, int32_t height, PxImage& target, const char* noPixelsText);
     bool RotateQuarter(bool clockwise, PxImage* destination);
 
     // ---- colour depth helpers ----------------------------------------------------
