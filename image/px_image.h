@@ -4,10 +4,13 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "image/px_float_geometry.h"
 #include "image/px_image_state.h"
+#include "image/px_sampling.h"
 #include "image/win_types.h"
 
 class PxFile;
+struct PxRowsView;
 
 // Format ids. Id 2 is not used.
 enum : uint32_t {
@@ -45,7 +48,7 @@ public:
     virtual ~PxImage();
 
     // ---- buffers ------------------------------------------------------------
-    // Allocates a new DIB block (the pixel bytes are not initialised); null on
+    // Allocates a new, zeroed DIB block; null on
     // failure with the reason in the error text. bpp is raised to 1, 4, 8 or 24.
     void* Create(int32_t width, int32_t height, uint32_t bpp, uint32_t formatId);
     // Frees layers, planes and the DIB block; false (nothing freed) for a view.
@@ -205,6 +208,31 @@ public:
     bool GetPaletteAlpha() const { return state.paletteAlpha; }
     void SetPaletteAlpha(bool enabled) { state.paletteAlpha = enabled; }
 
+    // ---- alpha plane: filling, mirroring, extraction, palette alpha -----------
+    void ClearAlpha();
+    void FillAlpha(uint8_t value);
+    void InvertAlpha();
+    bool MirrorAlpha();
+    uint8_t* GetAlphaPointer(int32_t x, int32_t y) const;
+    // An 8-bit gray image of the alpha values, moved into the destination.
+    bool ExtractAlpha(PxImage* destination);
+    bool ExtractPaletteAlpha(PxImage* destination);
+    // Alpha 0 wherever the pixel is transparent (IsTransparentAt).
+    bool AlphaFromTransparency();
+    bool PaletteHasAlpha() const;
+    void ClearPaletteAlpha();
+    // Blends every pixel over the transparent colour and drops the alpha;
+    // paletted images become 24-bit.
+    void FlattenAlpha();
+
+    // ---- layers (owned child images; index 0 first) ----------------------------
+    // A negative index means the last layer.
+    PxImage* GetLayer(int32_t index) const;
+    // A position below 0 or past the end appends.
+    bool AddLayer(int32_t position);
+    bool DeleteLayer(int32_t position);
+    void DeleteAllLayers();
+
     // ---- selection plane (width x height bytes, non-zero selected) ------------
     bool HasSelection() const { return selectionPlane != nullptr; }
     bool IsSelectedUnchecked(int32_t x, int32_t y) const;
@@ -212,10 +240,128 @@ public:
     bool CopySelectionFrom(const PxImage& source);
     bool FlipSelection();
 
+    // ---- selection plane: management, single values, shapes ------------------
+    bool CreateSelection();
+    bool DeleteSelection();
+    bool FillSelection(uint8_t level);
+    bool InvertSelection();
+    // The selection becomes the gray image's indices (8-bit gray, same size).
+    bool SelectionSet(const PxImage& gray);
+    void UpdateSelectionBox();
+    bool MirrorSelection();
+    bool IsSelected(int32_t x, int32_t y) const;
+    uint8_t GetSelectionAt(int32_t x, int32_t y) const;
+    uint8_t GetSelectionAtUnchecked(int32_t x, int32_t y) const;
+    uint8_t* GetSelectionPointer(int32_t x, int32_t y) const;
+    void SetSelectionAt(int32_t x, int32_t y, uint8_t level);
+    bool SelectPixel(int32_t x, int32_t y, uint8_t level);
+    // Corners included, in any order; level 0 deselects.
+    bool SelectRectangle(int32_t left, int32_t top, int32_t right, int32_t bottom, uint8_t level);
+    bool SelectEllipse(int32_t left, int32_t top, int32_t right, int32_t bottom, uint8_t level);
+    // One or more polygons; a point with x = -1 separates them.
+    bool SelectPolygon(const POINT* points, int32_t count, uint8_t level);
+    bool SelectByColor(RGBQUAD color, uint8_t level);
+    bool ExtractSelection(PxImage* destination);
+#ifdef _WIN32
+    bool SelectionToRegion(HRGN* region) const;
+#endif
+
     // ---- flips and colour representation ---------------------------------------
     bool FlipVertical(bool flipSelection = true, bool flipAlpha = true);
     bool ConvertToGray();
     bool InvertColors();
+
+    // ---- flips and quarter turns (null destination: this image) ---------------
+    bool MirrorHorizontal(bool mirrorSelection = true, bool mirrorAlpha = true);
+    bool RotateQuarterCounterclockwise(PxImage* destination = nullptr);
+    bool RotateQuarterClockwise(PxImage* destination = nullptr);
+    bool RotateHalfTurn(PxImage* destination = nullptr);
+
+    // ---- colour depth and dithering ---------------------------------------------
+    // Onto `palette` (null: the standard palette), nearest entries; with error
+    // diffusion the remainder is spread into the neighbours still to come.
+    bool DecreaseBpp(uint32_t targetBpp, bool errorDiffusion, const RGBQUAD* palette = nullptr,
+                     uint32_t importantColors = 0);
+    // To 4, 8 or 24 bits; the same depth is a success without change.
+    bool IncreaseBpp(uint32_t targetBpp);
+    // 1: ordered 4 x 4, 7: ordered thresholds; 2 Burkes, 3 Stucki, 4 Jarvis,
+    // 5 Sierra, 6 Stevenson-Arce, others Floyd-Steinberg error diffusion.
+    bool DitherToMonochrome(int32_t method);
+
+    // ---- crop and canvas -----------------------------------------------------------
+    // The rectangle is in top-down picture coordinates, right and bottom
+    // exclusive, clamped to the image; the result has default settings.
+    bool CropRectangle(int32_t left, int32_t top, int32_t right, int32_t bottom, PxImage* destination = nullptr);
+    bool CropRectangle(const RECT& rect, PxImage* destination = nullptr);
+    // Margins in pixels on each side of the picture as seen on screen.
+    bool AddBorders(int32_t left, int32_t top, int32_t right, int32_t bottom, RGBQUAD canvas,
+                    PxImage* destination = nullptr);
+    bool CenterOnCanvas(int32_t width, int32_t height, RGBQUAD canvas, PxImage* destination = nullptr);
+
+    // ---- sampling (fractional stored-row positions; pixel centres on integers) ---
+    // Folds a position outside the image back into it for the wrap, repeat
+    // and mirror modes; other modes leave it.
+    void ApplyEdgeMode(int32_t& x, int32_t& y, PxEdgeMode mode) const;
+    void ApplyEdgeModeF(float& x, float& y, PxEdgeMode mode) const;
+    // The pixel, or what the edge mode puts outside the image; a null
+    // replacement means white with alpha 0.
+    RGBQUAD GetEdgePixelColor(int32_t x, int32_t y, PxEdgeMode mode, const RGBQUAD* replacement) const;
+    static void AccumulateWeighted(const RGBQUAD& color, float weight, float* red, float* green, float* blue,
+                                   float* alpha);
+    RGBQUAD SampleColor(float x, float y, PxSampleMethod method, PxEdgeMode mode,
+                        const RGBQUAD* replacement = nullptr) const;
+    // The average over the width x height rectangle around the centre.
+    RGBQUAD SampleAreaColor(float centerX, float centerY, float width, float height, PxSampleMethod method,
+                            PxEdgeMode mode, const RGBQUAD* replacement = nullptr) const;
+    // Weighting functions by signed distance (pixel position - sample position).
+    static float WeightCubicSpline(float x);
+    static float WeightTriangle(float x);
+    static float WeightCubicSharp(float x);
+    static float WeightKeysCubic(float x, float a);
+    static float WeightLanczos(float x, float radius);
+    static float WeightBox(float x);
+    static float WeightHermite(float x);
+    static float WeightDampedHermite(float x);
+    static float WeightSinc(float x);
+    static float WeightBlackman(float x);
+    static float WeightJinc(float x);
+    static float WeightGaussian(float x);
+    static float WeightQuadraticSpline(float x);
+    static float WeightMitchell(float x);
+    static float WeightCatmullRom(float x);
+    static float WeightHanningSinc(float x);
+    static float WeightPower(float x, float p);
+    static double BesselJ1(double x);
+    static double BesselJ1Rational(double x);
+    static double BesselJ1AsymptoticP(double q);
+    static double BesselJ1AsymptoticQ(double q);
+
+    // ---- resizing (null destination: this image; the selection is dropped) ------
+    // Mode 1 nearest, 2 cubic B-spline, others bilinear, or an exact area
+    // average when a 24-bit image shrinks both ways.
+    bool ResizeSimple(int32_t newWidth, int32_t newHeight, int32_t mode = 0, PxImage* destination = nullptr);
+    // Pixel centres map to pixel centres; shrinking averages areas unless
+    // `noAveraging` asks for point samples.
+    bool ResizeSampled(int32_t newWidth, int32_t newHeight, PxSampleMethod method, PxEdgeMode mode,
+                       PxImage* destination = nullptr, bool noAveraging = false);
+    // Integer box reduction; never enlarges.
+    bool QIShrink(int32_t newWidth, int32_t newHeight, PxImage* destination = nullptr, bool force24Bits = false);
+    // Fits the picture into width x height and centres it on a canvas of that size.
+    bool MakeThumbnail(int32_t width, int32_t height, RGBQUAD canvas, PxImage* destination = nullptr);
+
+    // ---- rotation by any angle, shear, radial distortion -------------------------
+    // Degrees, positive clockwise on screen; the nearest source pixel.
+    bool RotateByAngle(float degrees, PxImage* destination = nullptr);
+    // Through SampleColor; right angles may go to the quarter turns; with
+    // `keepSize` the picture turns about its centre inside its own size.
+    bool RotateSampled(float degrees, PxImage* destination, PxSampleMethod method, PxEdgeMode mode,
+                       const RGBQUAD* replacement = nullptr, bool optimiseRightAngles = true, bool keepSize = false);
+    // The rectangle with its corner at (left, top), turned by `radians`.
+    bool CropRotated(int32_t left, int32_t top, int32_t width, int32_t height, float radians,
+                     PxImage* destination = nullptr);
+    bool Shear(float xGain, float yGain, int32_t xPivot, int32_t yPivot, bool interpolate);
+    // Polar distortions inside a circle about the centre (types 0 to 4).
+    bool RadialDistort(int32_t type, int32_t radius, float coefficient);
 
     // ---- formats and codecs -----------------------------------------------------
     static uint32_t FormatIndexFromId(uint32_t formatId);
@@ -261,6 +407,45 @@ protected:
     void InitMembers(uint32_t formatId);
     // Points the header's pels-per-metre fields (and the block's) at the dpi.
     void SyncResolutionToHeader();
+
+    // ---- selection and turn helpers --------------------------------------------
+    // The selection box limited to the image, whatever was stored in it.
+    RECT GetClampedSelectionBox() const;
+    void SetEmptySelectionBox();
+    // Widens the box outward to cover the given bounds, clamped to the image.
+    void GrowSelectionBox(int64_t left, int64_t top, int64_t right, int64_t bottom);
+    bool EnsureSelection();
+    // Creates `turned` with this image's settings, depth and palette; on
+    // failure the reason goes to `target`.
+    bool StartTurnedImage(PxImage& turned, int32_t width, int32_t height, PxImage& target, const char* noPixelsText);
+    bool RotateQuarter(bool clockwise, PxImage* destination);
+
+    // ---- colour depth helpers ----------------------------------------------------
+    // Creates `converted` at `bpp` with this image's settings and planes.
+    bool StartDepthImage(PxImage& converted, uint32_t bpp);
+
+    // ---- resizing helpers ------------------------------------------------------------
+    // Creates `resized` with this image's settings and palette; refuses a
+    // size <= 0 naming `operation`.
+    bool StartResizedImage(PxImage& resized, int32_t width, int32_t height, uint32_t bpp, const char* operation);
+    // A copy into the destination when there is one; true.
+    bool CopyInto(PxImage* destination);
+    void AverageAreas(PxImage& resized);
+    void AverageWholeBlocks(PxImage& resized);
+    // An 8-bit gray image of a width x height plane's values, moved into the destination.
+    bool ExtractPlaneAsGray(const uint8_t* plane, PxImage& destination);
+
+    // ---- rotation and distortion helpers ---------------------------------------------
+    bool StartRotatedImage(PxImage& rotated, float degrees, int32_t width, int32_t height, PxImage& target,
+                           const char* operation);
+    // A full copy to work on; `refusal`, when given, is the reason to refuse.
+    bool StartWorkingCopy(PxImage& work, const char* refusal);
+    // The selection box clamped to the image, or the whole image.
+    RECT GetWorkArea() const;
+    // Index or colour, then alpha, read with the checked accessors.
+    void CopyPixelFrom(PxImage& to, int32_t x, int32_t y, int32_t sx, int32_t sy) const;
+    // The raw rows and alpha plane for the samplers' fast paths (24-bit only).
+    PxRowsView RowsView() const;
 
     uint8_t* dibBlock;       // header, palette, pixel rows; from malloc
     BITMAPINFOHEADER header; // the working copy of the block's header
