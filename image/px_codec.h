@@ -59,3 +59,5 @@ template <class Codec> bool PxRunCodecDecode(PxImage& image, PxFile* stream)
 // Entry functions of the codecs, each defined in its codec's source.
 bool PxJpegEncodeCall(PxImage& image, PxFile* stream);
 bool PxJpegDecodeCall(PxImage& image, PxFile* stream);
+bool PxPngEncodeCall(PxImage& image, PxFile* stream);
+bool PxPngDecodeCall(PxImage& image, PxFile* stream);

@@ -245,6 +245,15 @@ public:
     bool ProbeFormat(PxFile* stream, uint32_t formatId);
     bool ProbeFormatInMemory(const uint8_t* bytes, uint32_t size, uint32_t formatId);
 
+    // ---- snapshot: the whole image flat in one buffer (image/px_snapshot.cpp) ----
+    // Bytes WriteSnapshot writes (0 without pixels).
+    size_t GetSnapshotSize() const;
+    // Writes GetSnapshotSize() bytes into the buffer; the bytes written.
+    size_t WriteSnapshot(uint8_t* buffer) const;
+    // Rebuilds the image from a snapshot of `size` bytes; the bytes consumed,
+    // or 0 (and no pixels) for a snapshot that does not hold together.
+    size_t ReadSnapshot(const uint8_t* buffer, size_t size);
+
 #ifdef _WIN32
     bool LoadFromResource(HRSRC resource, uint32_t formatId, HMODULE module);
 
@@ -261,6 +270,10 @@ protected:
     void InitMembers(uint32_t formatId);
     // Points the header's pels-per-metre fields (and the block's) at the dpi.
     void SyncResolutionToHeader();
+
+    // snapshot reading, one image and its layers and frames
+    bool ReadSnapshotPart(struct PxSnapshotReader& reader, int nesting);
+    bool ReadSnapshotImages(struct PxSnapshotReader& reader, int nesting, int32_t count, bool asLayers);
 
     uint8_t* dibBlock;       // header, palette, pixel rows; from malloc
     BITMAPINFOHEADER header; // the working copy of the block's header

@@ -1,7 +1,9 @@
 // The codecs this build really has, reached through the format dispatch.
 #include <gtest/gtest.h>
 
+
 #include "image/px_image.h"
+#include "image/tests/codec_test_support.h"
 
 namespace
 {
@@ -39,18 +41,32 @@ TEST(PxCodecList, JpegRoundTripsThroughDetection)
     EXPECT_FALSE(probed.HasPixels());
 }
 
-// BMP and PNG have no codec in this build yet: they fail as unknown formats.
+// PNG comes back through detection with its format id and exact pixels.
+TEST(PxCodecList, PngRoundTripsThroughDetection)
+{
+    PxImage image(5, 3, 24, PXIMAGE_FORMAT_NONE);
+    for (int32_t x = 0; x < 5; ++x)
+        image.SetPixelColor(x, x % 3, RGBQUAD{uint8_t(40 * x), 7, 200, 0});
+    uint8_t* buffer = nullptr;
+    int32_t size = 0;
+    ASSERT_TRUE(image.EncodeToMemory(buffer, size, PXIMAGE_FORMAT_PNG)) << image.GetErrorText();
+    PxImage decoded;
+    ASSERT_TRUE(decoded.DecodeFromMemory(buffer, static_cast<uint32_t>(size), PXIMAGE_FORMAT_NONE));
+    PxImage::FreeEncodedBuffer(buffer);
+    EXPECT_EQ(decoded.GetFormatId(), PXIMAGE_FORMAT_PNG);
+    EXPECT_EQ(codec_test::ShownRgbaPixels(decoded), codec_test::ShownRgbaPixels(image));
+}
+
+// BMP has no codec in this build yet: it fails as an unknown format.
 TEST(PxCodecList, FormatsWithoutACodecFailCleanly)
 {
     PxImage image(4, 4, 24, PXIMAGE_FORMAT_NONE);
     image.FillPixels(0);
-    for (uint32_t format : {PXIMAGE_FORMAT_BMP, PXIMAGE_FORMAT_PNG}) {
-        uint8_t* buffer = nullptr;
-        int32_t size = 0;
-        EXPECT_FALSE(image.EncodeToMemory(buffer, size, format));
-        EXPECT_EQ(buffer, nullptr);
-        EXPECT_STREQ(image.GetErrorText(), "Encode: Unknown format");
-    }
+    uint8_t* buffer = nullptr;
+    int32_t size = 0;
+    EXPECT_FALSE(image.EncodeToMemory(buffer, size, PXIMAGE_FORMAT_BMP));
+    EXPECT_EQ(buffer, nullptr);
+    EXPECT_STREQ(image.GetErrorText(), "Encode: Unknown format");
 
     const uint8_t bmpStart[] = {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
     PxImage decoded;
