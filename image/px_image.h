@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "image/px_float_geometry.h"
 #include "image/px_image_state.h"
 #include "image/win_types.h"
 
@@ -45,7 +46,7 @@ public:
     virtual ~PxImage();
 
     // ---- buffers ------------------------------------------------------------
-    // Allocates a new DIB block (the pixel bytes are not initialised); null on
+    // Allocates a new, zeroed DIB block; null on
     // failure with the reason in the error text. bpp is raised to 1, 4, 8 or 24.
     void* Create(int32_t width, int32_t height, uint32_t bpp, uint32_t formatId);
     // Frees layers, planes and the DIB block; false (nothing freed) for a view.
@@ -205,6 +206,31 @@ public:
     bool GetPaletteAlpha() const { return state.paletteAlpha; }
     void SetPaletteAlpha(bool enabled) { state.paletteAlpha = enabled; }
 
+    // ---- alpha plane: filling, mirroring, extraction, palette alpha -----------
+    void ClearAlpha();
+    void FillAlpha(uint8_t value);
+    void InvertAlpha();
+    bool MirrorAlpha();
+    uint8_t* GetAlphaPointer(int32_t x, int32_t y) const;
+    // An 8-bit gray image of the alpha values, moved into the destination.
+    bool ExtractAlpha(PxImage* destination);
+    bool ExtractPaletteAlpha(PxImage* destination);
+    // Alpha 0 wherever the pixel is transparent (IsTransparentAt).
+    bool AlphaFromTransparency();
+    bool PaletteHasAlpha() const;
+    void ClearPaletteAlpha();
+    // Blends every pixel over the transparent colour and drops the alpha;
+    // paletted images become 24-bit.
+    void FlattenAlpha();
+
+    // ---- layers (owned child images; index 0 first) ----------------------------
+    // A negative index means the last layer.
+    PxImage* GetLayer(int32_t index) const;
+    // A position below 0 or past the end appends.
+    bool AddLayer(int32_t position);
+    bool DeleteLayer(int32_t position);
+    void DeleteAllLayers();
+
     // ---- selection plane (width x height bytes, non-zero selected) ------------
     bool HasSelection() const { return selectionPlane != nullptr; }
     bool IsSelectedUnchecked(int32_t x, int32_t y) const;
@@ -212,10 +238,63 @@ public:
     bool CopySelectionFrom(const PxImage& source);
     bool FlipSelection();
 
+    // ---- selection plane: management, single values, shapes ------------------
+    bool CreateSelection();
+    bool DeleteSelection();
+    bool FillSelection(uint8_t level);
+    bool InvertSelection();
+    // The selection becomes the gray image's indices (8-bit gray, same size).
+    bool SelectionSet(const PxImage& gray);
+    void UpdateSelectionBox();
+    bool MirrorSelection();
+    bool IsSelected(int32_t x, int32_t y) const;
+    uint8_t GetSelectionAt(int32_t x, int32_t y) const;
+    uint8_t GetSelectionAtUnchecked(int32_t x, int32_t y) const;
+    uint8_t* GetSelectionPointer(int32_t x, int32_t y) const;
+    void SetSelectionAt(int32_t x, int32_t y, uint8_t level);
+    bool SelectPixel(int32_t x, int32_t y, uint8_t level);
+    // Corners included, in any order; level 0 deselects.
+    bool SelectRectangle(int32_t left, int32_t top, int32_t right, int32_t bottom, uint8_t level);
+    bool SelectEllipse(int32_t left, int32_t top, int32_t right, int32_t bottom, uint8_t level);
+    // One or more polygons; a point with x = -1 separates them.
+    bool SelectPolygon(const POINT* points, int32_t count, uint8_t level);
+    bool SelectByColor(RGBQUAD color, uint8_t level);
+    bool ExtractSelection(PxImage* destination);
+#ifdef _WIN32
+    bool SelectionToRegion(HRGN* region) const;
+#endif
+
     // ---- flips and colour representation ---------------------------------------
     bool FlipVertical(bool flipSelection = true, bool flipAlpha = true);
     bool ConvertToGray();
     bool InvertColors();
+
+    // ---- flips and quarter turns (null destination: this image) ---------------
+    bool MirrorHorizontal(bool mirrorSelection = true, bool mirrorAlpha = true);
+    bool RotateQuarterCounterclockwise(PxImage* destination = nullptr);
+    bool RotateQuarterClockwise(PxImage* destination = nullptr);
+    bool RotateHalfTurn(PxImage* destination = nullptr);
+
+    // ---- colour depth and dithering ---------------------------------------------
+    // Onto `palette` (null: the standard palette), nearest entries; with error
+    // diffusion the remainder is spread into the neighbours still to come.
+    bool DecreaseBpp(uint32_t targetBpp, bool errorDiffusion, const RGBQUAD* palette = nullptr,
+                     uint32_t importantColors = 0);
+    // To 4, 8 or 24 bits; the same depth is a success without change.
+    bool IncreaseBpp(uint32_t targetBpp);
+    // 1: ordered 4 x 4, 7: ordered thresholds; 2 Burkes, 3 Stucki, 4 Jarvis,
+    // 5 Sierra, 6 Stevenson-Arce, others Floyd-Steinberg error diffusion.
+    bool DitherToMonochrome(int32_t method);
+
+    // ---- crop and canvas -----------------------------------------------------------
+    // The rectangle is in top-down picture coordinates, right and bottom
+    // exclusive, clamped to the image; the result has default settings.
+    bool CropRectangle(int32_t left, int32_t top, int32_t right, int32_t bottom, PxImage* destination = nullptr);
+    bool CropRectangle(const RECT& rect, PxImage* destination = nullptr);
+    // Margins in pixels on each side of the picture as seen on screen.
+    bool AddBorders(int32_t left, int32_t top, int32_t right, int32_t bottom, RGBQUAD canvas,
+                    PxImage* destination = nullptr);
+    bool CenterOnCanvas(int32_t width, int32_t height, RGBQUAD canvas, PxImage* destination = nullptr);
 
     // ---- formats and codecs -----------------------------------------------------
     static uint32_t FormatIndexFromId(uint32_t formatId);
@@ -270,6 +349,23 @@ protected:
     void InitMembers(uint32_t formatId);
     // Points the header's pels-per-metre fields (and the block's) at the dpi.
     void SyncResolutionToHeader();
+
+    // ---- selection and turn helpers --------------------------------------------
+    // The selection box limited to the image, whatever was stored in it.
+    RECT GetClampedSelectionBox() const;
+    void SetEmptySelectionBox();
+    // Widens the box outward to cover the given bounds, clamped to the image.
+    void GrowSelectionBox(int64_t left, int64_t top, int64_t right, int64_t bottom);
+    bool EnsureSelection();
+    // Creates `turned` with this image's settings, depth and palette; on
+    // failure the reason goes to `target`.
+    bool StartTurnedImage(PxImage& turned, int32_t width, int32_t height, PxImage& target,
+                          const char* noPixelsText);
+    bool RotateQuarter(bool clockwise, PxImage* destination);
+
+    // ---- colour depth helpers ----------------------------------------------------
+    // Creates `converted` at `bpp` with this image's settings and planes.
+    bool StartDepthImage(PxImage& converted, uint32_t bpp);
 
     // snapshot reading, one image and its layers and frames
     bool ReadSnapshotPart(struct PxSnapshotReader& reader, int nesting);

@@ -71,11 +71,6 @@ uint64_t dibBlockSize(const BITMAPINFOHEADER& header)
     return kHeaderBytes + 4 * entries + stride * static_cast<uint64_t>(header.biHeight);
 }
 
-LONG clampTo(LONG value, LONG limit)
-{
-    return value < 0 ? 0 : (value > limit ? limit : value);
-}
-
 } // namespace
 
 size_t PxImage::GetSnapshotSize() const
@@ -176,16 +171,11 @@ bool PxImage::ReadSnapshotPart(PxSnapshotReader& reader, int nesting)
         return false;
     if (!reader.TakeFlag(present))
         return false;
-    if (present) {
-        selectionPlane = static_cast<uint8_t*>(malloc(plane));
-        if (selectionPlane == nullptr || !reader.Take(selectionPlane, plane))
-            return false;
-    }
-    RECT& box = state.selectionBox;
-    box.left = clampTo(box.left, header.biWidth);
-    box.right = clampTo(box.right, header.biWidth);
-    box.bottom = clampTo(box.bottom, header.biHeight);
-    box.top = clampTo(box.top, header.biHeight);
+    const RECT savedBox = state.selectionBox;
+    if (present && (!CreateSelection() || !reader.Take(selectionPlane, plane)))
+        return false;
+    state.selectionBox = savedBox;
+    state.selectionBox = GetClampedSelectionBox();
 
     return ReadSnapshotImages(reader, nesting, savedState.layerCount, true) &&
            ReadSnapshotImages(reader, nesting, savedState.frameCount, false);
