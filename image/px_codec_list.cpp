@@ -3,8 +3,8 @@
 
 PxCodecList PxBuiltCodecs()
 {
-    // BMP joins here, before JPEG, once it is built.
     static const PxCodecEntry codecs[] = {
+        {PXIMAGE_FORMAT_BMP, PxBmpEncodeCall, PxBmpDecodeCall},
         {PXIMAGE_FORMAT_JPG, PxJpegEncodeCall, PxJpegDecodeCall},
         {PXIMAGE_FORMAT_PNG, PxPngEncodeCall, PxPngDecodeCall},
     };

@@ -131,6 +131,8 @@ TEST(PxSnapshot, HostileSnapshotsAreRefused)
     // always ends inside its field.
     const Bytes wide = withState([](PxImageState& s, Bytes&) {
         s.selectionBox = RECT{-5, 900, 900, -5};
+        s.horizontalDpi = 2147483647; // pels per metre saturate
+        s.verticalDpi = -5;
         memset(s.errorText, 'x', sizeof(s.errorText));
     });
     PxImage clamped;
@@ -142,4 +144,5 @@ TEST(PxSnapshot, HostileSnapshotsAreRefused)
     EXPECT_EQ(box.right, 3);
     EXPECT_EQ(box.bottom, 0);
     EXPECT_EQ(strlen(clamped.GetErrorText()), 255u);
+    EXPECT_EQ(clamped.GetVerticalDpi(), 96);
 }
