@@ -6,6 +6,7 @@
 
 #include "image/px_float_geometry.h"
 #include "image/px_image_state.h"
+#include "image/px_sampling.h"
 #include "image/win_types.h"
 
 class PxFile;
@@ -296,6 +297,71 @@ public:
                     PxImage* destination = nullptr);
     bool CenterOnCanvas(int32_t width, int32_t height, RGBQUAD canvas, PxImage* destination = nullptr);
 
+    // ---- sampling (fractional stored-row positions; pixel centres on integers) ---
+    // Folds a position outside the image back into it for the wrap, repeat
+    // and mirror modes; other modes leave it.
+    void ApplyEdgeMode(int32_t& x, int32_t& y, PxEdgeMode mode) const;
+    void ApplyEdgeModeF(float& x, float& y, PxEdgeMode mode) const;
+    // The pixel, or what the edge mode puts outside the image; a null
+    // replacement means white with alpha 0.
+    RGBQUAD GetEdgePixelColor(int32_t x, int32_t y, PxEdgeMode mode, const RGBQUAD* replacement) const;
+    static void AccumulateWeighted(const RGBQUAD& color, float weight, float* red, float* green, float* blue,
+                                   float* alpha);
+    RGBQUAD SampleColor(float x, float y, PxSampleMethod method, PxEdgeMode mode,
+                        const RGBQUAD* replacement = nullptr) const;
+    // The average over the width x height rectangle around the centre.
+    RGBQUAD SampleAreaColor(float centerX, float centerY, float width, float height, PxSampleMethod method,
+                            PxEdgeMode mode, const RGBQUAD* replacement = nullptr) const;
+    // Weighting functions by signed distance (pixel position - sample position).
+    static float WeightCubicSpline(float x);
+    static float WeightTriangle(float x);
+    static float WeightCubicSharp(float x);
+    static float WeightKeysCubic(float x, float a);
+    static float WeightLanczos(float x, float radius);
+    static float WeightBox(float x);
+    static float WeightHermite(float x);
+    static float WeightDampedHermite(float x);
+    static float WeightSinc(float x);
+    static float WeightBlackman(float x);
+    static float WeightJinc(float x);
+    static float WeightGaussian(float x);
+    static float WeightQuadraticSpline(float x);
+    static float WeightMitchell(float x);
+    static float WeightCatmullRom(float x);
+    static float WeightHanningSinc(float x);
+    static float WeightPower(float x, float p);
+    static double BesselJ1(double x);
+    static double BesselJ1Rational(double x);
+    static double BesselJ1AsymptoticP(double q);
+    static double BesselJ1AsymptoticQ(double q);
+
+    // ---- resizing (null destination: this image; the selection is dropped) ------
+    // Mode 1 nearest, 2 cubic B-spline, others bilinear, or an exact area
+    // average when a 24-bit image shrinks both ways.
+    bool ResizeSimple(int32_t newWidth, int32_t newHeight, int32_t mode = 0, PxImage* destination = nullptr);
+    // Pixel centres map to pixel centres; shrinking averages areas unless
+    // `noAveraging` asks for point samples.
+    bool ResizeSampled(int32_t newWidth, int32_t newHeight, PxSampleMethod method, PxEdgeMode mode,
+                       PxImage* destination = nullptr, bool noAveraging = false);
+    // Integer box reduction; never enlarges.
+    bool QIShrink(int32_t newWidth, int32_t newHeight, PxImage* destination = nullptr, bool force24Bits = false);
+    // Fits the picture into width x height and centres it on a canvas of that size.
+    bool MakeThumbnail(int32_t width, int32_t height, RGBQUAD canvas, PxImage* destination = nullptr);
+
+    // ---- rotation by any angle, shear, radial distortion -------------------------
+    // Degrees, positive clockwise on screen; the nearest source pixel.
+    bool RotateByAngle(float degrees, PxImage* destination = nullptr);
+    // Through SampleColor; right angles may go to the quarter turns; with
+    // `keepSize` the picture turns about its centre inside its own size.
+    bool RotateSampled(float degrees, PxImage* destination, PxSampleMethod method, PxEdgeMode mode,
+                       const RGBQUAD* replacement = nullptr, bool optimiseRightAngles = true, bool keepSize = false);
+    // The rectangle with its corner at (left, top), turned by `radians`.
+    bool CropRotated(int32_t left, int32_t top, int32_t width, int32_t height, float radians,
+                     PxImage* destination = nullptr);
+    bool Shear(float xGain, float yGain, int32_t xPivot, int32_t yPivot, bool interpolate);
+    // Polar distortions inside a circle about the centre (types 0 to 4).
+    bool RadialDistort(int32_t type, int32_t radius, float coefficient);
+
     // ---- formats and codecs -----------------------------------------------------
     static uint32_t FormatIndexFromId(uint32_t formatId);
     static uint32_t FormatIdFromIndex(uint32_t index);
@@ -366,6 +432,24 @@ protected:
     // ---- colour depth helpers ----------------------------------------------------
     // Creates `converted` at `bpp` with this image's settings and planes.
     bool StartDepthImage(PxImage& converted, uint32_t bpp);
+
+    // ---- resizing helpers ------------------------------------------------------------
+    // Creates `resized` with this image's settings and palette; refuses a
+    // size <= 0 naming `operation`.
+    bool StartResizedImage(PxImage& resized, int32_t width, int32_t height, uint32_t bpp, const char* operation);
+    // A copy into the destination when there is one; true.
+    bool CopyInto(PxImage* destination);
+    void AverageAreas(PxImage& resized);
+
+    // ---- rotation and distortion helpers ---------------------------------------------
+    bool StartRotatedImage(PxImage& rotated, float degrees, int32_t width, int32_t height, PxImage& target,
+                           const char* operation);
+    // A full copy to work on; `refusal`, when given, is the reason to refuse.
+    bool StartWorkingCopy(PxImage& work, const char* refusal);
+    // The selection box clamped to the image, or the whole image.
+    RECT GetWorkArea() const;
+    // Index or colour, then alpha, read with the checked accessors.
+    void CopyPixelFrom(PxImage& to, int32_t x, int32_t y, int32_t sx, int32_t sy) const;
 
     // snapshot reading, one image and its layers and frames
     bool ReadSnapshotPart(struct PxSnapshotReader& reader, int nesting);
