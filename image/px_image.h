@@ -408,6 +408,31 @@ public:
     HGLOBAL CopyToGlobalMemory() const;
     bool ImportGlobalMemory(HGLOBAL packedDib);
     HBITMAP MakeDibSection(HDC deviceContext = nullptr) const;
+
+    // ---- drawing on devices (image/win_device_drawing.cpp) --------------------------
+    // 1 when drawn, 0 without pixels, device context or (but for
+    // StretchToDevice) the enabled flag; a size below 0 means the image's own.
+    int32_t Paint(HDC dc, int32_t x, int32_t y, int32_t cx = -1, int32_t cy = -1, const RECT* clip = nullptr,
+                  bool smooth = false);
+    int32_t Paint(HDC dc, const RECT& rect, const RECT* clip = nullptr, bool smooth = false);
+    int32_t PaintMasked(HDC dc, int32_t x, int32_t y, int32_t cx = -1, int32_t cy = -1);
+    int32_t PaintMasked(HDC dc, const RECT& rect);
+    int32_t StretchToDevice(HDC dc, int32_t x, int32_t y, int32_t cx, int32_t cy, DWORD rop = SRCCOPY);
+    int32_t StretchToDevice(HDC dc, const RECT& rect, DWORD rop = SRCCOPY);
+    int32_t PaintTiled(HDC dc, const RECT* rect);
+    int32_t FillWithPattern(HDC dc, int32_t x, int32_t y);
+    bool PaintLayers(HDC dc, int32_t x, int32_t y, int32_t cx = -1, int32_t cy = -1, const RECT* clip = nullptr,
+                     bool smooth = false);
+    bool PaintLayers(HDC dc, const RECT& rect, const RECT* clip = nullptr, bool smooth = false);
+
+    // ---- text into the pixels (image/win_text_drawing.cpp) ----------------------------
+    // The text's bottom-left corner at (x, y from the top); 1 (also without
+    // pixels), 0 when no device context can be had.
+    int32_t RenderText(HDC dc, int32_t x, int32_t y, const wchar_t* text, RGBQUAD color, const wchar_t* face,
+                       int32_t height, int32_t weight, bool italic, bool underline, bool setAlpha = false);
+    static void InitTextBoxInfo(struct PxTextBoxInfo* info);
+    // -1 without pixels, 0 when no device context can be had, else 1.
+    int32_t RenderTextBox(HDC dc, int32_t x, int32_t y, const struct PxTextBoxInfo* info, bool setAlpha = false);
 #endif
 
 protected:
