@@ -160,17 +160,28 @@ bool PxImagePNG::RunDecode(DecodeJob& job)
     job.rowBytes = png_get_rowbytes(png, info);
     // Interlaced passes combine into the rows of earlier passes, so such a
     // file is read whole before its rows are stored.
+    // Rows without alpha that fit the image's rows are read straight into them.
+    const bool direct = passes == 1 && alphaPlane == nullptr && job.rowBytes <= state.rowStride;
     const size_t bufferRows = passes > 1 ? height : 1;
-    job.buffer = new (std::nothrow) uint8_t[job.rowBytes * bufferRows + 8];
-    if (job.buffer == nullptr)
-        png_error(png, "can't allocate memory");
-    if (passes > 1)
-        memset(job.buffer, 0, job.rowBytes * bufferRows);
+    if (!direct) {
+        job.buffer = new (std::nothrow) uint8_t[job.rowBytes * bufferRows + 8];
+        if (job.buffer == nullptr)
+            png_error(png, "can't allocate memory");
+        if (passes > 1)
+            memset(job.buffer, 0, job.rowBytes * bufferRows);
+    }
 
     for (int pass = 0; pass < passes; ++pass) {
         for (png_uint_32 i = 0; i < height; ++i) {
             if (GetCancelRequest() != 0)
                 png_longjmp(png, 1);
+            if (direct) {
+                uint8_t* row = GetPixelRow(height - 1 - i);
+                png_read_row(png, row, nullptr);
+                if (job.bitDepth == 2)
+                    ExpandTwoBitRow(row, width);
+                continue;
+            }
             uint8_t* row = job.buffer + (passes > 1 ? job.rowBytes * i : 0);
             png_read_row(png, row, nullptr);
             if (passes == 1)
