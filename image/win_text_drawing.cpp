@@ -13,39 +13,13 @@
 namespace
 {
 
-// A memory DC compatible with the caller's DC, or with the screen's.
-HDC compatibleDc(HDC dc)
+// White on black, opaque: a section's blue byte is then the glyph's level.
+void prepareForText(HDC dc)
 {
-    if (dc != nullptr)
-        return CreateCompatibleDC(dc);
-    px_gdi::ScreenDc screen;
-    return screen.get() != nullptr ? CreateCompatibleDC(screen.get()) : nullptr;
+    SetTextColor(dc, RGB(255, 255, 255));
+    SetBkColor(dc, RGB(0, 0, 0));
+    SetBkMode(dc, OPAQUE);
 }
-
-class TextDc
-{
-public:
-    explicit TextDc(HDC dc) : dc(compatibleDc(dc)) {}
-    ~TextDc()
-    {
-        if (dc != nullptr)
-            DeleteDC(dc);
-    }
-    TextDc(const TextDc&) = delete;
-    TextDc& operator=(const TextDc&) = delete;
-    HDC get() const { return dc; }
-
-    // White on black, opaque: the section's blue byte is the glyph's level.
-    void PrepareForText() const
-    {
-        SetTextColor(dc, RGB(255, 255, 255));
-        SetBkColor(dc, RGB(0, 0, 0));
-        SetBkMode(dc, OPAQUE);
-    }
-
-private:
-    HDC dc;
-};
 
 HGDIOBJ fontOrDefault(const px_gdi::Object& font)
 {
@@ -57,6 +31,15 @@ uint8_t towards(uint8_t from, uint8_t to, float share)
     return static_cast<uint8_t>(static_cast<float>(from) + share * (static_cast<float>(to) - static_cast<float>(from)));
 }
 
+// Each channel the share of the way from `from` to `to`, truncated.
+RGBQUAD towards(RGBQUAD from, RGBQUAD to, float share)
+{
+    from.rgbBlue = towards(from.rgbBlue, to.rgbBlue, share);
+    from.rgbGreen = towards(from.rgbGreen, to.rgbGreen, share);
+    from.rgbRed = towards(from.rgbRed, to.rgbRed, share);
+    return from;
+}
+
 } // namespace
 
 int32_t PxImage::RenderText(HDC dc, int32_t x, int32_t y, const wchar_t* text, RGBQUAD color, const wchar_t* face,
@@ -64,7 +47,7 @@ int32_t PxImage::RenderText(HDC dc, int32_t x, int32_t y, const wchar_t* text, R
 {
     if (!HasPixels())
         return 1;
-    TextDc memory(dc);
+    px_gdi::MemoryDc memory(dc); // null: compatible with the screen
     if (memory.get() == nullptr)
         return 0;
     LOGFONTW description{};
@@ -76,7 +59,7 @@ int32_t PxImage::RenderText(HDC dc, int32_t x, int32_t y, const wchar_t* text, R
     description.lfUnderline = underline;
     px_gdi::Object font(CreateFontIndirectW(&description));
     px_gdi::Selection fontSelected(memory.get(), fontOrDefault(font));
-    memory.PrepareForText();
+    prepareForText(memory.get());
 
     const wchar_t* shown = text != nullptr ? text : L"";
     RECT measured{0, 0, 0, 0};
@@ -129,7 +112,7 @@ int32_t PxImage::RenderTextBox(HDC dc, int32_t x, int32_t y, const PxTextBoxInfo
 {
     if (!HasPixels())
         return -1;
-    TextDc memory(dc);
+    px_gdi::MemoryDc memory(dc); // null: compatible with the screen
     if (memory.get() == nullptr || info == nullptr)
         return 0;
     const int32_t alignment = info->alignment >= 0 && info->alignment <= 2 ? info->alignment : 1;
@@ -139,7 +122,7 @@ int32_t PxImage::RenderTextBox(HDC dc, int32_t x, int32_t y, const PxTextBoxInfo
     const RGBQUAD boxColor = RgbToQuad(info->boxColor);
     px_gdi::Object font(CreateFontIndirectW(&info->font));
     px_gdi::Selection fontSelected(memory.get(), fontOrDefault(font));
-    memory.PrepareForText();
+    prepareForText(memory.get());
 
     wchar_t text[4096];
     wcsncpy(text, info->text, 4095);
@@ -184,12 +167,8 @@ int32_t PxImage::RenderTextBox(HDC dc, int32_t x, int32_t y, const PxTextBoxInfo
             const int32_t inset = PxRoundedCornerInset(radius, std::min(c, boxWidth - 1 - c));
             for (int32_t r = inset; r < boxHeight - inset; ++r) {
                 RGBQUAD colour = boxColor;
-                if (seeThrough > 0 && seeThrough < 1) {
-                    const RGBQUAD current = GetPixelColor(left + c, bottomRow + r);
-                    colour.rgbBlue = towards(boxColor.rgbBlue, current.rgbBlue, seeThrough);
-                    colour.rgbGreen = towards(boxColor.rgbGreen, current.rgbGreen, seeThrough);
-                    colour.rgbRed = towards(boxColor.rgbRed, current.rgbRed, seeThrough);
-                }
+                if (seeThrough > 0 && seeThrough < 1)
+                    colour = towards(boxColor, GetPixelColor(left + c, bottomRow + r), seeThrough);
                 SetPixelColor(left + c, bottomRow + r, colour, setAlpha);
             }
         }
@@ -205,13 +184,8 @@ int32_t PxImage::RenderTextBox(HDC dc, int32_t x, int32_t y, const PxTextBoxInfo
             const int32_t ty = bottomRow + frame + row;
             if (!ContainsPoint(tx, ty))
                 continue;
-            const RGBQUAD current = GetPixelColor(tx, ty);
             const float share = static_cast<float>(level) / 255.0f;
-            RGBQUAD colour = textColor;
-            colour.rgbBlue = towards(textColor.rgbBlue, current.rgbBlue, share);
-            colour.rgbGreen = towards(textColor.rgbGreen, current.rgbGreen, share);
-            colour.rgbRed = towards(textColor.rgbRed, current.rgbRed, share);
-            SetPixelColor(tx, ty, colour, setAlpha);
+            SetPixelColor(tx, ty, towards(textColor, GetPixelColor(tx, ty), share), setAlpha);
         }
     }
     return 1;
