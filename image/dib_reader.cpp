@@ -3,7 +3,9 @@
 #include <cmath>
 #include <cstring>
 
+#include "image/bmp_rle.h"
 #include "image/px_image.h"
+#include "image/px_mem_file.h"
 
 namespace
 {
@@ -57,97 +59,6 @@ int32_t dpiFromPelsPerMeter(LONG pels)
     return static_cast<int32_t>(std::floor(pels * 254.0 / 10000 + 0.5));
 }
 
-// Run-length data into the image's rows, from stored row 0. A run past the
-// end of its row, a row past the top or the end of the data ends decoding.
-class RleDecoder
-{
-public:
-    RleDecoder(PxImage& image, const uint8_t* data, size_t size, bool fourBits)
-        : image(image), data(data), size(size), fourBits(fourBits), width(static_cast<uint32_t>(image.GetWidth())),
-          height(static_cast<uint32_t>(image.GetHeight()))
-    {
-    }
-
-    void Run()
-    {
-        while (row < height && position + 2 <= size) {
-            const uint8_t count = data[position++];
-            const uint8_t value = data[position++];
-            if (count > 0) {
-                if (!WriteRun(count, value))
-                    return;
-            } else if (value == 0) {
-                ++row;
-                pixelX = 0;
-            } else if (value == 1) {
-                return;
-            } else if (value == 2) {
-                if (position + 2 > size)
-                    return;
-                MoveBy(data[position], data[position + 1]);
-                position += 2;
-            } else if (!WriteLiteral(value)) {
-                return;
-            }
-        }
-    }
-
-private:
-    bool Fits(uint32_t pixels) const { return pixelX + pixels <= width; }
-
-    void Put(uint8_t pixel)
-    {
-        uint8_t* line = image.GetPixelRow(row);
-        if (!fourBits) {
-            line[pixelX++] = pixel;
-            return;
-        }
-        uint8_t& byte = line[pixelX / 2];
-        byte = (pixelX % 2 == 0) ? static_cast<uint8_t>(pixel << 4) : static_cast<uint8_t>(byte | (pixel & 0x0F));
-        ++pixelX;
-    }
-
-    bool WriteRun(uint32_t count, uint8_t value)
-    {
-        if (!Fits(count))
-            return false;
-        for (uint32_t i = 0; i < count; ++i)
-            Put(fourBits ? static_cast<uint8_t>(i % 2 == 0 ? value >> 4 : value & 0x0F) : value);
-        return true;
-    }
-
-    bool WriteLiteral(uint32_t count)
-    {
-        const size_t bytes = fourBits ? (count + 1) / 2 : count;
-        const size_t padded = bytes + (bytes & 1);
-        if (!Fits(count) || position + bytes > size)
-            return false;
-        for (uint32_t i = 0; i < count; ++i) {
-            const uint8_t byte = data[position + (fourBits ? i / 2 : i)];
-            Put(fourBits ? static_cast<uint8_t>(i % 2 == 0 ? byte >> 4 : byte & 0x0F) : byte);
-        }
-        position += padded;
-        return true;
-    }
-
-    // RLE4 moves by whole bytes and keeps the nibble position.
-    void MoveBy(uint8_t dx, uint8_t dy)
-    {
-        pixelX += fourBits ? (dx / 2u) * 2u : dx;
-        row += dy;
-    }
-
-    PxImage& image;
-    const uint8_t* data;
-    size_t size;
-    bool fourBits;
-    uint32_t width;
-    uint32_t height;
-    size_t position = 0;
-    uint32_t row = 0;
-    uint32_t pixelX = 0;
-};
-
 bool importPixels(PxImage& image, const BITMAPINFOHEADER& source, const uint8_t* pixels, size_t available,
                   const uint8_t* masks)
 {
@@ -166,7 +77,8 @@ bool importPixels(PxImage& image, const BITMAPINFOHEADER& source, const uint8_t*
         }
         if ((compression == BI_RLE8 && bpp == 8) || (compression == BI_RLE4 && bpp == 4)) {
             image.FillPixels(0);
-            RleDecoder(image, pixels, available, bpp == 4).Run();
+            PxMemFile runs(const_cast<uint8_t*>(pixels), static_cast<uint32_t>(available));
+            PxDecodeBmpRle(image, &runs, bpp == 4);
             return true;
         }
         return false;

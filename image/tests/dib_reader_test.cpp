@@ -138,11 +138,11 @@ TEST(PackedDib, RunLengthData)
     EXPECT_EQ(Bytes(bottom, bottom + 4), (Bytes{7, 7, 7, 7}));
     EXPECT_EQ(Bytes(top, top + 4), (Bytes{9, 9, 0, 0}));
 
-    // A run past the row's end stops decoding; nothing is written past the rows.
+    // A run past the row's end is cut there (as in BMP files); nothing is written past the rows.
     dib = infoDib(4, 1, 8, BI_RLE8, palette, {2, 5, 200, 6, 2, 7});
     PxImage overlong;
     ASSERT_TRUE(PxImportPackedDib(overlong, dib.data(), dib.size()));
-    EXPECT_EQ(Bytes(overlong.GetPixelRow(0), overlong.GetPixelRow(0) + 4), (Bytes{5, 5, 0, 0}));
+    EXPECT_EQ(Bytes(overlong.GetPixelRow(0), overlong.GetPixelRow(0) + 4), (Bytes{5, 5, 6, 6}));
 
     // RLE4, 6 x 1: run of 3 alternating 1 and 2, then a literal of 3 pixels 4, 5, 6.
     Bytes palette16(16 * 4, 0);
