@@ -254,3 +254,21 @@ TEST(ExifParser, FrameSizeAndFirstCommentAreKept)
     EXPECT_EQ(p.data.process, 0xC2);
     EXPECT_STREQ(p.data.comment, "a\nb?\tc");
 }
+
+// Sections shorter than what is read from them: a frame header of two bytes,
+// an "Exif" block without its zero bytes, a comment longer than its field.
+TEST(ExifParser, ShortSectionsAndLongComments)
+{
+    Bytes all = section(0xC0, {8, 0x01});
+    const Bytes exif = section(0xE1, {'E', 'x', 'i', 'f'});
+    const Bytes comment = section(0xFE, Bytes(1200, 'x'));
+    all.insert(all.end(), exif.begin(), exif.end());
+    all.insert(all.end(), comment.begin(), comment.end());
+    Parsed p = parse(jpegOf(all));
+    EXPECT_TRUE(p.read);
+    EXPECT_EQ(p.data.height, 0);
+    EXPECT_EQ(p.data.process, 0xC0);
+    EXPECT_FALSE(p.data.exifFound);
+    EXPECT_EQ(p.error, "Incorrect Exif header");
+    EXPECT_EQ(std::string(p.data.comment), std::string(999, 'x'));
+}
