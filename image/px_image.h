@@ -10,6 +10,7 @@
 #include "image/win_types.h"
 
 class PxFile;
+struct PxRowsView;
 
 // Format ids. Id 2 is not used.
 enum : uint32_t {
@@ -465,6 +466,8 @@ protected:
     // A copy into the destination when there is one; true.
     bool CopyInto(PxImage* destination);
     void AverageAreas(PxImage& resized);
+    // An 8-bit gray image of a width x height plane's values, moved into the destination.
+    bool ExtractPlaneAsGray(const uint8_t* plane, PxImage& destination);
 
     // ---- rotation and distortion helpers ---------------------------------------------
     bool StartRotatedImage(PxImage& rotated, float degrees, int32_t width, int32_t height, PxImage& target,
@@ -475,6 +478,8 @@ protected:
     RECT GetWorkArea() const;
     // Index or colour, then alpha, read with the checked accessors.
     void CopyPixelFrom(PxImage& to, int32_t x, int32_t y, int32_t sx, int32_t sy) const;
+    // The raw rows and alpha plane for the samplers' fast paths (24-bit only).
+    PxRowsView RowsView() const;
 
     // snapshot reading, one image and its layers and frames
     bool ReadSnapshotPart(struct PxSnapshotReader& reader, int nesting);

@@ -16,6 +16,7 @@
 #include <cstring>
 
 #include "image/px_image.h"
+#include "image/px_sample_rows.h"
 #include "image/px_saturate.h"
 
 namespace
@@ -166,15 +167,33 @@ bool PxImage::RotateSampled(float degrees, PxImage* destination, PxSampleMethod 
     const RGBQUAD* fill = replacement != nullptr ? replacement : &kWhite;
     const bool paletted = header.biClrUsed != 0;
 
+    // Bilinear samples of a 24-bit image whose four pixels lie inside are
+    // mixed here as SampleColor would mix them.
+    const bool bilinearRows = !paletted && PxKernelOfMethod(method).weight == nullptr && method != SAMPLE_NEAREST;
+    const PxRowsView rows = RowsView();
+    // Positions below these have their right and upper neighbours inside.
+    const auto lastX = static_cast<float>(header.biWidth - 1);
+    const auto lastY = static_cast<float>(header.biHeight - 1);
     for (int32_t j = 0; j < newHeight; ++j) {
         state.progress = static_cast<int32_t>(100ll * j / newHeight);
         if (state.cancelRequest != 0)
             break;
         const float y = sy + static_cast<float>(j);
-        uint8_t* out = rotated.GetPixelRow(static_cast<uint32_t>(j));
+        uint8_t* const out = rotated.GetPixelRow(static_cast<uint32_t>(j));
         for (int32_t i = 0; i < newWidth; ++i) {
             const float x = sx + static_cast<float>(i);
-            const RGBQUAD c = SampleColor(x * t.c + y * t.s + dx, y * t.c - x * t.s + dy, method, mode, fill);
+            const float px = x * t.c + y * t.s + dx;
+            const float py = y * t.c - x * t.s + dy;
+            // Inside, the base index is the truncation of a non-negative position.
+            RGBQUAD c;
+            if (bilinearRows && px >= 0.0f && px < lastX && py >= 0.0f && py < lastY) {
+                const auto xi = static_cast<int64_t>(px);
+                const auto yi = static_cast<int64_t>(py);
+                c = PxBilinearAt(rows, xi, yi, PxBilinearStep(px - static_cast<float>(xi)),
+                                 PxBilinearStep(py - static_cast<float>(yi)));
+            } else {
+                c = SampleColor(px, py, method, mode, fill);
+            }
             if (paletted) {
                 rotated.SetPixelColorUnchecked(i, j, c, alphaPlane != nullptr);
             } else {

@@ -23,6 +23,22 @@ int32_t Saturated(int64_t v)
     return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
 }
 
+// Calls visit (x, y) for every selected pixel of the area, row by row with
+// progress, until a cancel request.
+template <class Visit> void ForEachSelectedPixel(PxImage& image, const RECT& area, Visit visit)
+{
+    const int32_t rows = std::max<int32_t>(area.top - area.bottom, 1);
+    for (int32_t y = area.bottom; y < area.top; ++y) {
+        image.SetProgressValue(static_cast<int32_t>(100ll * (y - area.bottom) / rows));
+        if (image.GetCancelRequest() != 0)
+            return;
+        for (int32_t x = area.left; x < area.right; ++x) {
+            if (image.IsSelectedUnchecked(x, y))
+                visit(x, y);
+        }
+    }
+}
+
 } // namespace
 
 bool PxImage::StartWorkingCopy(PxImage& work, const char* refusal)
@@ -64,23 +80,14 @@ bool PxImage::Shear(float xGain, float yGain, int32_t xPivot, int32_t yPivot, bo
                                                       : nullptr))
         return false;
 
-    const RECT area = GetWorkArea();
-    const int32_t rows = std::max<int32_t>(area.top - area.bottom, 1);
-    for (int32_t y = area.bottom; y < area.top; ++y) {
-        state.progress = static_cast<int32_t>(100ll * (y - area.bottom) / rows);
-        if (state.cancelRequest != 0)
-            break;
-        for (int32_t x = area.left; x < area.right; ++x) {
-            if (!IsSelectedUnchecked(x, y))
-                continue;
-            const float nx = static_cast<float>(x) + xGain * static_cast<float>(static_cast<int64_t>(y) - yPivot);
-            const float ny = static_cast<float>(y) + yGain * static_cast<float>(static_cast<int64_t>(x) - xPivot);
-            if (interpolate)
-                work.SetPixelColor(x, y, SampleColor(nx, ny, SAMPLE_BILINEAR, EDGE_BACKGROUND, nullptr), true);
-            else
-                CopyPixelFrom(work, x, y, PxTruncToInt(nx), PxTruncToInt(ny));
-        }
-    }
+    ForEachSelectedPixel(*this, GetWorkArea(), [&](int32_t x, int32_t y) {
+        const float nx = static_cast<float>(x) + xGain * static_cast<float>(static_cast<int64_t>(y) - yPivot);
+        const float ny = static_cast<float>(y) + yGain * static_cast<float>(static_cast<int64_t>(x) - xPivot);
+        if (interpolate)
+            work.SetPixelColor(x, y, SampleColor(nx, ny, SAMPLE_BILINEAR, EDGE_BACKGROUND, nullptr), true);
+        else
+            CopyPixelFrom(work, x, y, PxTruncToInt(nx), PxTruncToInt(ny));
+    });
     return TakeOver(work, true);
 }
 
@@ -105,45 +112,37 @@ bool PxImage::RadialDistort(int32_t type, int32_t radius, float coefficient)
     }
     const auto fRadius = static_cast<float>(radius);
 
-    const int32_t rows = std::max<int32_t>(area.top - area.bottom, 1);
-    for (int32_t y = area.bottom; y < area.top; ++y) {
-        state.progress = static_cast<int32_t>(100ll * (y - area.bottom) / rows);
-        if (state.cancelRequest != 0)
-            break;
-        for (int32_t x = area.left; x < area.right; ++x) {
-            if (!IsSelectedUnchecked(x, y))
-                continue;
-            const auto dx = static_cast<float>(xm - x);
-            const auto dy = static_cast<float>(ym - y);
-            const float r = std::sqrt(dx * dx + dy * dy);
-            int32_t sx = -1, sy = -1;
-            if (r < fRadius) {
-                float angle = std::atan2(dy, dx);
-                float rho = 1.0f;
-                bool polar = true;
-                if (type == 0) {
-                    rho = r * r / fRadius;
-                } else if (type == 1) {
-                    rho = std::sqrt(r * fRadius);
-                } else if (type == 2) {
-                    rho = r;
-                    angle += r / coefficient;
-                } else if (type == 3) {
-                    polar = false;
-                    sx = PxTruncToInt(std::fabs(angle * static_cast<float>(area.right) / 6.2831852f));
-                    sy = PxTruncToInt(std::fabs(static_cast<float>(area.top) * r / fRadius));
-                } else if (type >= 4) {
-                    polar = false;
-                    sx = x + (x % 32) - 16;
-                    sy = y;
-                }
-                if (polar) {
-                    sx = Saturated(static_cast<int64_t>(xm) + PxTruncToInt(std::cos(angle) * rho));
-                    sy = Saturated(static_cast<int64_t>(ym) - PxTruncToInt(std::sin(angle) * rho));
-                }
+    ForEachSelectedPixel(*this, area, [&](int32_t x, int32_t y) {
+        const auto dx = static_cast<float>(xm - x);
+        const auto dy = static_cast<float>(ym - y);
+        const float r = std::sqrt(dx * dx + dy * dy);
+        int32_t sx = -1, sy = -1; // outside the circle: what lies outside the image
+        if (r < fRadius) {
+            float angle = std::atan2(dy, dx);
+            float rho = 1.0f;
+            bool polar = true;
+            if (type == 0) {
+                rho = r * r / fRadius;
+            } else if (type == 1) {
+                rho = std::sqrt(r * fRadius);
+            } else if (type == 2) {
+                rho = r;
+                angle += r / coefficient;
+            } else if (type == 3) {
+                polar = false;
+                sx = PxTruncToInt(std::fabs(angle * static_cast<float>(area.right) / 6.2831852f));
+                sy = PxTruncToInt(std::fabs(static_cast<float>(area.top) * r / fRadius));
+            } else if (type >= 4) {
+                polar = false;
+                sx = x + (x % 32) - 16;
+                sy = y;
             }
-            CopyPixelFrom(work, x, y, sx, sy);
+            if (polar) {
+                sx = Saturated(static_cast<int64_t>(xm) + PxTruncToInt(std::cos(angle) * rho));
+                sy = Saturated(static_cast<int64_t>(ym) - PxTruncToInt(std::sin(angle) * rho));
+            }
         }
-    }
+        CopyPixelFrom(work, x, y, sx, sy);
+    });
     return TakeOver(work, true);
 }

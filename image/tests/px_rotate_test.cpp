@@ -98,6 +98,29 @@ TEST(PxRotate, SampledSizesAndUncoveredCorners)
     EXPECT_FALSE(paletted.RotateSampled(NAN, nullptr, SAMPLE_BILINEAR, EDGE_COLOR));
 }
 
+// Turning in place of its own size, every pixel is the point sample at the
+// turned position: the row loop's bilinear mixing gives SampleColor's bytes.
+TEST(PxRotate, SampledPixelsAreThePointSamples)
+{
+    PxImage image(17, 13, 24, 0);
+    FillPattern(image, true);
+    for (PxSampleMethod method : {SAMPLE_BILINEAR, SAMPLE_MITCHELL}) {
+        PxImage turned;
+        ASSERT_TRUE(image.RotateSampled(30, &turned, method, EDGE_MIRROR, nullptr, false, true));
+        const float a = static_cast<float>(std::acos(0.0)) * -30.0f / 90.0f;
+        const float c = std::cos(a), s = std::sin(a);
+        for (int32_t j = 0; j < 13; ++j) {
+            for (int32_t i = 0; i < 17; ++i) {
+                const float x = -17 * 0.5f + static_cast<float>(i);
+                const float y = -13 * 0.5f + static_cast<float>(j);
+                const RGBQUAD expected =
+                    image.SampleColor(x * c + y * s + 17 * 0.5f, y * c - x * s + 13 * 0.5f, method, EDGE_MIRROR);
+                ASSERT_TRUE(SameQuad(turned.GetPixelColor(i, j, true), expected)) << method << " at " << i << "," << j;
+            }
+        }
+    }
+}
+
 TEST(PxRotate, RotatedCrops)
 {
     PxImage image(20, 20, 24, 0);
@@ -151,8 +174,9 @@ TEST(PxRadialDistort, InsideTheCircleOnly)
     for (int32_t y = 0; y < 100; y += 3) {
         for (int32_t x = 0; x < 100; x += 3) {
             const float r = std::hypot(50.0f - x, 50.0f - y);
-            if (r >= 10.0f)
+            if (r >= 10.0f) {
                 ASSERT_TRUE(SameQuad(distorted.GetPixelColor(x, y), outside)) << x << "," << y;
+            }
         }
     }
     EXPECT_TRUE(SameQuad(distorted.GetPixelColor(50, 50), image.GetPixelColor(50, 50)));
