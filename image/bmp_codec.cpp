@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <string_view>
 
 #include "image/bmp_rle.h"
 #include "image/px_codec.h"
@@ -17,6 +16,8 @@ constexpr uint32_t kFileHeaderSize = 14;
 constexpr uint32_t kCoreHeaderSize = 12;
 constexpr uint32_t kInfoHeaderSize = 40;
 constexpr uint32_t kOs2HeaderSize = 64;
+// Cancel request -1 stops the decode with this text, yet counts as success.
+const char* const kDimensionsReturned = "output dimensions returned";
 
 uint16_t read16(const uint8_t* p)
 {
@@ -175,8 +176,7 @@ bool PxImageBMP::Decode(PxFile* stream)
         return true;
     if (*failure != '\0')
         SetErrorText(failure);
-    // Cancel request -1 stops with a text but counts as success.
-    return failure == std::string_view{"output dimensions returned"};
+    return failure == kDimensionsReturned;
 }
 
 const char* PxImageBMP::DecodeSteps(PxFile* stream)
@@ -204,7 +204,7 @@ const char* PxImageBMP::DecodeSteps(PxFile* stream)
         header.biWidth = info.biWidth;
         header.biHeight = info.biHeight;
         SetFormatId(PXIMAGE_FORMAT_BMP);
-        return "output dimensions returned";
+        return kDimensionsReturned;
     }
     if (!isSupportedBitCount(info.biBitCount))
         return "bit count not supported";
