@@ -99,7 +99,9 @@ TEST(ExifParser, BrokenBlocksAreRefusedWithTheirReason)
     Bytes badFormat = good;
     badFormat[18] = 13;
     Bytes badOffset = good;
-    badOffset[27] = 0xF0; // the rational's offset points past the data
+    badOffset[27] = 0xF0;        // the rational's offset points past the data
+    Bytes wrappingOffset = good; // 0xFFFFFFF8 + 8 bytes wraps to 0 in 32 bits
+    wrappingOffset[24] = 0xF8, wrappingOffset[25] = wrappingOffset[26] = wrappingOffset[27] = 0xFF;
     Bytes badHeader = good;
     badHeader[4] = 'x';
     Bytes badStart = good;
@@ -114,6 +116,7 @@ TEST(ExifParser, BrokenBlocksAreRefusedWithTheirReason)
         {"directory", oversizedDirectory, "Illegally sized directory"},
         {"format", badFormat, "Illegal format code in EXIF dir"},
         {"offset", badOffset, "Illegal pointer offset value in EXIF."},
+        {"wrapping offset", wrappingOffset, "Illegal pointer offset value in EXIF."},
         {"header", badHeader, "Incorrect Exif header"},
         {"start", badStart, "Invalid Exif start (1)"},
     };
