@@ -79,6 +79,23 @@ TEST(DeviceDrawing, PaintAtOwnSizeAndDoubled)
         for (int32_t x = 0; x < 10; ++x)
             EXPECT_TRUE(SameQuad(device.At(x, y), shown(image, x / 2, y / 2))) << x << "," << y;
 
+    // The same through StretchToDevice; with smoothing, the doubled edge
+    // between a black and a white pixel gets grey levels in between.
+    device.Fill(0);
+    ASSERT_EQ(image.StretchToDevice(device.dc(), 0, 0, 10, 8), 1);
+    EXPECT_TRUE(SameQuad(device.At(3, 5), shown(image, 1, 2)));
+    PxImage edge(2, 1, 24, PXIMAGE_FORMAT_NONE);
+    edge.SetPixelColor(0, 0, Bgr(0, 0, 0));
+    edge.SetPixelColor(1, 0, Bgr(255, 255, 255));
+    device.Fill(0);
+    ASSERT_EQ(edge.Paint(device.dc(), 0, 0, 8, 1, nullptr, true), 1);
+    int32_t between = 0;
+    for (int32_t x = 0; x < 8; ++x)
+        between += device.At(x, 0).rgbRed > 20 && device.At(x, 0).rgbRed < 235;
+    EXPECT_GE(between, 2);
+    EXPECT_LT(device.At(0, 0).rgbRed, 20);
+    EXPECT_GT(device.At(7, 0).rgbRed, 235);
+
     PxImage empty;
     EXPECT_EQ(empty.Paint(device.dc(), 0, 0), 0);
     EXPECT_EQ(image.Paint(nullptr, 0, 0), 0);
