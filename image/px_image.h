@@ -391,6 +391,15 @@ public:
     bool ProbeFormat(PxFile* stream, uint32_t formatId);
     bool ProbeFormatInMemory(const uint8_t* bytes, uint32_t size, uint32_t formatId);
 
+    // ---- snapshot: the whole image flat in one buffer (image/px_snapshot.cpp) ----
+    // Bytes WriteSnapshot writes (0 without pixels).
+    size_t GetSnapshotSize() const;
+    // Writes GetSnapshotSize() bytes into the buffer; the bytes written.
+    size_t WriteSnapshot(uint8_t* buffer) const;
+    // Rebuilds the image from a snapshot of `size` bytes; the bytes consumed,
+    // or 0 (and no pixels) for a snapshot that does not hold together.
+    size_t ReadSnapshot(const uint8_t* buffer, size_t size);
+
 #ifdef _WIN32
     bool LoadFromResource(HRSRC resource, uint32_t formatId, HMODULE module);
 
@@ -400,6 +409,31 @@ public:
     HGLOBAL CopyToGlobalMemory() const;
     bool ImportGlobalMemory(HGLOBAL packedDib);
     HBITMAP MakeDibSection(HDC deviceContext = nullptr) const;
+
+    // ---- drawing on devices (image/win_device_drawing.cpp) --------------------------
+    // 1 when drawn, 0 without pixels, device context or (but for
+    // StretchToDevice) the enabled flag; a size below 0 means the image's own.
+    int32_t Paint(HDC dc, int32_t x, int32_t y, int32_t cx = -1, int32_t cy = -1, const RECT* clip = nullptr,
+                  bool smooth = false);
+    int32_t Paint(HDC dc, const RECT& rect, const RECT* clip = nullptr, bool smooth = false);
+    int32_t PaintMasked(HDC dc, int32_t x, int32_t y, int32_t cx = -1, int32_t cy = -1);
+    int32_t PaintMasked(HDC dc, const RECT& rect);
+    int32_t StretchToDevice(HDC dc, int32_t x, int32_t y, int32_t cx, int32_t cy, DWORD rop = SRCCOPY);
+    int32_t StretchToDevice(HDC dc, const RECT& rect, DWORD rop = SRCCOPY);
+    int32_t PaintTiled(HDC dc, const RECT* rect);
+    int32_t FillWithPattern(HDC dc, int32_t x, int32_t y);
+    bool PaintLayers(HDC dc, int32_t x, int32_t y, int32_t cx = -1, int32_t cy = -1, const RECT* clip = nullptr,
+                     bool smooth = false);
+    bool PaintLayers(HDC dc, const RECT& rect, const RECT* clip = nullptr, bool smooth = false);
+
+    // ---- text into the pixels (image/win_text_drawing.cpp) ----------------------------
+    // The text's bottom-left corner at (x, y from the top); 1 (also without
+    // pixels), 0 when no device context can be had.
+    int32_t RenderText(HDC dc, int32_t x, int32_t y, const wchar_t* text, RGBQUAD color, const wchar_t* face,
+                       int32_t height, int32_t weight, bool italic, bool underline, bool setAlpha = false);
+    static void InitTextBoxInfo(struct PxTextBoxInfo* info);
+    // -1 without pixels, 0 when no device context can be had, else 1.
+    int32_t RenderTextBox(HDC dc, int32_t x, int32_t y, const struct PxTextBoxInfo* info, bool setAlpha = false);
 #endif
 
 protected:
@@ -446,6 +480,10 @@ protected:
     void CopyPixelFrom(PxImage& to, int32_t x, int32_t y, int32_t sx, int32_t sy) const;
     // The raw rows and alpha plane for the samplers' fast paths (24-bit only).
     PxRowsView RowsView() const;
+
+    // snapshot reading, one image and its layers and frames
+    bool ReadSnapshotPart(struct PxSnapshotReader& reader, int nesting);
+    bool ReadSnapshotImages(struct PxSnapshotReader& reader, int nesting, int32_t count, bool asLayers);
 
     uint8_t* dibBlock;       // header, palette, pixel rows; from malloc
     BITMAPINFOHEADER header; // the working copy of the block's header

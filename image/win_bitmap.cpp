@@ -8,27 +8,12 @@
 #include "image/bgrx_rows.h"
 #include "image/dib_reader.h"
 #include "image/px_image.h"
+#include "image/win_gdi.h"
 
 namespace
 {
 
-// The screen's device context for the calling thread, released on scope exit.
-class ScreenDc
-{
-public:
-    ScreenDc() : dc(GetDC(nullptr)) {}
-    ~ScreenDc()
-    {
-        if (dc != nullptr)
-            ReleaseDC(nullptr, dc);
-    }
-    ScreenDc(const ScreenDc&) = delete;
-    ScreenDc& operator=(const ScreenDc&) = delete;
-    HDC get() const { return dc; }
-
-private:
-    HDC dc;
-};
+using px_gdi::ScreenDc;
 
 // The depth PxImage::Create makes of a bitmap's depth.
 uint32_t imageDepth(uint32_t bitsPerPixel)

@@ -13,6 +13,8 @@ echo "== built in $(( $(date +%s) - t0 )) s"
 
 # libjpeg-turbo's own test images for the JPEG decoder's comparison with djpeg.
 TAV_JPEG_TESTIMAGES=$("$root/scripts/jpeg-testimages.sh") && export TAV_JPEG_TESTIMAGES
+# libpng's own test images for the PNG decoder's comparison with libpng.
+TAV_PNG_TESTIMAGES=$("$root/scripts/png-testimages.sh") && export TAV_PNG_TESTIMAGES
 
 # One virtual display for every Windows test, so xclip and the programs share
 # the X clipboard.

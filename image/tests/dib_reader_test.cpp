@@ -75,7 +75,7 @@ TEST(PackedDib, TopDownRowsAreFlippedSoTheFirstSourceRowIsTheTop)
 
 TEST(PackedDib, BitFieldAndSixteenBitForms)
 {
-    // 5-5-5 without masks: 0x7FFF is 248 in every channel.
+    // 5-5-5 without masks: each 5-bit channel scales to 0..255, so 0x7FFF is white.
     Bytes words;
     put16(words, 0x7FFF);
     put16(words, 0x001F);
@@ -83,8 +83,8 @@ TEST(PackedDib, BitFieldAndSixteenBitForms)
     Bytes dib = infoDib(2, 1, 16, BI_RGB, {}, words);
     ASSERT_TRUE(PxImportPackedDib(rgb555, dib.data(), dib.size()));
     EXPECT_EQ(rgb555.GetBitsPerPixel(), 24u);
-    EXPECT_EQ(colorAt(rgb555, 0, 0), (Bgr{248, 248, 248}));
-    EXPECT_EQ(colorAt(rgb555, 1, 0), (Bgr{248, 0, 0}));
+    EXPECT_EQ(colorAt(rgb555, 0, 0), (Bgr{255, 255, 255}));
+    EXPECT_EQ(colorAt(rgb555, 1, 0), (Bgr{255, 0, 0}));
 
     // What Wine puts on the clipboard as CF_DIB: 32 bits, BI_BITFIELDS, masks after the header.
     Bytes masks;
@@ -138,7 +138,7 @@ TEST(PackedDib, RunLengthData)
     EXPECT_EQ(Bytes(bottom, bottom + 4), (Bytes{7, 7, 7, 7}));
     EXPECT_EQ(Bytes(top, top + 4), (Bytes{9, 9, 0, 0}));
 
-    // A run past the row's end stops decoding; nothing is written past the rows.
+    // A run past the row's end stops decoding (BMP files cut it instead); nothing is written past the rows.
     dib = infoDib(4, 1, 8, BI_RLE8, palette, {2, 5, 200, 6, 2, 7});
     PxImage overlong;
     ASSERT_TRUE(PxImportPackedDib(overlong, dib.data(), dib.size()));
