@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "image/px_image_state.h"
+#include "image/px_processing_types.h"
 #include "image/win_types.h"
 
 class PxFile;
@@ -216,6 +217,61 @@ public:
     bool FlipVertical(bool flipSelection = true, bool flipAlpha = true);
     bool ConvertToGray();
     bool InvertColors();
+
+    // ---- colour spaces and channel planes ----------------------------------------
+    // Packed conversions; the components sit in the red, green, blue bytes.
+    static RGBQUAD RgbToHsl(RGBQUAD color);
+    static RGBQUAD HslToRgb(RGBQUAD color);
+    static RGBQUAD HslColorRefToRgb(COLORREF color);
+    static RGBQUAD RgbToYuv(RGBQUAD color);
+    static RGBQUAD YuvToRgb(RGBQUAD color);
+    static RGBQUAD RgbToYiq(RGBQUAD color);
+    static RGBQUAD YiqToRgb(RGBQUAD color);
+    static RGBQUAD RgbToXyz(RGBQUAD color);
+    static RGBQUAD XyzToRgb(RGBQUAD color);
+    static float HueToChannel(float m1, float m2, float hue);
+    bool ConvertColorSpace(PxColorSpace destination, PxColorSpace source);
+    bool ExtractRgbChannels(PxImage* first, PxImage* second, PxImage* third);
+    bool ExtractHslChannels(PxImage* first, PxImage* second, PxImage* third);
+    bool ExtractYuvChannels(PxImage* first, PxImage* second, PxImage* third);
+    bool ExtractYiqChannels(PxImage* first, PxImage* second, PxImage* third);
+    bool ExtractXyzChannels(PxImage* first, PxImage* second, PxImage* third);
+    bool ExtractCmykChannels(PxImage* c, PxImage* m, PxImage* y, PxImage* k);
+    bool MergeChannels(PxImage* first, PxImage* second, PxImage* third, PxImage* alpha, PxColorSpace space);
+    void SetHuePalette(float correction);
+    bool ApplyHueSaturation(uint8_t hue, uint8_t saturation, float blend);
+    bool Saturate(int32_t amount, PxColorSpace space);
+
+    // ---- tone operations and lookup tables ---------------------------------------
+    // table[k] is the output for input value k (256 entries).
+    bool ApplyLookupTable(const uint8_t* table);
+    bool ApplyChannelTables(const uint8_t* red, const uint8_t* green, const uint8_t* blue, const uint8_t* alpha);
+    bool AdjustBrightnessContrast(int32_t brightness, int32_t contrast);
+    bool ApplyGamma(float gamma);
+    bool ApplyGammaPerChannel(float red, float green, float blue);
+    bool ShiftChannels(int32_t red, int32_t green, int32_t blue);
+    bool SolarizeAbove(uint8_t level, bool linked);
+    float MeanGrayLevel();
+    bool AddNoise(int32_t level);
+    bool ReduceRedEye();
+
+    // ---- Fourier transforms --------------------------------------------------------
+    static bool IsPowerOfTwo(int32_t n);
+    // In place over 2^m points; direction 1 is forward and scaled by 1 / n.
+    static bool FourierRadix2(int32_t direction, int32_t m, double* x, double* y);
+    // The n^2 sum; x2, y2 are scratch of n doubles, the result lands in x1, y1.
+    static bool FourierDirect(int32_t direction, int32_t n, double* x1, double* y1, double* x2, double* y2);
+    bool Fourier2D(PxImage* realSource, PxImage* imaginarySource, PxImage* realDestination,
+                   PxImage* imaginaryDestination, int32_t direction, bool forcePowerOfTwo, bool magnitude);
+
+    // ---- neighbourhood filters (K x K windows) -----------------------------------
+    bool ConvolveKernel(const int32_t* kernel, int32_t size, int32_t divisor, int32_t offset);
+    bool MinimumFilter(int32_t size);
+    bool MaximumFilter(int32_t size);
+    bool EdgeByRange(int32_t size);
+    bool ContourFilter();
+    bool MedianFilter(int32_t size);
+    bool JitterPixels(int32_t radius);
 
     // ---- formats and codecs -----------------------------------------------------
     static uint32_t FormatIndexFromId(uint32_t formatId);

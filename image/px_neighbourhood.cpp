@@ -1,0 +1,426 @@
+// Neighbourhood filters: convolution with an integer kernel, minimum, maximum
+// and range over a K x K window, the contour measure, the luminance median
+// and random pixel displacement. Each reads the unchanged image, builds its
+// result in a copy (pixels, selection, alpha) and moves the copy in; only
+// the selected pixels of the work region change. A window of K reaches K / 2
+// pixels back and K - K / 2 - 1 forward; pixels outside the image are
+// skipped, so sums near the border are renormalised to the weights inside.
+//
+// Refused: no pixels; a window below 1 or a null kernel ("<operation>:
+// invalid window"); a copy or buffer that cannot be made (its text, or
+// "<operation>: can't allocate memory"). Windows larger than twice the
+// image's longer side plus one cover the whole image and are cut to that
+// size, which gives the same pixels without buffers that wrap.
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "image/px_channel_rows.h"
+#include "image/px_processing.h"
+
+namespace
+{
+
+struct Reach {
+    int32_t back;
+    int32_t forward;
+};
+
+Reach ReachOf(int32_t k)
+{
+    return Reach{k / 2, k - k / 2 - 1};
+}
+
+int32_t CoveringWindow(const PxImage& image, int32_t k)
+{
+    const int64_t covering = 2 * static_cast<int64_t>(std::max(image.GetWidth(), image.GetHeight())) + 1;
+    return static_cast<int32_t>(std::min<int64_t>(k, covering));
+}
+
+// Runs `fillRow(y, out)` for every row of the work region and writes the
+// selected pixels of `out` (bytesPerPixel per column, from column 0) into a
+// copy of the image, which then replaces it. Progress and cancel per row.
+template <typename FillRow>
+bool RunRowFilter(PxImage& image, const PxChannelRows& rows, const char* allocationText, FillRow fillRow)
+{
+    PxImage copy(image);
+    if (!copy.HasPixels()) {
+        image.SetErrorText(copy.GetErrorText());
+        return false;
+    }
+    auto out = PxAllocate<uint8_t>(static_cast<uint64_t>(rows.width) * rows.bytesPerPixel);
+    if (out == nullptr) {
+        image.SetErrorText(allocationText);
+        return false;
+    }
+    const PxRegion region = PxWorkRegion(image);
+    for (int32_t y = region.bottom; y < region.top && !PxCancelled(image); ++y) {
+        PxReportProgress(image, y - region.bottom, region.Rows());
+        fillRow(y, region.left, region.right, out.get());
+        for (int32_t x = region.left; x < region.right; ++x) {
+            if (image.IsSelectedUnchecked(x, y))
+                PxWriteChannelPixel(copy, rows, x, y, out.get() + static_cast<size_t>(x) * rows.bytesPerPixel);
+        }
+    }
+    return image.TakeOver(copy, true);
+}
+
+bool ReadRowsOrFail(PxImage& image, PxChannelRows& rows, const char* allocationText)
+{
+    if (PxReadChannelRows(image, rows))
+        return true;
+    image.SetErrorText(allocationText);
+    return false;
+}
+
+// The window's per-byte extremes along rows: dst[x] = op over source[x - back
+// .. x + forward] clipped to the row, for every byte of a pixel.
+template <typename Op>
+void ExtremeAlongRow(const uint8_t* source, uint8_t* target, int32_t width, int32_t b, Reach reach, Op op)
+{
+    for (int32_t x = 0; x < width; ++x) {
+        const bool inner = x >= reach.back && x + reach.forward < width;
+        if (inner)
+            continue;
+        const int32_t lo = std::max(0, x - reach.back);
+        const int32_t hi = std::min(width - 1, x + reach.forward);
+        for (int32_t c = 0; c < b; ++c) {
+            uint8_t v = source[lo * b + c];
+            for (int32_t i = lo + 1; i <= hi; ++i)
+                v = op(v, source[i * b + c]);
+            target[x * b + c] = v;
+        }
+    }
+    // Inner columns: contiguous bytes, one shifted pass per window offset.
+    const int32_t first = reach.back;
+    const int32_t last = width - reach.forward; // exclusive
+    if (first >= last)
+        return;
+    const size_t begin = static_cast<size_t>(first) * b;
+    const size_t end = static_cast<size_t>(last) * b;
+    memcpy(target + begin, source + begin - static_cast<size_t>(reach.back) * b, end - begin);
+    for (int32_t d = -reach.back + 1; d <= reach.forward; ++d) {
+        const ptrdiff_t shift = static_cast<ptrdiff_t>(d) * b;
+        for (size_t i = begin; i < end; ++i)
+            target[i] = op(target[i], source[static_cast<ptrdiff_t>(i) + shift]);
+    }
+}
+
+// Minimum and maximum over the clipped window, computed separably (the
+// clipped window is a rectangle, so rows then columns give the same result).
+template <typename Op> bool ExtremeFilter(PxImage& image, int32_t k, const char* name, Op op, bool range)
+{
+    if (!image.HasPixels())
+        return false;
+    std::string allocationText = std::string(name) + ": can't allocate memory";
+    if (k < 1) {
+        image.SetErrorText((std::string(name) + ": invalid window").c_str());
+        return false;
+    }
+    const Reach reach = ReachOf(CoveringWindow(image, k));
+    PxChannelRows rows;
+    if (!ReadRowsOrFail(image, rows, allocationText.c_str()))
+        return false;
+    const int32_t b = rows.bytesPerPixel;
+    const size_t lineBytes = static_cast<size_t>(rows.width) * b;
+    const uint64_t planeBytes = static_cast<uint64_t>(lineBytes) * static_cast<uint32_t>(rows.height);
+    auto low = PxAllocate<uint8_t>(planeBytes);
+    auto high = range ? PxAllocate<uint8_t>(planeBytes) : nullptr;
+    if (low == nullptr || (range && high == nullptr)) {
+        image.SetErrorText(allocationText.c_str());
+        return false;
+    }
+    auto minOp = [](uint8_t a, uint8_t v) { return std::min(a, v); };
+    auto maxOp = [](uint8_t a, uint8_t v) { return std::max(a, v); };
+    for (int32_t y = 0; y < rows.height; ++y) {
+        if (range) {
+            ExtremeAlongRow(rows.Row(y), low.get() + y * lineBytes, rows.width, b, reach, minOp);
+            ExtremeAlongRow(rows.Row(y), high.get() + y * lineBytes, rows.width, b, reach, maxOp);
+        } else {
+            ExtremeAlongRow(rows.Row(y), low.get() + y * lineBytes, rows.width, b, reach, op);
+        }
+    }
+    auto fill = [&](int32_t y, int32_t, int32_t, uint8_t* out) {
+        const int32_t lo = std::max(0, y - reach.back);
+        const int32_t hi = std::min(rows.height - 1, y + reach.forward);
+        if (!range) {
+            memcpy(out, low.get() + lo * lineBytes, lineBytes);
+            for (int32_t r = lo + 1; r <= hi; ++r) {
+                const uint8_t* line = low.get() + r * lineBytes;
+                for (size_t i = 0; i < lineBytes; ++i)
+                    out[i] = op(out[i], line[i]);
+            }
+            return;
+        }
+        std::vector<uint8_t> lowest(low.get() + lo * lineBytes, low.get() + (lo + 1) * lineBytes);
+        memcpy(out, high.get() + lo * lineBytes, lineBytes);
+        for (int32_t r = lo + 1; r <= hi; ++r) {
+            const uint8_t* lowLine = low.get() + r * lineBytes;
+            const uint8_t* highLine = high.get() + r * lineBytes;
+            for (size_t i = 0; i < lineBytes; ++i) {
+                lowest[i] = std::min(lowest[i], lowLine[i]);
+                out[i] = std::max(out[i], highLine[i]);
+            }
+        }
+        for (size_t i = 0; i < lineBytes; ++i)
+            out[i] = static_cast<uint8_t>(255 - (out[i] - lowest[i]));
+    };
+    return RunRowFilter(image, rows, allocationText.c_str(), fill);
+}
+
+// offset + v, offset + v / divisor or offset + v x total / (divisor x wsum),
+// truncating; products that leave 64 bits are taken in double precision.
+uint8_t ConvolutionOutput(int64_t v, int64_t wsum, int64_t total, int32_t divisor, int32_t offset)
+{
+    if (divisor == 0 || wsum == 0)
+        return PxSaturateByte(static_cast<double>(offset) + static_cast<double>(v));
+    int64_t quotient;
+    if (wsum == total) {
+        quotient = v / divisor;
+    } else {
+        int64_t numerator;
+        int64_t denominator;
+        if (__builtin_mul_overflow(v, total, &numerator) || __builtin_mul_overflow(wsum, divisor, &denominator)) {
+            const double q = static_cast<double>(v) * static_cast<double>(total) /
+                             (static_cast<double>(divisor) * static_cast<double>(wsum));
+            return PxSaturateByte(static_cast<double>(offset) + std::trunc(q));
+        }
+        quotient = numerator / denominator;
+    }
+    return PxClampByte(std::max<int64_t>(std::min<int64_t>(quotient, INT64_MAX / 2), INT64_MIN / 2) + offset);
+}
+
+} // namespace
+
+bool PxImage::ConvolveKernel(const int32_t* kernel, int32_t size, int32_t divisor, int32_t offset)
+{
+    if (dibBlock == nullptr)
+        return false;
+    if (kernel == nullptr || size < 1) {
+        SetErrorText("ConvolveKernel: invalid window");
+        return false;
+    }
+    const char* allocationText = "ConvolveKernel: can't allocate memory";
+    const uint64_t entries = static_cast<uint64_t>(size) * static_cast<uint32_t>(size);
+    int64_t total = 0;
+    int64_t largest = 0;
+    for (uint64_t i = 0; i < entries; ++i) {
+        total += kernel[i];
+        largest = std::max<int64_t>(largest, kernel[i] < 0 ? -static_cast<int64_t>(kernel[i]) : kernel[i]);
+    }
+    PxChannelRows rows;
+    if (!ReadRowsOrFail(*this, rows, allocationText))
+        return false;
+    const Reach reach = ReachOf(size);
+    const int32_t b = rows.bytesPerPixel;
+    const int32_t width = rows.width;
+    const int32_t height = rows.height;
+    // Inner pixels (whole window inside) sum in 32-bit lanes when no sum can
+    // leave them.
+    const bool narrow = static_cast<double>(largest) * 255.0 * static_cast<double>(entries) < 2147483647.0;
+    std::vector<int32_t> lane(narrow ? static_cast<size_t>(width) * b : 0);
+
+    auto fill = [&](int32_t y, int32_t left, int32_t right, uint8_t* out) {
+        const bool innerRow = y - reach.back >= 0 && y + reach.forward < height;
+        const int32_t firstInner = reach.back;
+        const int32_t lastInner = width - reach.forward; // exclusive
+        if (narrow && innerRow && firstInner < lastInner) {
+            const size_t begin = static_cast<size_t>(firstInner) * b;
+            const size_t end = static_cast<size_t>(lastInner) * b;
+            std::fill(lane.begin(), lane.end(), 0);
+            for (int32_t dy = -reach.back; dy <= reach.forward; ++dy) {
+                const uint8_t* line = rows.Row(y + dy);
+                const int32_t* weights = kernel + static_cast<size_t>(dy + reach.back) * size;
+                for (int32_t dx = -reach.back; dx <= reach.forward; ++dx) {
+                    const int32_t w = weights[dx + reach.back];
+                    if (w == 0)
+                        continue;
+                    const ptrdiff_t shift = static_cast<ptrdiff_t>(dx) * b;
+                    int32_t* acc = lane.data();
+                    for (size_t i = begin; i < end; ++i)
+                        acc[i] += w * line[static_cast<ptrdiff_t>(i) + shift];
+                }
+            }
+            for (size_t i = begin; i < end; ++i)
+                out[i] = ConvolutionOutput(lane[i], total, total, divisor, offset);
+        }
+        for (int32_t x = left; x < right; ++x) {
+            if (narrow && innerRow && x >= firstInner && x < lastInner)
+                continue;
+            for (int32_t c = 0; c < b; ++c) {
+                int64_t v = 0;
+                int64_t wsum = 0;
+                for (int32_t dy = -reach.back; dy <= reach.forward; ++dy) {
+                    const int32_t yy = y + dy;
+                    if (yy < 0 || yy >= height)
+                        continue;
+                    const uint8_t* line = rows.Row(yy);
+                    const int32_t* weights = kernel + static_cast<size_t>(dy + reach.back) * size;
+                    for (int32_t dx = -reach.back; dx <= reach.forward; ++dx) {
+                        const int32_t xx = x + dx;
+                        if (xx < 0 || xx >= width)
+                            continue;
+                        const int64_t w = weights[dx + reach.back];
+                        v += w * line[static_cast<size_t>(xx) * b + c];
+                        wsum += w;
+                    }
+                }
+                out[static_cast<size_t>(x) * b + c] = ConvolutionOutput(v, wsum, total, divisor, offset);
+            }
+        }
+    };
+    return RunRowFilter(*this, rows, allocationText, fill);
+}
+
+bool PxImage::MinimumFilter(int32_t size)
+{
+    return ExtremeFilter(
+        *this, size, "MinimumFilter", [](uint8_t a, uint8_t v) { return std::min(a, v); }, false);
+}
+
+bool PxImage::MaximumFilter(int32_t size)
+{
+    return ExtremeFilter(
+        *this, size, "MaximumFilter", [](uint8_t a, uint8_t v) { return std::max(a, v); }, false);
+}
+
+bool PxImage::EdgeByRange(int32_t size)
+{
+    return ExtremeFilter(
+        *this, size, "EdgeByRange", [](uint8_t a, uint8_t v) { return std::max(a, v); }, true);
+}
+
+bool PxImage::ContourFilter()
+{
+    if (dibBlock == nullptr)
+        return false;
+    const char* allocationText = "ContourFilter: can't allocate memory";
+    PxChannelRows rows;
+    if (!ReadRowsOrFail(*this, rows, allocationText))
+        return false;
+    const int32_t b = rows.bytesPerPixel;
+    auto fill = [&](int32_t y, int32_t left, int32_t right, uint8_t* out) {
+        for (int32_t x = left; x < right; ++x) {
+            for (int32_t c = 0; c < b; ++c) {
+                const int32_t centre = rows.Row(y)[static_cast<size_t>(x) * b + c];
+                int32_t m = 0;
+                // Columns outer, rows inner; m takes the neighbour's value,
+                // not the difference.
+                for (int32_t xx = x - 1; xx <= x + 1; ++xx) {
+                    if (xx < 0 || xx >= rows.width)
+                        continue;
+                    for (int32_t yy = y - 1; yy <= y + 1; ++yy) {
+                        if (yy < 0 || yy >= rows.height)
+                            continue;
+                        const int32_t n = rows.Row(yy)[static_cast<size_t>(xx) * b + c];
+                        if (n - centre > m)
+                            m = n;
+                    }
+                }
+                out[static_cast<size_t>(x) * b + c] = static_cast<uint8_t>(255 - m);
+            }
+        }
+    };
+    return RunRowFilter(*this, rows, allocationText, fill);
+}
+
+bool PxImage::MedianFilter(int32_t size)
+{
+    if (dibBlock == nullptr)
+        return false;
+    if (size < 1) {
+        SetErrorText("MedianFilter: invalid window");
+        return false;
+    }
+    const char* allocationText = "MedianFilter: can't allocate memory";
+    const Reach reach = ReachOf(CoveringWindow(*this, size));
+    const int32_t width = header.biWidth;
+    const int32_t height = header.biHeight;
+    const uint64_t windowArea = static_cast<uint64_t>(std::min<int64_t>(reach.back + reach.forward + 1, width)) *
+                                static_cast<uint64_t>(std::min<int64_t>(reach.back + reach.forward + 1, height));
+
+    // Sort keys: luminance first, then the whole colour (red, green, blue,
+    // alpha), so equal luminances give the same median on every build.
+    auto keys = PxAllocate<uint64_t>(static_cast<uint64_t>(width) * static_cast<uint32_t>(height));
+    auto window = PxAllocate<uint64_t>(windowArea);
+    PxChannelRows rows;
+    if (keys == nullptr || window == nullptr || !PxReadChannelRows(*this, rows)) {
+        SetErrorText(allocationText);
+        return false;
+    }
+    for (int32_t y = 0; y < height; ++y) {
+        for (int32_t x = 0; x < width; ++x) {
+            const RGBQUAD c = GetPixelColorUnchecked(x, y, true);
+            keys[static_cast<size_t>(y) * width + x] =
+                (static_cast<uint64_t>(PxGrayLevel(c)) << 32) | (static_cast<uint32_t>(c.rgbRed) << 24) |
+                (static_cast<uint32_t>(c.rgbGreen) << 16) | (static_cast<uint32_t>(c.rgbBlue) << 8) | c.rgbReserved;
+        }
+    }
+    const int32_t b = rows.bytesPerPixel;
+    auto fill = [&](int32_t y, int32_t left, int32_t right, uint8_t* out) {
+        const int32_t lo = std::max(0, y - reach.back);
+        const int32_t hi = std::min(height - 1, y + reach.forward);
+        for (int32_t x = left; x < right; ++x) {
+            const int32_t x0 = std::max(0, x - reach.back);
+            const int32_t x1 = std::min(width - 1, x + reach.forward);
+            size_t n = 0;
+            for (int32_t yy = lo; yy <= hi; ++yy) {
+                const uint64_t* line = keys.get() + static_cast<size_t>(yy) * width;
+                for (int32_t xx = x0; xx <= x1; ++xx)
+                    window[n++] = line[xx];
+            }
+            std::nth_element(window.get(), window.get() + n / 2, window.get() + n);
+            const uint64_t key = window[n / 2];
+            uint8_t* target = out + static_cast<size_t>(x) * b;
+            if (b == 1) {
+                target[0] = static_cast<uint8_t>(key >> 24); // gray: red = green = blue = index
+            } else {
+                target[0] = static_cast<uint8_t>(key >> 8);
+                target[1] = static_cast<uint8_t>(key >> 16);
+                target[2] = static_cast<uint8_t>(key >> 24);
+            }
+        }
+    };
+    return RunRowFilter(*this, rows, allocationText, fill);
+}
+
+bool PxImage::JitterPixels(int32_t radius)
+{
+    if (dibBlock == nullptr)
+        return false;
+    PxImage copy(*this);
+    if (!copy.HasPixels()) {
+        SetErrorText(copy.GetErrorText());
+        return false;
+    }
+    const PxRegion region = PxWorkRegion(*this);
+    const bool paletted = header.biClrUsed != 0;
+    auto displacement = [radius]() {
+        const double r = PxRandom15();
+        return PxSaturateInt((r / 32767 - 0.5) * 2 * radius);
+    };
+    for (int32_t y = region.bottom; y < region.top && !PxCancelled(*this); ++y) {
+        PxReportProgress(*this, y - region.bottom, region.Rows());
+        for (int32_t x = region.left; x < region.right; ++x) {
+            if (!IsSelectedUnchecked(x, y))
+                continue;
+            const int32_t dx = displacement();
+            const int32_t dy = displacement();
+            int64_t sx = static_cast<int64_t>(x) + dx;
+            int64_t sy = static_cast<int64_t>(y) + dy;
+            if (sx < 0 || sy < 0 || sx >= header.biWidth || sy >= header.biHeight) {
+                sx = x;
+                sy = y;
+            }
+            const auto px = static_cast<int32_t>(sx);
+            const auto py = static_cast<int32_t>(sy);
+            if (paletted)
+                copy.SetPixelIndexUnchecked(x, y, GetPixelIndexUnchecked(px, py));
+            else
+                copy.SetPixelColorUnchecked(x, y, GetPixelColorUnchecked(px, py, false), false);
+            copy.SetAlphaAt(x, y, GetAlphaAt(px, py));
+        }
+    }
+    return TakeOver(copy, true);
+}
