@@ -273,6 +273,15 @@ public:
     bool MedianFilter(int32_t size);
     bool JitterPixels(int32_t radius);
 
+    // ---- thresholds -----------------------------------------------------------------
+    bool ThresholdToMonochrome(uint8_t level);
+    bool ThresholdByMask(PxImage* mask);
+    bool PaintByGrayLevel(uint8_t level, bool above, RGBQUAD color, bool setAlpha);
+    // Method 0 averages the four criteria 1 (within-class variance), 2
+    // (variance-entropy), 3 (maximum entropy), 4 (moment balance); -1 on failure.
+    int32_t OptimalThreshold(int32_t method, const RECT* box, PxImage* mask);
+    bool AdaptiveThreshold(int32_t method, int32_t boxSize, PxImage* mask, int32_t bias, float balance);
+
     // ---- formats and codecs -----------------------------------------------------
     static uint32_t FormatIndexFromId(uint32_t formatId);
     static uint32_t FormatIdFromIndex(uint32_t index);
