@@ -318,7 +318,7 @@ void PxImage::SetHuePalette(float correction)
     // One entry has no spread to share out: it gets hue 0.
     const int32_t step = n > 1 ? 255 / static_cast<int32_t>(n - 1) : 0;
     for (uint32_t i = 0; i < n; ++i) {
-        const int32_t hue = PxSaturateInt(static_cast<double>(step) * (static_cast<float>(i) * correction));
+        const int32_t hue = PxTruncToInt(static_cast<double>(step) * (static_cast<float>(i) * correction));
         SetPaletteEntry(static_cast<uint8_t>(i), HslToRgb(Pack(static_cast<uint8_t>(hue & 0xFF), 240, 120)));
     }
 }

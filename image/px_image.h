@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "image/px_float_geometry.h"
 #include "image/px_image_state.h"
 #include "image/px_processing_types.h"
 #include "image/win_types.h"
@@ -46,7 +47,7 @@ public:
     virtual ~PxImage();
 
     // ---- buffers ------------------------------------------------------------
-    // Allocates a new DIB block (the pixel bytes are not initialised); null on
+    // Allocates a new, zeroed DIB block; null on
     // failure with the reason in the error text. bpp is raised to 1, 4, 8 or 24.
     void* Create(int32_t width, int32_t height, uint32_t bpp, uint32_t formatId);
     // Frees layers, planes and the DIB block; false (nothing freed) for a view.
@@ -206,6 +207,31 @@ public:
     bool GetPaletteAlpha() const { return state.paletteAlpha; }
     void SetPaletteAlpha(bool enabled) { state.paletteAlpha = enabled; }
 
+    // ---- alpha plane: filling, mirroring, extraction, palette alpha -----------
+    void ClearAlpha();
+    void FillAlpha(uint8_t value);
+    void InvertAlpha();
+    bool MirrorAlpha();
+    uint8_t* GetAlphaPointer(int32_t x, int32_t y) const;
+    // An 8-bit gray image of the alpha values, moved into the destination.
+    bool ExtractAlpha(PxImage* destination);
+    bool ExtractPaletteAlpha(PxImage* destination);
+    // Alpha 0 wherever the pixel is transparent (IsTransparentAt).
+    bool AlphaFromTransparency();
+    bool PaletteHasAlpha() const;
+    void ClearPaletteAlpha();
+    // Blends every pixel over the transparent colour and drops the alpha;
+    // paletted images become 24-bit.
+    void FlattenAlpha();
+
+    // ---- layers (owned child images; index 0 first) ----------------------------
+    // A negative index means the last layer.
+    PxImage* GetLayer(int32_t index) const;
+    // A position below 0 or past the end appends.
+    bool AddLayer(int32_t position);
+    bool DeleteLayer(int32_t position);
+    void DeleteAllLayers();
+
     // ---- selection plane (width x height bytes, non-zero selected) ------------
     bool HasSelection() const { return selectionPlane != nullptr; }
     bool IsSelectedUnchecked(int32_t x, int32_t y) const;
@@ -213,10 +239,81 @@ public:
     bool CopySelectionFrom(const PxImage& source);
     bool FlipSelection();
 
+    // ---- selection plane: management, single values, shapes ------------------
+    bool CreateSelection();
+    bool DeleteSelection();
+    bool FillSelection(uint8_t level);
+    bool InvertSelection();
+    // The selection becomes the gray image's indices (8-bit gray, same size).
+    bool SelectionSet(const PxImage& gray);
+    void UpdateSelectionBox();
+    bool MirrorSelection();
+    bool IsSelected(int32_t x, int32_t y) const;
+    uint8_t GetSelectionAt(int32_t x, int32_t y) const;
+    uint8_t GetSelectionAtUnchecked(int32_t x, int32_t y) const;
+    uint8_t* GetSelectionPointer(int32_t x, int32_t y) const;
+    void SetSelectionAt(int32_t x, int32_t y, uint8_t level);
+    bool SelectPixel(int32_t x, int32_t y, uint8_t level);
+    // Corners included, in any order; level 0 deselects.
+    bool SelectRectangle(int32_t left, int32_t top, int32_t right, int32_t bottom, uint8_t level);
+    bool SelectEllipse(int32_t left, int32_t top, int32_t right, int32_t bottom, uint8_t level);
+    // One or more polygons; a point with x = -1 separates them.
+    bool SelectPolygon(const POINT* points, int32_t count, uint8_t level);
+    bool SelectByColor(RGBQUAD color, uint8_t level);
+    bool ExtractSelection(PxImage* destination);
+#ifdef _WIN32
+    bool SelectionToRegion(HRGN* region) const;
+#endif
+
     // ---- flips and colour representation ---------------------------------------
     bool FlipVertical(bool flipSelection = true, bool flipAlpha = true);
     bool ConvertToGray();
     bool InvertColors();
+
+    // ---- flips and quarter turns (null destination: this image) ---------------
+    bool MirrorHorizontal(bool mirrorSelection = true, bool mirrorAlpha = true);
+    bool RotateQuarterCounterclockwise(PxImage* destination = nullptr);
+    bool RotateQuarterClockwise(PxImage* destination = nullptr);
+    bool RotateHalfTurn(PxImage* destination = nullptr);
+
+    // ---- formats and codecs -----------------------------------------------------
+    static uint32_t FormatIndexFromId(uint32_t formatId);
+    static uint32_t FormatIdFromIndex(uint32_t index);
+    static uint32_t GetFormatCount();
+    static uint32_t FormatIdFromExtension(const wchar_t* extension);
+
+    bool Encode(PxFile* stream, uint32_t formatId);
+    // True when encoding cannot start (no stream, no pixels); sets the reason.
+    bool CheckEncodeArgs(PxFile* stream);
+    // The encoded bytes in a new buffer of the caller's, freed with FreeEncodedBuffer.
+    bool EncodeToMemory(uint8_t*& buffer, int32_t& size, uint32_t formatId);
+    static void FreeEncodedBuffer(uint8_t* buffer);
+    bool EncodeToFile(FILE* file, uint32_t formatId);
+    bool SaveToPath(const wchar_t* path, uint32_t formatId);
+    bool WriteRgbaPixels(PxFile* stream, bool flip);
+    bool EncodeRgbaToMemory(uint8_t*& buffer, int32_t& size, bool flip);
+    bool EncodeMultipage(PxFile* stream, PxImage** images, int32_t count, uint32_t formatId);
+    bool EncodeMultipageToFile(FILE* file, PxImage** images, int32_t count, uint32_t formatId);
+
+    // Format id 0 detects the format (BMP, then JPEG, then PNG).
+    bool Decode(PxFile* stream, uint32_t formatId);
+    bool DecodeFromFile(FILE* file, uint32_t formatId);
+    bool DecodeFromMemory(const uint8_t* bytes, uint32_t size, uint32_t formatId);
+    bool LoadFromPath(const wchar_t* path, uint32_t formatId);
+    // Reads the dimensions only; true when the stream holds the asked format.
+    bool ProbeFormat(PxFile* stream, uint32_t formatId);
+    bool ProbeFormatInMemory(const uint8_t* bytes, uint32_t size, uint32_t formatId);
+
+#ifdef _WIN32
+    bool LoadFromResource(HRSRC resource, uint32_t formatId, HMODULE module);
+
+    // ---- Windows bitmaps ---------------------------------------------------------
+    bool ImportBitmapHandle(HBITMAP bitmap, HPALETTE palette = nullptr);
+    bool ImportIconHandle(HICON icon);
+    HGLOBAL CopyToGlobalMemory() const;
+    bool ImportGlobalMemory(HGLOBAL packedDib);
+    HBITMAP MakeDibSection(HDC deviceContext = nullptr) const;
+#endif
 
     // ---- colour spaces and channel planes ----------------------------------------
     // Packed conversions; the components sit in the red, green, blue bytes.
@@ -282,50 +379,24 @@ public:
     int32_t OptimalThreshold(int32_t method, const RECT* box, PxImage* mask);
     bool AdaptiveThreshold(int32_t method, int32_t boxSize, PxImage* mask, int32_t bias, float balance);
 
-    // ---- formats and codecs -----------------------------------------------------
-    static uint32_t FormatIndexFromId(uint32_t formatId);
-    static uint32_t FormatIdFromIndex(uint32_t index);
-    static uint32_t GetFormatCount();
-    static uint32_t FormatIdFromExtension(const wchar_t* extension);
-
-    bool Encode(PxFile* stream, uint32_t formatId);
-    // True when encoding cannot start (no stream, no pixels); sets the reason.
-    bool CheckEncodeArgs(PxFile* stream);
-    // The encoded bytes in a new buffer of the caller's, freed with FreeEncodedBuffer.
-    bool EncodeToMemory(uint8_t*& buffer, int32_t& size, uint32_t formatId);
-    static void FreeEncodedBuffer(uint8_t* buffer);
-    bool EncodeToFile(FILE* file, uint32_t formatId);
-    bool SaveToPath(const wchar_t* path, uint32_t formatId);
-    bool WriteRgbaPixels(PxFile* stream, bool flip);
-    bool EncodeRgbaToMemory(uint8_t*& buffer, int32_t& size, bool flip);
-    bool EncodeMultipage(PxFile* stream, PxImage** images, int32_t count, uint32_t formatId);
-    bool EncodeMultipageToFile(FILE* file, PxImage** images, int32_t count, uint32_t formatId);
-
-    // Format id 0 detects the format (BMP, then JPEG, then PNG).
-    bool Decode(PxFile* stream, uint32_t formatId);
-    bool DecodeFromFile(FILE* file, uint32_t formatId);
-    bool DecodeFromMemory(const uint8_t* bytes, uint32_t size, uint32_t formatId);
-    bool LoadFromPath(const wchar_t* path, uint32_t formatId);
-    // Reads the dimensions only; true when the stream holds the asked format.
-    bool ProbeFormat(PxFile* stream, uint32_t formatId);
-    bool ProbeFormatInMemory(const uint8_t* bytes, uint32_t size, uint32_t formatId);
-
-#ifdef _WIN32
-    bool LoadFromResource(HRSRC resource, uint32_t formatId, HMODULE module);
-
-    // ---- Windows bitmaps ---------------------------------------------------------
-    bool ImportBitmapHandle(HBITMAP bitmap, HPALETTE palette = nullptr);
-    bool ImportIconHandle(HICON icon);
-    HGLOBAL CopyToGlobalMemory() const;
-    bool ImportGlobalMemory(HGLOBAL packedDib);
-    HBITMAP MakeDibSection(HDC deviceContext = nullptr) const;
-#endif
-
 protected:
     // Gives every member its default; owns nothing afterwards.
     void InitMembers(uint32_t formatId);
     // Points the header's pels-per-metre fields (and the block's) at the dpi.
     void SyncResolutionToHeader();
+
+    // ---- selection and turn helpers --------------------------------------------
+    // The selection box limited to the image, whatever was stored in it.
+    RECT GetClampedSelectionBox() const;
+    void SetEmptySelectionBox();
+    // Widens the box outward to cover the given bounds, clamped to the image.
+    void GrowSelectionBox(int64_t left, int64_t top, int64_t right, int64_t bottom);
+    bool EnsureSelection();
+    // Creates `turned` with this image's settings, depth and palette; on
+    // failure the reason goes to `target`.
+    bool StartTurnedImage(PxImage& turned, int32_t width, int32_t height, PxImage& target,
+                          const char* noPixelsText);
+    bool RotateQuarter(bool clockwise, PxImage* destination);
 
     uint8_t* dibBlock;       // header, palette, pixel rows; from malloc
     BITMAPINFOHEADER header; // the working copy of the block's header

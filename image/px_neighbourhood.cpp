@@ -398,7 +398,7 @@ bool PxImage::JitterPixels(int32_t radius)
     const bool paletted = header.biClrUsed != 0;
     auto displacement = [radius]() {
         const double r = PxRandom15();
-        return PxSaturateInt((r / 32767 - 0.5) * 2 * radius);
+        return PxTruncToInt((r / 32767 - 0.5) * 2 * radius);
     };
     for (int32_t y = region.bottom; y < region.top && !PxCancelled(*this); ++y) {
         PxReportProgress(*this, y - region.bottom, region.Rows());

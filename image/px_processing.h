@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "image/px_image.h"
+#include "image/px_saturate.h"
 
 // The rows and columns an operation works on: the selection box clamped to
 // the image when there is a selection plane, else the whole image.
@@ -62,18 +63,6 @@ inline uint8_t PxSaturateByte(double value)
     if (value >= 255.0)
         return 255;
     return static_cast<uint8_t>(value);
-}
-
-// Truncates towards zero and saturates to the int range; NaN gives 0.
-inline int32_t PxSaturateInt(double value)
-{
-    if (std::isnan(value))
-        return 0;
-    if (value >= 2147483647.0)
-        return 2147483647;
-    if (value <= -2147483648.0)
-        return -2147483647 - 1;
-    return static_cast<int32_t>(value);
 }
 
 inline uint8_t PxGrayLevel(RGBQUAD c)

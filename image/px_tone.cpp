@@ -269,7 +269,7 @@ bool PxImage::AddNoise(int32_t level)
     const PxRegion region = PxWorkRegion(*this);
     auto noisy = [level](uint8_t value) {
         const double r = PxRandom15();
-        return PxClampByte(static_cast<int64_t>(value) + PxSaturateInt((r / 32767 - 0.5) * level));
+        return PxClampByte(static_cast<int64_t>(value) + PxTruncToInt((r / 32767 - 0.5) * level));
     };
     for (int32_t y = region.bottom; y < region.top; ++y) {
         PxReportProgress(*this, y - region.bottom, region.Rows());
