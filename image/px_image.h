@@ -379,6 +379,12 @@ public:
     int32_t OptimalThreshold(int32_t method, const RECT* box, PxImage* mask);
     bool AdaptiveThreshold(int32_t method, int32_t boxSize, PxImage* mask, int32_t bias, float balance);
 
+    // ---- mixing and flood fill --------------------------------------------------------
+    void MixWith(PxImage& other, PxMixOp op, int32_t xOffset, int32_t yOffset, bool mixAlpha);
+    void OverlayImage(PxImage& source, int32_t x, int32_t y);
+    bool FloodFillFrom(int32_t x, int32_t y, RGBQUAD color, uint8_t tolerance, uint8_t opacity, bool selectFilled,
+                       uint8_t selectionLevel);
+
 protected:
     // Gives every member its default; owns nothing afterwards.
     void InitMembers(uint32_t formatId);
