@@ -276,6 +276,17 @@ public:
     bool RotateQuarterClockwise(PxImage* destination = nullptr);
     bool RotateHalfTurn(PxImage* destination = nullptr);
 
+    // ---- colour depth and dithering ---------------------------------------------
+    // Onto `palette` (null: the standard palette), nearest entries; with error
+    // diffusion the remainder is spread into the neighbours still to come.
+    bool DecreaseBpp(uint32_t targetBpp, bool errorDiffusion, const RGBQUAD* palette = nullptr,
+                     uint32_t importantColors = 0);
+    // To 4, 8 or 24 bits; the same depth is a success without change.
+    bool IncreaseBpp(uint32_t targetBpp);
+    // 1: ordered 4 x 4, 7: ordered thresholds; 2 Burkes, 3 Stucki, 4 Jarvis,
+    // 5 Sierra, 6 Stevenson-Arce, others Floyd-Steinberg error diffusion.
+    bool DitherToMonochrome(int32_t method);
+
     // ---- formats and codecs -----------------------------------------------------
     static uint32_t FormatIndexFromId(uint32_t formatId);
     static uint32_t FormatIdFromIndex(uint32_t index);
@@ -403,6 +414,10 @@ protected:
     bool StartTurnedImage(PxImage& turned, int32_t width, int32_t height, PxImage& target,
                           const char* noPixelsText);
     bool RotateQuarter(bool clockwise, PxImage* destination);
+
+    // ---- colour depth helpers ----------------------------------------------------
+    // Creates `converted` at `bpp` with this image's settings and planes.
+    bool StartDepthImage(PxImage& converted, uint32_t bpp);
 
     uint8_t* dibBlock;       // header, palette, pixel rows; from malloc
     BITMAPINFOHEADER header; // the working copy of the block's header
