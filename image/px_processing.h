@@ -75,3 +75,18 @@ inline uint8_t PxGrayLevel(RGBQUAD c)
 // process-wide state, like rand's.
 int32_t PxRandom15();
 void PxSeedRandom(uint32_t seed);
+
+// The palette save and restore of operations that need true colour: an
+// image that is neither 24-bit nor 8-bit gray is raised to 24 bits, and the
+// result is lowered back onto the saved palette afterwards.
+struct PxSavedPalette {
+    bool saved = false;
+    uint32_t bitsPerPixel = 0;
+    RGBQUAD entries[256] = {};
+};
+
+// False when raising fails (the image's error text says why).
+bool PxRaiseToTrueColor(PxImage& image, PxSavedPalette& saved);
+// Lowers `target` back when a palette was saved. A cancel request does not
+// stop it: a cancelled operation still restores its format.
+bool PxLowerToSavedPalette(PxImage& target, const PxSavedPalette& saved, bool errorDiffusion);

@@ -72,3 +72,39 @@ TEST(PxMix, OverlaySkipsTransparentPixels)
     EXPECT_EQ(Pixels(image)[1 * 3 + 2], 0xFA0000u);
     EXPECT_EQ(Pixels(image)[0], 0x010101u);
 }
+
+TEST(PxFloodFill, PalettedAreaKeepsItsDepth)
+{
+    // 4 x 3, index 1 forms an L; index 2 elsewhere.
+    PxImage image(4, 3, 4, 0);
+    for (uint8_t i = 0; i < 16; ++i)
+        image.SetPaletteEntry(i, Bgr(uint8_t(16 * i), uint8_t(16 * i), uint8_t(16 * i)));
+    const std::vector<uint8_t> start = {1, 1, 1, 2, 1, 2, 2, 1, 1, 2, 2, 2};
+    for (int32_t i = 0; i < 12; ++i)
+        image.SetPixelIndex(i % 4, i / 4, start[i]);
+    ASSERT_TRUE(image.FloodFillFrom(0, 0, Bgr(160, 160, 160), 0, 255, false, 0));
+    EXPECT_EQ(image.GetBitsPerPixel(), 4u);
+    EXPECT_EQ(Indices(image), (std::vector<uint8_t>{10, 10, 10, 2, 10, 2, 2, 1, 10, 2, 2, 2}));
+}
+
+TEST(PxFloodFill, SelectsWithoutPaintingAndPaintsALoneStart)
+{
+    PxImage image =
+        MakeRgb(3, 3, [](int32_t x, int32_t y) { return x == 1 && y == 1 ? Bgr(0, 0, 0) : Bgr(200, 200, 200); });
+    const auto before = Pixels(image);
+    ASSERT_TRUE(image.FloodFillFrom(0, 0, Bgr(0, 0, 255), 10, 0, true, 200));
+    EXPECT_EQ(Pixels(image), before);
+    ASSERT_TRUE(image.HasSelection());
+    EXPECT_FALSE(image.IsSelected(1, 1));
+    EXPECT_TRUE(image.IsSelected(2, 2));
+    image.DeleteSelection();
+
+    ASSERT_TRUE(image.FloodFillFrom(1, 1, Bgr(0, 0, 255), 0, 255, false, 0));
+    EXPECT_EQ(Pixels(image)[4], 0xFF0000u);
+    EXPECT_EQ(Pixels(image)[0], 0xC8C8C8u);
+    // Half opacity blends per channel: (255 x 128 + 200 x 127) >> 8.
+    ASSERT_TRUE(image.FloodFillFrom(0, 0, Bgr(0, 0, 255), 0, 128, false, 0));
+    EXPECT_EQ(image.GetPixelColor(0, 0).rgbRed, (255 * 128 + 200 * 127) >> 8);
+    EXPECT_TRUE(image.FloodFillFrom(5, 5, Bgr(0, 0, 0), 0, 255, false, 0));
+    EXPECT_FALSE(PxImage().FloodFillFrom(0, 0, Bgr(0, 0, 0), 0, 255, false, 0));
+}
