@@ -396,6 +396,17 @@ public:
     bool FloodFillFrom(int32_t x, int32_t y, RGBQUAD color, uint8_t tolerance, uint8_t opacity, bool selectFilled,
                        uint8_t selectionLevel);
 
+    // ---- Gaussian blur and sharpening ---------------------------------------------------
+    // len entries summing to 1, centre len / 2; new[] owned by the caller.
+    static int32_t MakeGaussianKernel(float radius, float** kernel);
+    // len x 256 products v x kernel[j]; new[] owned by the caller.
+    static float* MakeGaussianProducts(const float* kernel, int32_t len);
+    static void BlurLine(const float* products, const float* kernel, int32_t len, const uint8_t* source,
+                         uint8_t* destination, int32_t n, int32_t bytesPerPixel);
+    bool BlurGaussian(float radius, PxImage* destination = nullptr);
+    bool BlurFlatAreas(float radius, uint8_t threshold, PxImage* destination = nullptr);
+    bool UnsharpSharpen(float radius, float amount, int32_t threshold);
+
 protected:
     // Gives every member its default; owns nothing afterwards.
     void InitMembers(uint32_t formatId);
