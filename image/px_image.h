@@ -407,6 +407,14 @@ public:
     bool BlurFlatAreas(float radius, uint8_t threshold, PxImage* destination = nullptr);
     bool UnsharpSharpen(float radius, float amount, int32_t threshold);
 
+    // ---- stair-step anti-aliasing ------------------------------------------------------
+    bool AntialiasEdges(uint8_t threshold, uint8_t decay, uint8_t maxDepth, bool horizontal, bool vertical,
+                        PxImage* destination = nullptr);
+    // One pass over the rows of `source` into `destination` (same size and
+    // depth); progress and cancel are this image's.
+    void AntialiasEdgesPass(uint8_t threshold, uint8_t decay, uint8_t maxDepth, const PxImage& source,
+                            PxImage& destination, int32_t bytesPerPixel);
+
 protected:
     // Gives every member its default; owns nothing afterwards.
     void InitMembers(uint32_t formatId);
