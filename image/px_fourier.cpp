@@ -10,8 +10,53 @@
 #include <cstdlib>
 #include <memory>
 #include <new>
+#include <vector>
 
 #include "image/px_processing.h"
+
+namespace
+{
+
+// cos and sin of 2 pi k / n for k < n / 2, kept per thread for the last
+// length (a two-dimensional transform repeats one or two lengths).
+struct TwiddleTable {
+    int64_t n = 0;
+    std::vector<double> cosines;
+    std::vector<double> sines;
+};
+
+const TwiddleTable& TwiddlesFor(int64_t n)
+{
+    thread_local TwiddleTable tables[2];
+    thread_local int32_t next = 0;
+    for (const TwiddleTable& t : tables)
+        if (t.n == n)
+            return t;
+    TwiddleTable& t = tables[next];
+    next = 1 - next;
+    t.n = n;
+    const size_t half = static_cast<size_t>(std::max<int64_t>(n / 2, 1));
+    t.cosines.resize(half);
+    t.sines.resize(half);
+    const double pi = 3.14159265358979323846;
+    for (size_t k = 0; k < half; ++k) {
+        t.cosines[k] = std::cos(2.0 * pi * static_cast<double>(k) / static_cast<double>(n));
+        t.sines[k] = std::sin(2.0 * pi * static_cast<double>(k) / static_cast<double>(n));
+    }
+    return t;
+}
+
+const std::vector<double>& TwiddleCosines(int64_t n)
+{
+    return TwiddlesFor(n).cosines;
+}
+
+const std::vector<double>& TwiddleSines(int64_t n)
+{
+    return TwiddlesFor(n).sines;
+}
+
+} // namespace
 
 bool PxImage::IsPowerOfTwo(int32_t n)
 {
@@ -39,15 +84,21 @@ bool PxImage::FourierRadix2(int32_t direction, int32_t m, double* x, double* y)
         j += k;
     }
 
-    double c1 = -1.0;
-    double c2 = 0.0;
+    // The butterflies' twiddles exp(-+i pi j / l1) are read from one table of
+    // exp(-+2 pi i k / n) instead of the half-angle and product recurrences,
+    // whose rounding grows with every stage (1e-8 at 65,536 points); the
+    // transform is otherwise the same.
+    const std::vector<double>& cosines = TwiddleCosines(n);
+    const std::vector<double>& sines = TwiddleSines(n);
+    const double sign = direction == 1 ? -1.0 : 1.0;
     int64_t l2 = 1;
     for (int32_t stage = 0; stage < m; ++stage) {
         const int64_t l1 = l2;
         l2 *= 2;
-        double u1 = 1.0;
-        double u2 = 0.0;
+        const int64_t stride = n / l2;
         for (int64_t jj = 0; jj < l1; ++jj) {
+            const double u1 = cosines[static_cast<size_t>(jj * stride)];
+            const double u2 = sign * sines[static_cast<size_t>(jj * stride)];
             for (int64_t i = jj; i < n; i += l2) {
                 const int64_t i1 = i + l1;
                 const double t1 = u1 * x[i1] - u2 * y[i1];
@@ -57,14 +108,7 @@ bool PxImage::FourierRadix2(int32_t direction, int32_t m, double* x, double* y)
                 x[i] += t1;
                 y[i] += t2;
             }
-            const double z = u1 * c1 - u2 * c2;
-            u2 = u1 * c2 + u2 * c1;
-            u1 = z;
         }
-        c2 = std::sqrt((1.0 - c1) / 2.0);
-        if (direction == 1)
-            c2 = -c2;
-        c1 = std::sqrt((1.0 + c1) / 2.0);
     }
 
     if (direction == 1) {
