@@ -7,6 +7,7 @@
 #include "image/px_float_geometry.h"
 #include "image/px_image_state.h"
 #include "image/px_processing_types.h"
+#include "image/px_sampling.h"
 #include "image/win_types.h"
 
 class PxFile;
@@ -287,6 +288,67 @@ public:
     // 5 Sierra, 6 Stevenson-Arce, others Floyd-Steinberg error diffusion.
     bool DitherToMonochrome(int32_t method);
 
+    // ---- crop and canvas -----------------------------------------------------------
+    // The rectangle is in top-down picture coordinates, right and bottom
+    // exclusive, clamped to the image; the result has default settings.
+    bool CropRectangle(int32_t left, int32_t top, int32_t right, int32_t bottom, PxImage* destination = nullptr);
+    bool CropRectangle(const RECT& rect, PxImage* destination = nullptr);
+    // Margins in pixels on each side of the picture as seen on screen.
+    bool AddBorders(int32_t left, int32_t top, int32_t right, int32_t bottom, RGBQUAD canvas,
+                    PxImage* destination = nullptr);
+    bool CenterOnCanvas(int32_t width, int32_t height, RGBQUAD canvas, PxImage* destination = nullptr);
+
+    // ---- sampling (fractional stored-row positions; pixel centres on integers) ---
+    // Folds a position outside the image back into it for the wrap, repeat
+    // and mirror modes; other modes leave it.
+    void ApplyEdgeMode(int32_t& x, int32_t& y, PxEdgeMode mode) const;
+    void ApplyEdgeModeF(float& x, float& y, PxEdgeMode mode) const;
+    // The pixel, or what the edge mode puts outside the image; a null
+    // replacement means white with alpha 0.
+    RGBQUAD GetEdgePixelColor(int32_t x, int32_t y, PxEdgeMode mode, const RGBQUAD* replacement) const;
+    static void AccumulateWeighted(const RGBQUAD& color, float weight, float* red, float* green, float* blue,
+                                   float* alpha);
+    RGBQUAD SampleColor(float x, float y, PxSampleMethod method, PxEdgeMode mode,
+                        const RGBQUAD* replacement = nullptr) const;
+    // The average over the width x height rectangle around the centre.
+    RGBQUAD SampleAreaColor(float centerX, float centerY, float width, float height, PxSampleMethod method,
+                            PxEdgeMode mode, const RGBQUAD* replacement = nullptr) const;
+    // Weighting functions by signed distance (pixel position - sample position).
+    static float WeightCubicSpline(float x);
+    static float WeightTriangle(float x);
+    static float WeightCubicSharp(float x);
+    static float WeightKeysCubic(float x, float a);
+    static float WeightLanczos(float x, float radius);
+    static float WeightBox(float x);
+    static float WeightHermite(float x);
+    static float WeightDampedHermite(float x);
+    static float WeightSinc(float x);
+    static float WeightBlackman(float x);
+    static float WeightJinc(float x);
+    static float WeightGaussian(float x);
+    static float WeightQuadraticSpline(float x);
+    static float WeightMitchell(float x);
+    static float WeightCatmullRom(float x);
+    static float WeightHanningSinc(float x);
+    static float WeightPower(float x, float p);
+    static double BesselJ1(double x);
+    static double BesselJ1Rational(double x);
+    static double BesselJ1AsymptoticP(double q);
+    static double BesselJ1AsymptoticQ(double q);
+
+    // ---- resizing (null destination: this image; the selection is dropped) ------
+    // Mode 1 nearest, 2 cubic B-spline, others bilinear, or an exact area
+    // average when a 24-bit image shrinks both ways.
+    bool ResizeSimple(int32_t newWidth, int32_t newHeight, int32_t mode = 0, PxImage* destination = nullptr);
+    // Pixel centres map to pixel centres; shrinking averages areas unless
+    // `noAveraging` asks for point samples.
+    bool ResizeSampled(int32_t newWidth, int32_t newHeight, PxSampleMethod method, PxEdgeMode mode,
+                       PxImage* destination = nullptr, bool noAveraging = false);
+    // Integer box reduction; never enlarges.
+    bool QIShrink(int32_t newWidth, int32_t newHeight, PxImage* destination = nullptr, bool force24Bits = false);
+    // Fits the picture into width x height and centres it on a canvas of that size.
+    bool MakeThumbnail(int32_t width, int32_t height, RGBQUAD canvas, PxImage* destination = nullptr);
+
     // ---- formats and codecs -----------------------------------------------------
     static uint32_t FormatIndexFromId(uint32_t formatId);
     static uint32_t FormatIdFromIndex(uint32_t index);
@@ -437,6 +499,14 @@ protected:
     // ---- colour depth helpers ----------------------------------------------------
     // Creates `converted` at `bpp` with this image's settings and planes.
     bool StartDepthImage(PxImage& converted, uint32_t bpp);
+
+    // ---- resizing helpers ------------------------------------------------------------
+    // Creates `resized` with this image's settings and palette; refuses a
+    // size <= 0 naming `operation`.
+    bool StartResizedImage(PxImage& resized, int32_t width, int32_t height, uint32_t bpp, const char* operation);
+    // A copy into the destination when there is one; true.
+    bool CopyInto(PxImage* destination);
+    void AverageAreas(PxImage& resized);
 
     uint8_t* dibBlock;       // header, palette, pixel rows; from malloc
     BITMAPINFOHEADER header; // the working copy of the block's header
