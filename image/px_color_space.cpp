@@ -428,3 +428,42 @@ bool PxImage::Saturate(int32_t amount, PxColorSpace space)
     }
     return true;
 }
+
+bool PxImage::MergeChannels(PxImage* first, PxImage* second, PxImage* third, PxImage* alpha, PxColorSpace space)
+{
+    if (first == nullptr || second == nullptr || third == nullptr)
+        return false;
+    const int32_t width = first->GetWidth();
+    const int32_t height = first->GetHeight();
+    PxImage merged;
+    merged.CopySettingsFrom(*this);
+    // A first plane without pixels gives nothing to merge: no pixel is written.
+    if (merged.Create(width, height, 24, GetFormatId()) == nullptr) {
+        SetErrorText(merged.GetErrorText());
+        return false;
+    }
+    for (PxImage* plane : {second, third, alpha}) {
+        if (plane != nullptr && (plane->GetWidth() != width || plane->GetHeight() != height))
+            plane->ResizeSimple(width, height, 1);
+    }
+    if (alpha != nullptr && !merged.CreateAlpha()) {
+        SetErrorText("MergeChannels: can't allocate memory");
+        return false;
+    }
+    const Conversion toRgb = ToRgbOf(space);
+    for (int32_t y = 0; y < height; ++y) {
+        PxReportProgress(*this, y, height);
+        uint8_t* p = merged.GetPixelRow(static_cast<uint32_t>(y));
+        for (int32_t x = 0; x < width; ++x, p += 3) {
+            RGBQUAD c = Pack(first->GetPixelIndex(x, y), second->GetPixelIndex(x, y), third->GetPixelIndex(x, y));
+            if (toRgb != nullptr)
+                c = toRgb(c);
+            p[0] = c.rgbBlue;
+            p[1] = c.rgbGreen;
+            p[2] = c.rgbRed;
+            if (alpha != nullptr)
+                merged.SetAlphaAt(x, y, alpha->GetPixelIndex(x, y));
+        }
+    }
+    return TakeOver(merged, true);
+}

@@ -143,3 +143,149 @@ bool PxImage::FourierDirect(int32_t direction, int32_t n, double* x1, double* y1
     }
     return true;
 }
+
+namespace
+{
+
+int32_t Log2(int32_t n)
+{
+    int32_t m = 0;
+    while ((int64_t{1} << m) < n)
+        ++m;
+    return m;
+}
+
+int32_t NextPowerOfTwo(int32_t n)
+{
+    return PxImage::IsPowerOfTwo(n) ? n : static_cast<int32_t>(std::min<int64_t>(int64_t{1} << Log2(n), INT32_MAX));
+}
+
+// One line of the grid, in place, by the transform its length allows.
+void TransformLine(int32_t direction, bool powerOfTwo, int32_t n, double* x, double* y, double* sx, double* sy)
+{
+    if (powerOfTwo)
+        PxImage::FourierRadix2(direction, Log2(n), x, y);
+    else
+        PxImage::FourierDirect(direction, n, x, y, sx, sy);
+}
+
+} // namespace
+
+bool PxImage::Fourier2D(PxImage* realSource, PxImage* imaginarySource, PxImage* realDestination,
+                        PxImage* imaginaryDestination, int32_t direction, bool forcePowerOfTwo, bool magnitude)
+{
+    const PxImage* sized = realSource != nullptr ? realSource : imaginarySource;
+    if (sized == nullptr) {
+        SetErrorText("Fourier2D: no source");
+        return false;
+    }
+    int32_t width = sized->GetWidth();
+    int32_t height = sized->GetHeight();
+    bool xPower = IsPowerOfTwo(width);
+    bool yPower = IsPowerOfTwo(height);
+    if (forcePowerOfTwo && (!xPower || !yPower)) {
+        width = NextPowerOfTwo(width);
+        height = NextPowerOfTwo(height);
+        xPower = yPower = true;
+    }
+
+    // The working image of each part: its destination (a copy of its source
+    // when both are given), else its source, else a new zero part.
+    std::unique_ptr<PxImage> made[2];
+    PxImage* work[2] = {};
+    PxImage* sources[2] = {realSource, imaginarySource};
+    PxImage* destinations[2] = {realDestination, imaginaryDestination};
+    for (int part = 0; part < 2; ++part) {
+        if (sources[part] != nullptr && destinations[part] != nullptr && sources[part] != destinations[part])
+            destinations[part]->CopyFrom(*sources[part], true, false, false);
+        work[part] = destinations[part] != nullptr ? destinations[part] : sources[part];
+        if (work[part] == nullptr) {
+            // A part that is not given is zero: index 128 everywhere.
+            made[part].reset(new (std::nothrow) PxImage());
+            if (made[part] == nullptr || width <= 0 || height <= 0 ||
+                made[part]->Create(width, height, 8, PXIMAGE_FORMAT_NONE) == nullptr)
+                break;
+            made[part]->SetGrayPalette();
+            made[part]->FillPixels(128);
+            work[part] = made[part].get();
+        } else if (!PxIsGray8(*work[part])) {
+            work[part]->ConvertToGray();
+        }
+    }
+    if (work[0] == nullptr || work[1] == nullptr || !work[0]->HasPixels() || !work[1]->HasPixels()) {
+        SetErrorText("Fourier2D: an image without pixels");
+        return false;
+    }
+    for (PxImage* image : work) {
+        if (image->GetWidth() != width || image->GetHeight() != height)
+            image->ResizeSimple(width, height, 0);
+    }
+    if (work[0]->GetWidth() != width || work[1]->GetWidth() != width || work[0]->GetHeight() != height ||
+        work[1]->GetHeight() != height) {
+        SetErrorText("Fourier2D: can't resize");
+        return false;
+    }
+
+    // The grid and its line buffers: w x h x 16 bytes, counted in 64 bits.
+    const uint64_t cells = static_cast<uint64_t>(width) * static_cast<uint32_t>(height);
+    const int32_t longest = std::max(width, height);
+    std::unique_ptr<double[]> re, im, lineX, lineY, scratchX, scratchY;
+    if (cells <= SIZE_MAX / (2 * sizeof(double))) {
+        re.reset(new (std::nothrow) double[static_cast<size_t>(cells)]);
+        im.reset(new (std::nothrow) double[static_cast<size_t>(cells)]);
+        lineX.reset(new (std::nothrow) double[static_cast<size_t>(longest)]);
+        lineY.reset(new (std::nothrow) double[static_cast<size_t>(longest)]);
+        scratchX.reset(new (std::nothrow) double[static_cast<size_t>(longest)]);
+        scratchY.reset(new (std::nothrow) double[static_cast<size_t>(longest)]);
+    }
+    if (!re || !im || !lineX || !lineY || !scratchX || !scratchY) {
+        SetErrorText("Fourier2D: can't allocate memory");
+        return false;
+    }
+    for (int32_t y = 0; y < height; ++y) {
+        const uint8_t* realRow = work[0]->GetPixelRow(static_cast<uint32_t>(y));
+        const uint8_t* imaginaryRow = work[1]->GetPixelRow(static_cast<uint32_t>(y));
+        for (int32_t x = 0; x < width; ++x) {
+            re[static_cast<size_t>(y) * width + x] = realRow[x] - 128.0;
+            im[static_cast<size_t>(y) * width + x] = imaginaryRow[x] - 128.0;
+        }
+    }
+    for (int32_t y = 0; y < height; ++y)
+        TransformLine(direction, xPower, width, re.get() + static_cast<size_t>(y) * width,
+                      im.get() + static_cast<size_t>(y) * width, scratchX.get(), scratchY.get());
+    for (int32_t x = 0; x < width; ++x) {
+        for (int32_t y = 0; y < height; ++y) {
+            lineX[y] = re[static_cast<size_t>(y) * width + x];
+            lineY[y] = im[static_cast<size_t>(y) * width + x];
+        }
+        TransformLine(direction, yPower, height, lineX.get(), lineY.get(), scratchX.get(), scratchY.get());
+        for (int32_t y = 0; y < height; ++y) {
+            re[static_cast<size_t>(y) * width + x] = lineX[y];
+            im[static_cast<size_t>(y) * width + x] = lineY[y];
+        }
+    }
+
+    double nn = std::pow(2.0, std::log(static_cast<double>(longest)) / std::log(2.0) - 4);
+    if (direction == -1)
+        nn = 1 / nn;
+    if (magnitude)
+        nn *= 4;
+    for (int32_t y = 0; y < height; ++y) {
+        uint8_t* realRow = work[0]->GetPixelRow(static_cast<uint32_t>(y));
+        uint8_t* imaginaryRow = work[1]->GetPixelRow(static_cast<uint32_t>(y));
+        for (int32_t x = 0; x < width; ++x) {
+            double r = re[static_cast<size_t>(y) * width + x];
+            const double i = im[static_cast<size_t>(y) * width + x];
+            if (magnitude) {
+                if (r == 0)
+                    r = 1e-10;
+                realRow[x] = PxSaturateByte((std::log(std::sqrt(r * r + i * i)) + 3) * nn);
+                imaginaryRow[x] = PxSaturateByte(std::atan(i / r) * nn + 128);
+            } else {
+                realRow[x] = PxSaturateByte(r * nn + 128);
+                imaginaryRow[x] = PxSaturateByte(i * nn + 128);
+            }
+        }
+    }
+    return true;
+}

@@ -477,6 +477,11 @@ public:
     void AntialiasEdgesPass(uint8_t threshold, uint8_t decay, uint8_t maxDepth, const PxImage& source,
                             PxImage& destination, int32_t bytesPerPixel);
 
+    // ---- curvature repair ----------------------------------------------------------------
+    // One step on an 8-bit plane, in place.
+    bool SmoothChannelByCurvature(PxImage* plane, float radius);
+    bool RepairByCurvature(float radius, int32_t iterations, PxColorSpace space);
+
 protected:
     // Gives every member its default; owns nothing afterwards.
     void InitMembers(uint32_t formatId);

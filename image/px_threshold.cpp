@@ -217,3 +217,66 @@ int32_t PxImage::OptimalThreshold(int32_t method, const RECT* box, PxImage* mask
         return result;
     return (grayMax + grayMin) / 2;
 }
+
+bool PxImage::AdaptiveThreshold(int32_t method, int32_t boxSize, PxImage* mask, int32_t bias, float balance)
+{
+    if (dibBlock == nullptr)
+        return false;
+    if (mask != nullptr && !ValidMask(*this, *mask)) {
+        SetErrorText("AdaptiveThreshold invalid ContrastMask");
+        return false;
+    }
+    if (std::isnan(balance)) {
+        SetErrorText("AdaptiveThreshold: balance is not a number");
+        return false;
+    }
+    const int32_t box = std::max(boxSize, 8);
+    balance = std::min(std::max(balance, 0.0f), 1.0f);
+    const int32_t width = header.biWidth;
+    const int32_t height = header.biHeight;
+    const int32_t columns = static_cast<int32_t>((static_cast<int64_t>(width) + box - 1) / box);
+    const int32_t rows = static_cast<int32_t>((static_cast<int64_t>(height) + box - 1) / box);
+    PxImage levels;
+    if (levels.Create(columns, rows, 8, PXIMAGE_FORMAT_NONE) == nullptr) {
+        SetErrorText(levels.GetErrorText());
+        return false;
+    }
+    levels.SetGrayPalette();
+    levels.FillPixels(0);
+    if (!ConvertToGray())
+        return false;
+    const int32_t global = OptimalThreshold(method, nullptr, mask);
+    if (global < 0)
+        return false;
+
+    const int64_t blocks = static_cast<int64_t>(columns) * rows;
+    bool cancelled = false;
+    for (int32_t by = 0; by < rows && !cancelled; ++by) {
+        for (int32_t bx = 0; bx < columns; ++bx) {
+            PxReportProgress(*this, static_cast<int64_t>(by) * columns + bx, blocks);
+            if (PxCancelled(*this)) {
+                cancelled = true;
+                break;
+            }
+            const int64_t left = static_cast<int64_t>(bx) * box;
+            const int64_t bottom = static_cast<int64_t>(by) * box;
+            const RECT area{static_cast<LONG>(left), static_cast<LONG>(std::min<int64_t>(bottom + box, INT32_MAX)),
+                            static_cast<LONG>(std::min<int64_t>(left + box, INT32_MAX)), static_cast<LONG>(bottom)};
+            const int32_t local = OptimalThreshold(method, &area, mask);
+            if (local < 0)
+                return false;
+            const double level =
+                static_cast<double>(balance) * global + (1 - static_cast<double>(balance)) * local + bias;
+            levels.SetPixelIndex(bx, by, PxSaturateByte(level));
+        }
+    }
+    const int64_t spanWidth = static_cast<int64_t>(columns) * box;
+    const int64_t spanHeight = static_cast<int64_t>(rows) * box;
+    if (spanWidth > INT32_MAX || spanHeight > INT32_MAX ||
+        !levels.ResizeSimple(static_cast<int32_t>(spanWidth), static_cast<int32_t>(spanHeight), 0) ||
+        !levels.CropRectangle(0, height, width, 0)) {
+        SetErrorText(levels.GetErrorText());
+        return false;
+    }
+    return ThresholdByMask(&levels);
+}
