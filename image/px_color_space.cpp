@@ -61,6 +61,21 @@ RGBQUAD Identity(RGBQUAD c)
     return c;
 }
 
+// Converts 24-bit pixels in place; the conversions to and from RGB are
+// template arguments where one side is RGB, so they inline.
+template <RGBQUAD (*To)(RGBQUAD), RGBQUAD (*From)(RGBQUAD)> void ConvertRow(uint8_t* p, int32_t width)
+{
+    for (int32_t x = 0; x < width; ++x, p += 3) {
+        const RGBQUAD c = From(To(RGBQUAD{p[0], p[1], p[2], 0}));
+        p[0] = c.rgbBlue;
+        p[1] = c.rgbGreen;
+        p[2] = c.rgbRed;
+    }
+}
+
+void ConvertRgbRow(uint8_t* p, int32_t width, int32_t source, int32_t destination, Conversion toRgb,
+                   Conversion fromRgb);
+
 } // namespace
 
 RGBQUAD PxImage::RgbToHsl(RGBQUAD color)
@@ -127,7 +142,8 @@ RGBQUAD PxImage::HslColorRefToRgb(COLORREF color)
 RGBQUAD PxImage::RgbToYuv(RGBQUAD color)
 {
     const double r = color.rgbRed, g = color.rgbGreen, b = color.rgbBlue;
-    const double y = std::trunc(F(0.299f) * r + F(0.587f) * g + F(0.114f) * b);
+    const double y =
+        static_cast<double>(static_cast<int32_t>(F(0.299f) * r + F(0.587f) * g + F(0.114f) * b)); // 0 .. 255
     const double u = (b - y) * F(0.565f) + 128;
     const double v = (r - y) * F(0.713f) + 128;
     return Pack(PxSaturateByte(y), PxSaturateByte(u), PxSaturateByte(v));
@@ -174,6 +190,38 @@ RGBQUAD PxImage::XyzToRgb(RGBQUAD color)
                    PxSaturateByte(F(3.240479f) * x - F(1.53715f) * y - F(0.498535f) * k * z), 0};
 }
 
+namespace
+{
+
+void ConvertRgbRow(uint8_t* p, int32_t width, int32_t source, int32_t destination, Conversion toRgb, Conversion fromRgb)
+{
+    if (source == ColorSpaceRgb) {
+        switch (destination) {
+        case ColorSpaceHsl: return ConvertRow<&Identity, &PxImage::RgbToHsl>(p, width);
+        case ColorSpaceYuv: return ConvertRow<&Identity, &PxImage::RgbToYuv>(p, width);
+        case ColorSpaceYiq: return ConvertRow<&Identity, &PxImage::RgbToYiq>(p, width);
+        case ColorSpaceXyz: return ConvertRow<&Identity, &PxImage::RgbToXyz>(p, width);
+        default: break;
+        }
+    } else if (destination == ColorSpaceRgb) {
+        switch (source) {
+        case ColorSpaceHsl: return ConvertRow<&PxImage::HslToRgb, &Identity>(p, width);
+        case ColorSpaceYuv: return ConvertRow<&PxImage::YuvToRgb, &Identity>(p, width);
+        case ColorSpaceYiq: return ConvertRow<&PxImage::YiqToRgb, &Identity>(p, width);
+        case ColorSpaceXyz: return ConvertRow<&PxImage::XyzToRgb, &Identity>(p, width);
+        default: break;
+        }
+    }
+    for (int32_t x = 0; x < width; ++x, p += 3) {
+        const RGBQUAD c = fromRgb(toRgb(RGBQUAD{p[0], p[1], p[2], 0}));
+        p[0] = c.rgbBlue;
+        p[1] = c.rgbGreen;
+        p[2] = c.rgbRed;
+    }
+}
+
+} // namespace
+
 bool PxImage::ConvertColorSpace(PxColorSpace destination, PxColorSpace source)
 {
     if (dibBlock == nullptr)
@@ -198,14 +246,7 @@ bool PxImage::ConvertColorSpace(PxColorSpace destination, PxColorSpace source)
     for (int32_t y = 0; y < height && !PxCancelled(*this); ++y) {
         PxReportProgress(*this, y, height);
         if (header.biClrUsed == 0) {
-            // 24-bit rows: converted in place, no accessor per pixel.
-            uint8_t* p = GetPixelRow(static_cast<uint32_t>(y));
-            for (int32_t x = 0; x < width; ++x, p += 3) {
-                const RGBQUAD c = fromRgb(toRgb(RGBQUAD{p[0], p[1], p[2], 0}));
-                p[0] = c.rgbBlue;
-                p[1] = c.rgbGreen;
-                p[2] = c.rgbRed;
-            }
+            ConvertRgbRow(GetPixelRow(static_cast<uint32_t>(y)), width, source, destination, toRgb, fromRgb);
         } else {
             for (int32_t x = 0; x < width; ++x)
                 SetPixelColorUnchecked(x, y, fromRgb(toRgb(GetPixelColorUnchecked(x, y, true))), false);

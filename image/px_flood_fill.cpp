@@ -65,7 +65,7 @@ bool PxImage::FloodFillFrom(int32_t x, int32_t y, RGBQUAD color, uint8_t toleran
     auto at = [width](int32_t px, int32_t py) { return static_cast<size_t>(py) * width + px; };
 
     const bool paletted = header.biClrUsed != 0;
-    Range ranges[3];
+    Range ranges[3] = {};
     uint8_t fillIndex = 0;
     if (paletted) {
         ranges[0] = RangeAround(GetPixelIndex(x, y), tolerance);

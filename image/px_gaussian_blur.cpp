@@ -70,9 +70,14 @@ int32_t MakeKernel(float radius, int32_t longestHalf, float** kernel)
     return len;
 }
 
-uint8_t RoundToByte(float value)
+// trunc(value + 0.5) as a byte, in single precision so row loops vectorise;
+// NaN gives 0.
+inline uint8_t RoundToByte(float value)
 {
-    return PxSaturateByte(static_cast<double>(value + 0.5f));
+    float v = value + 0.5f;
+    v = v > 0.0f ? v : 0.0f;
+    v = v < 255.0f ? v : 255.0f;
+    return static_cast<uint8_t>(static_cast<int32_t>(v));
 }
 
 // Kernel positions first..last (inclusive) fall on the line around
@@ -159,8 +164,9 @@ void BlurColumnsAtRow(const float* kernel, int32_t len, const PxImage& source, u
         dst[i] = RoundToByte(acc[i] / scale);
 }
 
-// An image shaped like `model` (selection and alpha copied) with zeroed
-// pixels; false with the reason in `owner`'s error text.
+// An image shaped like `model` (selection and alpha copied) whose pixels
+// the caller writes (ZeroRowsFrom clears what a cancel left unwritten);
+// false with the reason in `owner`'s error text.
 bool MakeLike(PxImage& owner, const PxImage& model, PxImage& made)
 {
     made.CopyFrom(model, false, true, true);
@@ -168,8 +174,13 @@ bool MakeLike(PxImage& owner, const PxImage& model, PxImage& made)
         owner.SetErrorText(made.GetErrorText());
         return false;
     }
-    made.FillPixels(0);
     return true;
+}
+
+void ZeroRowsFrom(PxImage& image, int32_t first)
+{
+    for (int32_t y = std::max(first, 0); y < image.GetHeight(); ++y)
+        memset(image.GetPixelRow(static_cast<uint32_t>(y)), 0, image.GetRowStride());
 }
 
 // Unselected pixels of `original` go back into `result` unchanged.
@@ -208,16 +219,19 @@ bool BlurInto(PxImage& image, float radius, PxImage& result)
         image.SetErrorText(allocationText);
         return false;
     }
-    for (int32_t y = 0; y < height && !PxCancelled(image); ++y) {
+    int32_t y = 0;
+    for (; y < height && !PxCancelled(image); ++y) {
         image.SetProgressValue(static_cast<int32_t>(static_cast<int64_t>(y) * 50 / height));
         BlurRow(kernel.get(), len, image.GetPixelRow(static_cast<uint32_t>(y)),
                 rowsDone.GetPixelRow(static_cast<uint32_t>(y)), width, b, acc.get());
     }
-    for (int32_t y = 0; y < height && !PxCancelled(image); ++y) {
+    ZeroRowsFrom(rowsDone, y);
+    for (y = 0; y < height && !PxCancelled(image); ++y) {
         image.SetProgressValue(static_cast<int32_t>(static_cast<int64_t>(y) * 50 / height + 50));
         BlurColumnsAtRow(kernel.get(), len, rowsDone, result.GetPixelRow(static_cast<uint32_t>(y)), y, height,
                          lineBytes, acc.get());
     }
+    ZeroRowsFrom(result, y);
     RestoreUnselected(image, result);
     return true;
 }

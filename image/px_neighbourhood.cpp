@@ -12,8 +12,10 @@
 // image's longer side plus one cover the whole image and are cut to that
 // size, which gives the same pixels without buffers that wrap.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "image/px_channel_rows.h"
@@ -58,6 +60,12 @@ bool RunRowFilter(PxImage& image, const PxChannelRows& rows, const char* allocat
     for (int32_t y = region.bottom; y < region.top && !PxCancelled(image); ++y) {
         PxReportProgress(image, y - region.bottom, region.Rows());
         fillRow(y, region.left, region.right, out.get());
+        if (rows.raw && !image.HasSelection()) {
+            // Every pixel of the row is written: one copy of the row.
+            memcpy(copy.GetPixelRow(static_cast<uint32_t>(y)), out.get(),
+                   static_cast<size_t>(rows.width) * rows.bytesPerPixel);
+            continue;
+        }
         for (int32_t x = region.left; x < region.right; ++x) {
             if (image.IsSelectedUnchecked(x, y))
                 PxWriteChannelPixel(copy, rows, x, y, out.get() + static_cast<size_t>(x) * rows.bytesPerPixel);
@@ -191,6 +199,52 @@ uint8_t ConvolutionOutput(int64_t v, int64_t wsum, int64_t total, int32_t diviso
     return PxClampByte(std::max<int64_t>(std::min<int64_t>(quotient, INT64_MAX / 2), INT64_MIN / 2) + offset);
 }
 
+// The median of each 3 x 3 window whose centre is an inner column of the
+// row: the columns sorted vertically, then the median of the maximum of the
+// lows, the median of the middles and the minimum of the highs (exact for
+// any total order). Columns 0 and width - 1 are left to the caller.
+template <typename T>
+void MedianOf9Row(const T* below, const T* at, const T* above, T* out, int32_t width, std::vector<T>& lo,
+                  std::vector<T>& mid, std::vector<T>& hi)
+{
+    lo.resize(static_cast<size_t>(width));
+    mid.resize(static_cast<size_t>(width));
+    hi.resize(static_cast<size_t>(width));
+    for (int32_t x = 0; x < width; ++x) {
+        const T a = std::min(below[x], at[x]);
+        const T c = std::max(below[x], at[x]);
+        lo[x] = std::min(a, above[x]);
+        const T d = std::max(a, above[x]);
+        hi[x] = std::max(c, d);
+        mid[x] = std::min(c, d);
+    }
+    auto median3 = [](T a, T b, T c) { return std::max(std::min(a, b), std::min(std::max(a, b), c)); };
+    for (int32_t x = 1; x + 1 < width; ++x) {
+        const T low = std::max(std::max(lo[x - 1], lo[x]), lo[x + 1]);
+        const T middle = median3(mid[x - 1], mid[x], mid[x + 1]);
+        const T high = std::min(std::min(hi[x - 1], hi[x]), hi[x + 1]);
+        out[x] = median3(low, middle, high);
+    }
+}
+
+// The gray median of one clipped window by its histogram.
+uint8_t GrayMedianAt(const PxChannelRows& rows, int32_t x, int32_t y0, int32_t y1, Reach reach, uint32_t* histogram)
+{
+    memset(histogram, 0, 256 * sizeof(uint32_t));
+    const int32_t x0 = std::max(0, x - reach.back), x1 = std::min(rows.width - 1, x + reach.forward);
+    for (int32_t yy = y0; yy <= y1; ++yy)
+        for (int32_t xx = x0; xx <= x1; ++xx)
+            ++histogram[rows.Row(yy)[xx]];
+    const uint32_t target = static_cast<uint32_t>((x1 - x0 + 1) * (y1 - y0 + 1)) / 2;
+    uint32_t seen = 0;
+    for (int32_t v = 0; v < 256; ++v) {
+        seen += histogram[v];
+        if (seen > target)
+            return static_cast<uint8_t>(v);
+    }
+    return 255;
+}
+
 } // namespace
 
 bool PxImage::ConvolveKernel(const int32_t* kernel, int32_t size, int32_t divisor, int32_t offset)
@@ -216,10 +270,42 @@ bool PxImage::ConvolveKernel(const int32_t* kernel, int32_t size, int32_t diviso
     const int32_t b = rows.bytesPerPixel;
     const int32_t width = rows.width;
     const int32_t height = rows.height;
-    // Inner pixels (whole window inside) sum in 32-bit lanes when no sum can
-    // leave them.
-    const bool narrow = static_cast<double>(largest) * 255.0 * static_cast<double>(entries) < 2147483647.0;
-    std::vector<int32_t> lane(narrow ? static_cast<size_t>(width) * b : 0);
+    // Inner pixels (whole window inside) sum in 16- or 32-bit lanes when no
+    // partial sum can leave them.
+    const double reachOfSums = static_cast<double>(largest) * 255.0 * static_cast<double>(entries);
+    const bool narrow = reachOfSums < 2147483647.0;
+    const bool narrowest = reachOfSums < 32767.0;
+    std::vector<int32_t> lane(narrow && !narrowest ? static_cast<size_t>(width) * b : 0);
+    std::vector<int16_t> shortLane(narrowest ? static_cast<size_t>(width) * b : 0);
+
+    auto innerSums = [&](auto* acc, int32_t y, size_t begin, size_t end) {
+        using Lane = std::remove_pointer_t<decltype(acc)>;
+        std::fill(acc + begin, acc + end, Lane{0});
+        for (int32_t dy = -reach.back; dy <= reach.forward; ++dy) {
+            const uint8_t* line = rows.Row(y + dy);
+            const int32_t* weights = kernel + static_cast<size_t>(dy + reach.back) * size;
+            for (int32_t dx = -reach.back; dx <= reach.forward; ++dx) {
+                const auto w = static_cast<Lane>(weights[dx + reach.back]);
+                if (w == 0)
+                    continue;
+                const ptrdiff_t shift = static_cast<ptrdiff_t>(dx) * b;
+                for (size_t i = begin; i < end; ++i)
+                    acc[i] = static_cast<Lane>(acc[i] + w * line[static_cast<ptrdiff_t>(i) + shift]);
+            }
+        }
+    };
+    // Inner sums are whole: offset + v / divisor, the quotient taken in
+    // double precision (exact for 32-bit operands) so the loop vectorises
+    // instead of dividing integers one by one.
+    auto innerOutput = [&](const auto* acc, uint8_t* out, size_t begin, size_t end) {
+        const bool plain = divisor == 0 || total == 0;
+        const double d = plain ? 1.0 : static_cast<double>(divisor);
+        const double shift = offset;
+        for (size_t i = begin; i < end; ++i) {
+            const double v = static_cast<double>(static_cast<int64_t>(static_cast<double>(acc[i]) / d)) + shift;
+            out[i] = static_cast<uint8_t>(static_cast<int32_t>(std::min(255.0, std::max(0.0, v))));
+        }
+    };
 
     auto fill = [&](int32_t y, int32_t left, int32_t right, uint8_t* out) {
         const bool innerRow = y - reach.back >= 0 && y + reach.forward < height;
@@ -228,22 +314,13 @@ bool PxImage::ConvolveKernel(const int32_t* kernel, int32_t size, int32_t diviso
         if (narrow && innerRow && firstInner < lastInner) {
             const size_t begin = static_cast<size_t>(firstInner) * b;
             const size_t end = static_cast<size_t>(lastInner) * b;
-            std::fill(lane.begin(), lane.end(), 0);
-            for (int32_t dy = -reach.back; dy <= reach.forward; ++dy) {
-                const uint8_t* line = rows.Row(y + dy);
-                const int32_t* weights = kernel + static_cast<size_t>(dy + reach.back) * size;
-                for (int32_t dx = -reach.back; dx <= reach.forward; ++dx) {
-                    const int32_t w = weights[dx + reach.back];
-                    if (w == 0)
-                        continue;
-                    const ptrdiff_t shift = static_cast<ptrdiff_t>(dx) * b;
-                    int32_t* acc = lane.data();
-                    for (size_t i = begin; i < end; ++i)
-                        acc[i] += w * line[static_cast<ptrdiff_t>(i) + shift];
-                }
+            if (narrowest) {
+                innerSums(shortLane.data(), y, begin, end);
+                innerOutput(shortLane.data(), out, begin, end);
+            } else {
+                innerSums(lane.data(), y, begin, end);
+                innerOutput(lane.data(), out, begin, end);
             }
-            for (size_t i = begin; i < end; ++i)
-                out[i] = ConvolutionOutput(lane[i], total, total, divisor, offset);
         }
         for (int32_t x = left; x < right; ++x) {
             if (narrow && innerRow && x >= firstInner && x < lastInner)
@@ -337,49 +414,119 @@ bool PxImage::MedianFilter(int32_t size)
     const Reach reach = ReachOf(CoveringWindow(*this, size));
     const int32_t width = header.biWidth;
     const int32_t height = header.biHeight;
+    PxChannelRows rows;
+    if (!ReadRowsOrFail(*this, rows, allocationText))
+        return false;
+    const int32_t b = rows.bytesPerPixel;
+
+    // An 8-bit gray image sorts its indices (equal luminance is the same
+    // colour there); other images sort keys of luminance, then the whole
+    // colour (red, green, blue, alpha), so ties give the same median on
+    // every build.
+    if (rows.raw && b == 1) {
+        std::vector<uint8_t> lo, mid, hi;
+        uint32_t histogram[256];
+        auto fill = [&](int32_t y, int32_t left, int32_t right, uint8_t* out) {
+            const int32_t y0 = std::max(0, y - reach.back);
+            const int32_t y1 = std::min(height - 1, y + reach.forward);
+            int32_t x = left;
+            if (reach.back == 1 && reach.forward == 1 && y0 == y - 1 && y1 == y + 1 && width >= 3) {
+                MedianOf9Row(rows.Row(y - 1), rows.Row(y), rows.Row(y + 1), out, width, lo, mid, hi);
+                for (int32_t edge : {0, width - 1}) {
+                    if (edge >= left && edge < right)
+                        out[edge] = GrayMedianAt(rows, edge, y0, y1, reach, histogram);
+                }
+                return;
+            }
+            // A sliding histogram along the row: each step adds the column
+            // that enters the window and removes the one that leaves it.
+            memset(histogram, 0, sizeof(histogram));
+            int32_t x0 = std::max(0, x - reach.back), x1 = std::min(width - 1, x + reach.forward);
+            for (int32_t yy = y0; yy <= y1; ++yy)
+                for (int32_t xx = x0; xx <= x1; ++xx)
+                    ++histogram[rows.Row(yy)[xx]];
+            int32_t median = 0;
+            uint32_t below = 0;
+            for (; x < right; ++x) {
+                const int32_t nx0 = std::max(0, x - reach.back), nx1 = std::min(width - 1, x + reach.forward);
+                for (; x1 < nx1;) {
+                    ++x1;
+                    for (int32_t yy = y0; yy <= y1; ++yy) {
+                        const uint8_t v = rows.Row(yy)[x1];
+                        ++histogram[v];
+                        below += v < median ? 1 : 0;
+                    }
+                }
+                for (; x0 < nx0; ++x0) {
+                    for (int32_t yy = y0; yy <= y1; ++yy) {
+                        const uint8_t v = rows.Row(yy)[x0];
+                        --histogram[v];
+                        below -= v < median ? 1 : 0;
+                    }
+                }
+                const uint32_t n = static_cast<uint32_t>((x1 - x0 + 1) * (y1 - y0 + 1));
+                const uint32_t target = n / 2;
+                while (below > target) {
+                    --median;
+                    below -= histogram[median];
+                }
+                while (below + histogram[median] <= target) {
+                    below += histogram[median];
+                    ++median;
+                }
+                out[x] = static_cast<uint8_t>(median);
+            }
+        };
+        return RunRowFilter(*this, rows, allocationText, fill);
+    }
+
     const uint64_t windowArea = static_cast<uint64_t>(std::min<int64_t>(reach.back + reach.forward + 1, width)) *
                                 static_cast<uint64_t>(std::min<int64_t>(reach.back + reach.forward + 1, height));
-
-    // Sort keys: luminance first, then the whole colour (red, green, blue,
-    // alpha), so equal luminances give the same median on every build.
     auto keys = PxAllocate<uint64_t>(static_cast<uint64_t>(width) * static_cast<uint32_t>(height));
     auto window = PxAllocate<uint64_t>(windowArea);
-    PxChannelRows rows;
-    if (keys == nullptr || window == nullptr || !PxReadChannelRows(*this, rows)) {
+    if (keys == nullptr || window == nullptr) {
         SetErrorText(allocationText);
         return false;
     }
     for (int32_t y = 0; y < height; ++y) {
+        uint64_t* line = keys.get() + static_cast<size_t>(y) * width;
         for (int32_t x = 0; x < width; ++x) {
             const RGBQUAD c = GetPixelColorUnchecked(x, y, true);
-            keys[static_cast<size_t>(y) * width + x] =
-                (static_cast<uint64_t>(PxGrayLevel(c)) << 32) | (static_cast<uint32_t>(c.rgbRed) << 24) |
-                (static_cast<uint32_t>(c.rgbGreen) << 16) | (static_cast<uint32_t>(c.rgbBlue) << 8) | c.rgbReserved;
+            line[x] = (static_cast<uint64_t>(PxGrayLevel(c)) << 32) | (static_cast<uint32_t>(c.rgbRed) << 24) |
+                      (static_cast<uint32_t>(c.rgbGreen) << 16) | (static_cast<uint32_t>(c.rgbBlue) << 8) |
+                      c.rgbReserved;
         }
     }
-    const int32_t b = rows.bytesPerPixel;
+    std::vector<uint64_t> lo, mid, hi, medians(static_cast<size_t>(width));
     auto fill = [&](int32_t y, int32_t left, int32_t right, uint8_t* out) {
-        const int32_t lo = std::max(0, y - reach.back);
-        const int32_t hi = std::min(height - 1, y + reach.forward);
+        const int32_t y0 = std::max(0, y - reach.back);
+        const int32_t y1 = std::min(height - 1, y + reach.forward);
+        const bool network = reach.back == 1 && reach.forward == 1 && y0 == y - 1 && y1 == y + 1 && width >= 3;
+        if (network) {
+            const uint64_t* base = keys.get();
+            MedianOf9Row(base + static_cast<size_t>(y - 1) * width, base + static_cast<size_t>(y) * width,
+                         base + static_cast<size_t>(y + 1) * width, medians.data(), width, lo, mid, hi);
+        }
         for (int32_t x = left; x < right; ++x) {
-            const int32_t x0 = std::max(0, x - reach.back);
-            const int32_t x1 = std::min(width - 1, x + reach.forward);
-            size_t n = 0;
-            for (int32_t yy = lo; yy <= hi; ++yy) {
-                const uint64_t* line = keys.get() + static_cast<size_t>(yy) * width;
-                for (int32_t xx = x0; xx <= x1; ++xx)
-                    window[n++] = line[xx];
-            }
-            std::nth_element(window.get(), window.get() + n / 2, window.get() + n);
-            const uint64_t key = window[n / 2];
-            uint8_t* target = out + static_cast<size_t>(x) * b;
-            if (b == 1) {
-                target[0] = static_cast<uint8_t>(key >> 24); // gray: red = green = blue = index
+            uint64_t key;
+            if (network && x > 0 && x < width - 1) {
+                key = medians[x];
             } else {
-                target[0] = static_cast<uint8_t>(key >> 8);
-                target[1] = static_cast<uint8_t>(key >> 16);
-                target[2] = static_cast<uint8_t>(key >> 24);
+                const int32_t x0 = std::max(0, x - reach.back);
+                const int32_t x1 = std::min(width - 1, x + reach.forward);
+                size_t n = 0;
+                for (int32_t yy = y0; yy <= y1; ++yy) {
+                    const uint64_t* line = keys.get() + static_cast<size_t>(yy) * width;
+                    for (int32_t xx = x0; xx <= x1; ++xx)
+                        window[n++] = line[xx];
+                }
+                std::nth_element(window.get(), window.get() + n / 2, window.get() + n);
+                key = window[n / 2];
             }
+            uint8_t* target = out + static_cast<size_t>(x) * b;
+            target[0] = static_cast<uint8_t>(key >> 8);
+            target[1] = static_cast<uint8_t>(key >> 16);
+            target[2] = static_cast<uint8_t>(key >> 24);
         }
     };
     return RunRowFilter(*this, rows, allocationText, fill);

@@ -6,6 +6,7 @@
 // image without pixels, a null table, a gamma that is not above 0 (NaN
 // included), an empty selection box where the operation tests it.
 #include <cmath>
+#include <cstring>
 
 #include "image/px_processing.h"
 
@@ -116,10 +117,14 @@ bool PxImage::ApplyLookupTable(const uint8_t* table)
         }
         return true;
     }
-    // Every byte of the rows, padding included.
-    uint8_t* bytes = state.pixels;
-    for (uint32_t i = 0; i < header.biSizeImage; ++i)
-        bytes[i] = table[bytes[i]];
+    // Every byte of the rows, padding included. Locals, so the byte stores
+    // cannot be taken to change the bound or the table.
+    uint8_t* const bytes = state.pixels;
+    const uint32_t count = header.biSizeImage;
+    uint8_t map[256];
+    memcpy(map, table, sizeof(map));
+    for (uint32_t i = 0; i < count; ++i)
+        bytes[i] = map[bytes[i]];
     return true;
 }
 
