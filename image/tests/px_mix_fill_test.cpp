@@ -53,11 +53,11 @@ TEST(PxMix, AlphaAndBackground)
     EXPECT_EQ(base.GetAlphaAt(1, 0), 51); // a x 255 / 255
 
     // Each channel blends with the source's own channel (not its blue).
-    PxImage near = MakeRgb(1, 1, [](int32_t, int32_t) { return Bgr(0, 0, 0); });
-    near.SetTransparentColor(Bgr(0, 0, 0));
+    PxImage keyed = MakeRgb(1, 1, [](int32_t, int32_t) { return Bgr(0, 0, 0); });
+    keyed.SetTransparentColor(Bgr(0, 0, 0));
     PxImage paint = MakeRgb(1, 1, [](int32_t, int32_t) { return Bgr(10, 20, 30); });
-    near.MixWith(paint, MixBackgroundBlend, 0, 0, false); // e = 0: the source
-    EXPECT_EQ(Pixels(near)[0], 0x1E140Au);
+    keyed.MixWith(paint, MixBackgroundBlend, 0, 0, false); // e = 0: the source
+    EXPECT_EQ(Pixels(keyed)[0], 0x1E140Au);
 }
 
 TEST(PxMix, OverlaySkipsTransparentPixels)

@@ -123,8 +123,9 @@ TEST(PxProcessingProperty, EveryOperationOnRandomPictures)
                                     RandomFloat(random));
             break;
         case 13:
-            if (bpp == 8)
+            if (bpp == 8) {
                 EXPECT_GE(image.OptimalThreshold(static_cast<int32_t>(random() % 6), nullptr, nullptr), -1);
+            }
             image.PaintByGrayLevel(static_cast<uint8_t>(random()), random() % 2 == 0, colour, true);
             break;
         case 14: image.BlurGaussian(RandomFloat(random)); break;
@@ -163,8 +164,9 @@ TEST(PxProcessingProperty, EveryOperationOnRandomPictures)
         }
         }
         ASSERT_TRUE(image.HasPixels()) << "round " << round;
-        if (keepsDepth)
+        if (keepsDepth) {
             EXPECT_EQ(image.GetBitsPerPixel(), bpp) << "round " << round;
+        }
         const uint32_t depth = image.GetBitsPerPixel();
         EXPECT_TRUE(depth == 1 || depth == 4 || depth == 8 || depth == 24);
     }
@@ -186,8 +188,9 @@ TEST(PxProcessingProperty, CancelledOperationsLeaveWholePictures)
         }
         // Rows that were never computed hold zeros, not leftover memory, and
         // the palette was restored all the same.
-        if (round % 4 != 3)
+        if (round % 4 != 3) {
             EXPECT_EQ(image.GetBitsPerPixel(), 4u) << round;
+        }
         (void)random;
     }
 }
