@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <random>
 
@@ -192,5 +193,58 @@ TEST(PxProcessingProperty, CancelledOperationsLeaveWholePictures)
             EXPECT_EQ(image.GetBitsPerPixel(), 4u) << round;
         }
         (void)random;
+    }
+}
+
+// Every build (native, x86_64 and i686 under Wine) must give the same pixels:
+// a digest of each operation's output on one picture, recorded from the
+// native build.
+TEST(PxProcessingProperty, SamePixelsOnEveryBuild)
+{
+    const PxImage source = MakeNoiseRgb(37, 29, 2026);
+    auto digest = [](const PxImage& image) {
+        uint64_t h = 1469598103934665603ull;
+        for (int32_t y = 0; y < image.GetHeight(); ++y)
+            for (int32_t x = 0; x < image.GetWidth(); ++x) {
+                const RGBQUAD c = image.GetPixelColor(x, y, false);
+                for (uint8_t v : {c.rgbBlue, c.rgbGreen, c.rgbRed})
+                    h = (h ^ v) * 1099511628211ull;
+            }
+        return h;
+    };
+    static const int32_t box[9] = {1, 2, 1, 2, 4, 2, 1, 2, 1};
+    struct Case {
+        const char* name;
+        uint64_t expected;
+        std::function<void(PxImage&)> run;
+    } cases[] = {
+        {"hsl", 0x7a07c2faf97d2723ull, [](PxImage& i) { i.ConvertColorSpace(ColorSpaceHsl, ColorSpaceRgb); }},
+        {"yiq-xyz", 0xbb75403c61a0d809ull, [](PxImage& i) { i.ConvertColorSpace(ColorSpaceXyz, ColorSpaceYiq); }},
+        {"saturate", 0x33e6fa41b01c9dccull, [](PxImage& i) { i.Saturate(40, ColorSpaceYuv); }},
+        {"gamma", 0x7e633460737c76faull, [](PxImage& i) { i.ApplyGammaPerChannel(0.7f, 1.3f, 2.2f); }},
+        {"noise", 0x6104b79ada034bfdull,
+         [](PxImage& i) {
+             PxSeedRandom(5);
+             i.AddNoise(60);
+         }},
+        {"convolve", 0xa2945b246b74ec4eull, [](PxImage& i) { i.ConvolveKernel(box, 3, 16, 0); }},
+        {"median", 0x268626180bec33a8ull, [](PxImage& i) { i.MedianFilter(4); }},
+        {"jitter", 0x50467c960a039312ull,
+         [](PxImage& i) {
+             PxSeedRandom(6);
+             i.JitterPixels(3);
+         }},
+        {"blur", 0xa127ea5600b28978ull, [](PxImage& i) { i.BlurGaussian(3.3f); }},
+        {"unsharp", 0xb426ec636382b694ull, [](PxImage& i) { i.UnsharpSharpen(1.7f, 0.8f, 3); }},
+        {"antialias", 0xd5a3a60f5a80c078ull, [](PxImage& i) { i.AntialiasEdges(20, 2, 5, true, true); }},
+        {"curvature", 0x2fe38eb86e51f748ull, [](PxImage& i) { i.RepairByCurvature(0.4f, 2, ColorSpaceYuv); }},
+        {"fourier", 0x9fb893650e61a904ull,
+         [](PxImage& i) { i.Fourier2D(&i, nullptr, nullptr, nullptr, 1, true, true); }},
+        {"hue", 0xa3b7e0289f35f141ull, [](PxImage& i) { i.ApplyHueSaturation(30, 200, 0.4f); }},
+    };
+    for (const auto& c : cases) {
+        PxImage image = source;
+        c.run(image);
+        EXPECT_EQ(digest(image), c.expected) << c.name;
     }
 }

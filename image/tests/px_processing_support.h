@@ -34,7 +34,11 @@ inline PxImage MakeNoiseRgb(int32_t width, int32_t height, uint32_t seed)
 {
     std::mt19937 random(seed);
     return MakeRgb(width, height, [&](int32_t, int32_t) {
-        return Bgr(static_cast<uint8_t>(random()), static_cast<uint8_t>(random()), static_cast<uint8_t>(random()));
+        // One draw per statement: argument order differs between compilers.
+        const auto blue = static_cast<uint8_t>(random());
+        const auto green = static_cast<uint8_t>(random());
+        const auto red = static_cast<uint8_t>(random());
+        return Bgr(blue, green, red);
     });
 }
 
