@@ -139,14 +139,43 @@ RGBQUAD PxImage::HslColorRefToRgb(COLORREF color)
     return HslToRgb(RgbToQuad(color));
 }
 
+namespace
+{
+
+// The products and results of RgbToYuv by table: the same double
+// arithmetic, looked up instead of multiplied per pixel.
+struct YuvTables {
+    double red[256], green[256], blue[256];
+    uint8_t u[511], v[511]; // indexed by blue - Y + 255 and red - Y + 255
+
+    YuvTables()
+    {
+        for (int32_t k = 0; k < 256; ++k) {
+            red[k] = F(0.299f) * k;
+            green[k] = F(0.587f) * k;
+            blue[k] = F(0.114f) * k;
+        }
+        for (int32_t d = -255; d <= 255; ++d) {
+            u[d + 255] = PxSaturateByte(d * F(0.565f) + 128);
+            v[d + 255] = PxSaturateByte(d * F(0.713f) + 128);
+        }
+    }
+};
+
+const YuvTables& Yuv()
+{
+    static const YuvTables tables;
+    return tables;
+}
+
+} // namespace
+
 RGBQUAD PxImage::RgbToYuv(RGBQUAD color)
 {
-    const double r = color.rgbRed, g = color.rgbGreen, b = color.rgbBlue;
-    const double y =
-        static_cast<double>(static_cast<int32_t>(F(0.299f) * r + F(0.587f) * g + F(0.114f) * b)); // 0 .. 255
-    const double u = (b - y) * F(0.565f) + 128;
-    const double v = (r - y) * F(0.713f) + 128;
-    return Pack(PxSaturateByte(y), PxSaturateByte(u), PxSaturateByte(v));
+    const YuvTables& t = Yuv();
+    // Y = trunc(0.299 R + 0.587 G + 0.114 B), always within 0 .. 255.
+    const auto y = static_cast<int32_t>(t.red[color.rgbRed] + t.green[color.rgbGreen] + t.blue[color.rgbBlue]);
+    return Pack(static_cast<uint8_t>(y), t.u[color.rgbBlue - y + 255], t.v[color.rgbRed - y + 255]);
 }
 
 RGBQUAD PxImage::YuvToRgb(RGBQUAD color)

@@ -46,7 +46,10 @@ int32_t CoveringWindow(const PxImage& image, int32_t k)
 template <typename FillRow>
 bool RunRowFilter(PxImage& image, const PxChannelRows& rows, const char* allocationText, FillRow fillRow)
 {
-    PxImage copy(image);
+    // Without a selection every row of a raw image is written whole, so the
+    // copy's pixels are only copied for rows a cancel leaves undone.
+    const bool wholeRows = rows.raw && !image.HasSelection();
+    PxImage copy(image, !wholeRows, true, true);
     if (!copy.HasPixels()) {
         image.SetErrorText(copy.GetErrorText());
         return false;
@@ -57,19 +60,26 @@ bool RunRowFilter(PxImage& image, const PxChannelRows& rows, const char* allocat
         return false;
     }
     const PxRegion region = PxWorkRegion(image);
-    for (int32_t y = region.bottom; y < region.top && !PxCancelled(image); ++y) {
+    int32_t y = region.bottom;
+    for (; y < region.top && !PxCancelled(image); ++y) {
         PxReportProgress(image, y - region.bottom, region.Rows());
         fillRow(y, region.left, region.right, out.get());
-        if (rows.raw && !image.HasSelection()) {
-            // Every pixel of the row is written: one copy of the row.
-            memcpy(copy.GetPixelRow(static_cast<uint32_t>(y)), out.get(),
-                   static_cast<size_t>(rows.width) * rows.bytesPerPixel);
+        if (wholeRows) {
+            uint8_t* target = copy.GetPixelRow(static_cast<uint32_t>(y));
+            const size_t used = static_cast<size_t>(rows.width) * rows.bytesPerPixel;
+            memcpy(target, out.get(), used);
+            memcpy(target + used, image.GetPixelRow(static_cast<uint32_t>(y)) + used, image.GetRowStride() - used);
             continue;
         }
         for (int32_t x = region.left; x < region.right; ++x) {
             if (image.IsSelectedUnchecked(x, y))
                 PxWriteChannelPixel(copy, rows, x, y, out.get() + static_cast<size_t>(x) * rows.bytesPerPixel);
         }
+    }
+    if (wholeRows) {
+        for (; y < region.top; ++y)
+            memcpy(copy.GetPixelRow(static_cast<uint32_t>(y)), image.GetPixelRow(static_cast<uint32_t>(y)),
+                   image.GetRowStride());
     }
     return image.TakeOver(copy, true);
 }
@@ -132,47 +142,45 @@ template <typename Op> bool ExtremeFilter(PxImage& image, int32_t k, const char*
         return false;
     const int32_t b = rows.bytesPerPixel;
     const size_t lineBytes = static_cast<size_t>(rows.width) * b;
-    const uint64_t planeBytes = static_cast<uint64_t>(lineBytes) * static_cast<uint32_t>(rows.height);
-    auto low = PxAllocate<uint8_t>(planeBytes);
-    auto high = range ? PxAllocate<uint8_t>(planeBytes) : nullptr;
-    if (low == nullptr || (range && high == nullptr)) {
+    // Per output row: the extremes down each column of the window's rows,
+    // then along the row; no buffer beyond a few rows.
+    auto columnLow = PxAllocate<uint8_t>(lineBytes);
+    auto columnHigh = PxAllocate<uint8_t>(lineBytes);
+    auto rowHigh = PxAllocate<uint8_t>(lineBytes);
+    if (columnLow == nullptr || columnHigh == nullptr || rowHigh == nullptr) {
         image.SetErrorText(allocationText.c_str());
         return false;
     }
     auto minOp = [](uint8_t a, uint8_t v) { return std::min(a, v); };
     auto maxOp = [](uint8_t a, uint8_t v) { return std::max(a, v); };
-    for (int32_t y = 0; y < rows.height; ++y) {
-        if (range) {
-            ExtremeAlongRow(rows.Row(y), low.get() + y * lineBytes, rows.width, b, reach, minOp);
-            ExtremeAlongRow(rows.Row(y), high.get() + y * lineBytes, rows.width, b, reach, maxOp);
-        } else {
-            ExtremeAlongRow(rows.Row(y), low.get() + y * lineBytes, rows.width, b, reach, op);
-        }
-    }
     auto fill = [&](int32_t y, int32_t, int32_t, uint8_t* out) {
         const int32_t lo = std::max(0, y - reach.back);
         const int32_t hi = std::min(rows.height - 1, y + reach.forward);
-        if (!range) {
-            memcpy(out, low.get() + lo * lineBytes, lineBytes);
-            for (int32_t r = lo + 1; r <= hi; ++r) {
-                const uint8_t* line = low.get() + r * lineBytes;
+        uint8_t* low = columnLow.get();
+        uint8_t* high = columnHigh.get();
+        memcpy(low, rows.Row(lo), lineBytes);
+        if (range)
+            memcpy(high, rows.Row(lo), lineBytes);
+        for (int32_t r = lo + 1; r <= hi; ++r) {
+            const uint8_t* line = rows.Row(r);
+            if (!range) {
                 for (size_t i = 0; i < lineBytes; ++i)
-                    out[i] = op(out[i], line[i]);
+                    low[i] = op(low[i], line[i]);
+                continue;
             }
+            for (size_t i = 0; i < lineBytes; ++i) {
+                low[i] = std::min(low[i], line[i]);
+                high[i] = std::max(high[i], line[i]);
+            }
+        }
+        if (!range) {
+            ExtremeAlongRow(low, out, rows.width, b, reach, op);
             return;
         }
-        std::vector<uint8_t> lowest(low.get() + lo * lineBytes, low.get() + (lo + 1) * lineBytes);
-        memcpy(out, high.get() + lo * lineBytes, lineBytes);
-        for (int32_t r = lo + 1; r <= hi; ++r) {
-            const uint8_t* lowLine = low.get() + r * lineBytes;
-            const uint8_t* highLine = high.get() + r * lineBytes;
-            for (size_t i = 0; i < lineBytes; ++i) {
-                lowest[i] = std::min(lowest[i], lowLine[i]);
-                out[i] = std::max(out[i], highLine[i]);
-            }
-        }
+        ExtremeAlongRow(low, out, rows.width, b, reach, minOp);
+        ExtremeAlongRow(high, rowHigh.get(), rows.width, b, reach, maxOp);
         for (size_t i = 0; i < lineBytes; ++i)
-            out[i] = static_cast<uint8_t>(255 - (out[i] - lowest[i]));
+            out[i] = static_cast<uint8_t>(255 - (rowHigh[i] - out[i]));
     };
     return RunRowFilter(image, rows, allocationText.c_str(), fill);
 }
