@@ -106,8 +106,10 @@ template <typename Fetch> uint8_t RenormalisedAt(const float* kernel, KernelSpan
     return RoundToByte(sum / scale);
 }
 
-// Row pass of one stored row: n pixels of b bytes.
-void BlurRow(const float* kernel, int32_t len, const uint8_t* src, uint8_t* dst, int32_t n, int32_t b, float* acc)
+// Row pass of one stored row: n pixels of b bytes; `wide` holds the same
+// bytes as floats (exact), read by the inner part.
+void BlurRow(const float* kernel, int32_t len, const uint8_t* src, const float* wide, uint8_t* dst, int32_t n,
+             int32_t b, float* acc)
 {
     const int32_t mid = len / 2;
     for (int32_t r = 0; r < n; ++r) {
@@ -127,38 +129,33 @@ void BlurRow(const float* kernel, int32_t len, const uint8_t* src, uint8_t* dst,
         const float w = kernel[k];
         const ptrdiff_t shift = static_cast<ptrdiff_t>(k - mid) * b;
         for (size_t i = begin; i < end; ++i)
-            acc[i] += static_cast<float>(src[static_cast<ptrdiff_t>(i) + shift]) * w;
+            acc[i] += wide[static_cast<ptrdiff_t>(i) + shift] * w;
     }
     for (size_t i = begin; i < end; ++i)
         dst[i] = RoundToByte(acc[i]);
 }
 
-// Column pass for one stored row y of the target, from the rows of source.
-void BlurColumnsAtRow(const float* kernel, int32_t len, const PxImage& source, uint8_t* dst, int32_t y, int32_t height,
+// Column pass for one stored row y of the target; lineAt(r) gives stored
+// row r of the row pass's result as floats.
+template <typename LineAt>
+void BlurColumnsAtRow(const float* kernel, int32_t len, LineAt lineAt, uint8_t* dst, int32_t y, int32_t height,
                       size_t lineBytes, float* acc)
 {
     const int32_t mid = len / 2;
     const KernelSpan span = SpanAt(y, height, len);
-    if (span.first == 0 && span.last == len - 1) {
-        std::fill(acc, acc + lineBytes, 0.0f);
-        for (int32_t k = 0; k < len; ++k) {
-            const float w = kernel[k];
-            const uint8_t* line = source.GetPixelRow(static_cast<uint32_t>(y + k - mid));
-            for (size_t i = 0; i < lineBytes; ++i)
-                acc[i] += static_cast<float>(line[i]) * w;
-        }
-        for (size_t i = 0; i < lineBytes; ++i)
-            dst[i] = RoundToByte(acc[i]);
-        return;
-    }
     std::fill(acc, acc + lineBytes, 0.0f);
     float scale = 0;
     for (int32_t k = span.first; k <= span.last; ++k) {
         const float w = kernel[k];
         scale += w;
-        const uint8_t* line = source.GetPixelRow(static_cast<uint32_t>(y + k - mid));
+        const float* line = lineAt(y + k - mid);
         for (size_t i = 0; i < lineBytes; ++i)
-            acc[i] += static_cast<float>(line[i]) * w;
+            acc[i] += line[i] * w;
+    }
+    if (span.first == 0 && span.last == len - 1) {
+        for (size_t i = 0; i < lineBytes; ++i)
+            dst[i] = RoundToByte(acc[i]);
+        return;
     }
     for (size_t i = 0; i < lineBytes; ++i)
         dst[i] = RoundToByte(acc[i] / scale);
@@ -215,20 +212,37 @@ bool BlurInto(PxImage& image, float radius, PxImage& result)
     const int32_t b = static_cast<int32_t>(image.GetBitsPerPixel() / 8);
     const size_t lineBytes = static_cast<size_t>(width) * b;
     auto acc = PxAllocate<float>(lineBytes);
-    if (kernel == nullptr || acc == nullptr) {
+    auto wide = PxAllocate<float>(lineBytes);
+    // The last len rows of the row pass as floats, for the column pass.
+    auto ring = PxAllocate<float>(static_cast<uint64_t>(lineBytes) * static_cast<uint32_t>(std::max(len, 1)));
+    if (kernel == nullptr || acc == nullptr || wide == nullptr || ring == nullptr) {
         image.SetErrorText(allocationText);
         return false;
     }
     int32_t y = 0;
     for (; y < height && !PxCancelled(image); ++y) {
         image.SetProgressValue(static_cast<int32_t>(static_cast<int64_t>(y) * 50 / height));
-        BlurRow(kernel.get(), len, image.GetPixelRow(static_cast<uint32_t>(y)),
-                rowsDone.GetPixelRow(static_cast<uint32_t>(y)), width, b, acc.get());
+        const uint8_t* source = image.GetPixelRow(static_cast<uint32_t>(y));
+        for (size_t i = 0; i < lineBytes; ++i)
+            wide[i] = static_cast<float>(source[i]);
+        BlurRow(kernel.get(), len, source, wide.get(), rowsDone.GetPixelRow(static_cast<uint32_t>(y)), width, b,
+                acc.get());
     }
     ZeroRowsFrom(rowsDone, y);
+    int32_t converted = -1;
+    auto lineAt = [&](int32_t r) {
+        while (converted < r) {
+            ++converted;
+            const uint8_t* bytes = rowsDone.GetPixelRow(static_cast<uint32_t>(converted));
+            float* slot = ring.get() + static_cast<size_t>(converted % len) * lineBytes;
+            for (size_t i = 0; i < lineBytes; ++i)
+                slot[i] = static_cast<float>(bytes[i]);
+        }
+        return static_cast<const float*>(ring.get() + static_cast<size_t>(r % len) * lineBytes);
+    };
     for (y = 0; y < height && !PxCancelled(image); ++y) {
         image.SetProgressValue(static_cast<int32_t>(static_cast<int64_t>(y) * 50 / height + 50));
-        BlurColumnsAtRow(kernel.get(), len, rowsDone, result.GetPixelRow(static_cast<uint32_t>(y)), y, height,
+        BlurColumnsAtRow(kernel.get(), len, lineAt, result.GetPixelRow(static_cast<uint32_t>(y)), y, height,
                          lineBytes, acc.get());
     }
     ZeroRowsFrom(result, y);

@@ -2,7 +2,8 @@
 // 1920 x 1080 picture. Each operation runs as "<name>/ours" and
 // "<name>/opencv"; after the runs a table gives the ratio ours / OpenCV.
 //
-//   build/native-release/image/bench/processing_bench --benchmark_min_time=0.5
+//   build/native-release/image/bench/processing_bench --benchmark_repetitions=5 \
+//       --benchmark_report_aggregates_only=true   (the table takes the medians)
 //
 // Build it in a tree without sanitizers (docs/image.md names the command).
 #include <benchmark/benchmark.h>
@@ -237,7 +238,7 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration || run.aggregate_name == "min")
+            if (run.run_type == Run::RT_Iteration || run.aggregate_name == "median")
                 times[run.run_name.function_name] = run.GetAdjustedRealTime();
         ConsoleReporter::ReportRuns(runs);
     }
