@@ -242,8 +242,8 @@ bool BlurInto(PxImage& image, float radius, PxImage& result)
     };
     for (y = 0; y < height && !PxCancelled(image); ++y) {
         image.SetProgressValue(static_cast<int32_t>(static_cast<int64_t>(y) * 50 / height + 50));
-        BlurColumnsAtRow(kernel.get(), len, lineAt, result.GetPixelRow(static_cast<uint32_t>(y)), y, height,
-                         lineBytes, acc.get());
+        BlurColumnsAtRow(kernel.get(), len, lineAt, result.GetPixelRow(static_cast<uint32_t>(y)), y, height, lineBytes,
+                         acc.get());
     }
     ZeroRowsFrom(result, y);
     RestoreUnselected(image, result);

@@ -97,10 +97,7 @@ bool ReadRowsOrFail(PxImage& image, PxChannelRows& rows, const char* allocationT
 template <typename Op>
 void ExtremeAlongRow(const uint8_t* source, uint8_t* target, int32_t width, int32_t b, Reach reach, Op op)
 {
-    for (int32_t x = 0; x < width; ++x) {
-        const bool inner = x >= reach.back && x + reach.forward < width;
-        if (inner)
-            continue;
+    auto clipped = [&](int32_t x) {
         const int32_t lo = std::max(0, x - reach.back);
         const int32_t hi = std::min(width - 1, x + reach.forward);
         for (int32_t c = 0; c < b; ++c) {
@@ -109,7 +106,14 @@ void ExtremeAlongRow(const uint8_t* source, uint8_t* target, int32_t width, int3
                 v = op(v, source[i * b + c]);
             target[x * b + c] = v;
         }
-    }
+    };
+    // Columns whose window reaches past either end, then the inner ones.
+    const int32_t innerFirst = std::min(reach.back, width);
+    const int32_t innerLast = std::max(innerFirst, width - reach.forward);
+    for (int32_t x = 0; x < innerFirst; ++x)
+        clipped(x);
+    for (int32_t x = innerLast; x < width; ++x)
+        clipped(x);
     // Inner columns: contiguous bytes, one shifted pass per window offset.
     const int32_t first = reach.back;
     const int32_t last = width - reach.forward; // exclusive
