@@ -500,10 +500,13 @@ bool PxImage::MedianFilter(int32_t size)
         SetErrorText(allocationText);
         return false;
     }
+    const bool plainRows = header.biClrUsed == 0 && alphaPlane == nullptr;
     for (int32_t y = 0; y < height; ++y) {
         uint64_t* line = keys.get() + static_cast<size_t>(y) * width;
+        const uint8_t* bytes = GetPixelRow(static_cast<uint32_t>(y));
         for (int32_t x = 0; x < width; ++x) {
-            const RGBQUAD c = GetPixelColorUnchecked(x, y, true);
+            const RGBQUAD c = plainRows ? RGBQUAD{bytes[3 * x], bytes[3 * x + 1], bytes[3 * x + 2], 0}
+                                        : GetPixelColorUnchecked(x, y, true);
             line[x] = (static_cast<uint64_t>(PxGrayLevel(c)) << 32) | (static_cast<uint32_t>(c.rgbRed) << 24) |
                       (static_cast<uint32_t>(c.rgbGreen) << 16) | (static_cast<uint32_t>(c.rgbBlue) << 8) |
                       c.rgbReserved;
