@@ -200,8 +200,7 @@ void RestoreUnselected(const PxImage& original, PxImage& result)
 bool BlurInto(PxImage& image, float radius, PxImage& result)
 {
     const char* allocationText = "BlurGaussian: can't allocate memory";
-    PxImage rowsDone;
-    if (!MakeLike(image, image, rowsDone) || !MakeLike(image, rowsDone, result))
+    if (!MakeLike(image, image, result))
         return false;
     const int32_t width = image.GetWidth();
     const int32_t height = image.GetHeight();
@@ -212,36 +211,34 @@ bool BlurInto(PxImage& image, float radius, PxImage& result)
     const int32_t b = static_cast<int32_t>(image.GetBitsPerPixel() / 8);
     const size_t lineBytes = static_cast<size_t>(width) * b;
     auto acc = PxAllocate<float>(lineBytes);
+    auto rowAcc = PxAllocate<float>(lineBytes); // the row pass runs inside the column pass's sums
     auto wide = PxAllocate<float>(lineBytes);
-    // The last len rows of the row pass as floats, for the column pass.
+    auto rowDone = PxAllocate<uint8_t>(lineBytes);
+    // The row pass runs a row ahead of the column pass as it needs them; the
+    // last len rows of its (byte-rounded) results are kept as floats.
     auto ring = PxAllocate<float>(static_cast<uint64_t>(lineBytes) * static_cast<uint32_t>(std::max(len, 1)));
-    if (kernel == nullptr || acc == nullptr || wide == nullptr || ring == nullptr) {
+    if (kernel == nullptr || acc == nullptr || rowAcc == nullptr || wide == nullptr || rowDone == nullptr ||
+        ring == nullptr) {
         image.SetErrorText(allocationText);
         return false;
     }
-    int32_t y = 0;
-    for (; y < height && !PxCancelled(image); ++y) {
-        image.SetProgressValue(static_cast<int32_t>(static_cast<int64_t>(y) * 50 / height));
-        const uint8_t* source = image.GetPixelRow(static_cast<uint32_t>(y));
-        for (size_t i = 0; i < lineBytes; ++i)
-            wide[i] = static_cast<float>(source[i]);
-        BlurRow(kernel.get(), len, source, wide.get(), rowsDone.GetPixelRow(static_cast<uint32_t>(y)), width, b,
-                acc.get());
-    }
-    ZeroRowsFrom(rowsDone, y);
-    int32_t converted = -1;
+    int32_t done = -1;
     auto lineAt = [&](int32_t r) {
-        while (converted < r) {
-            ++converted;
-            const uint8_t* bytes = rowsDone.GetPixelRow(static_cast<uint32_t>(converted));
-            float* slot = ring.get() + static_cast<size_t>(converted % len) * lineBytes;
+        while (done < r) {
+            ++done;
+            const uint8_t* source = image.GetPixelRow(static_cast<uint32_t>(done));
             for (size_t i = 0; i < lineBytes; ++i)
-                slot[i] = static_cast<float>(bytes[i]);
+                wide[i] = static_cast<float>(source[i]);
+            BlurRow(kernel.get(), len, source, wide.get(), rowDone.get(), width, b, rowAcc.get());
+            float* slot = ring.get() + static_cast<size_t>(done % len) * lineBytes;
+            for (size_t i = 0; i < lineBytes; ++i)
+                slot[i] = static_cast<float>(rowDone[i]);
         }
         return static_cast<const float*>(ring.get() + static_cast<size_t>(r % len) * lineBytes);
     };
-    for (y = 0; y < height && !PxCancelled(image); ++y) {
-        image.SetProgressValue(static_cast<int32_t>(static_cast<int64_t>(y) * 50 / height + 50));
+    int32_t y = 0;
+    for (; y < height && !PxCancelled(image); ++y) {
+        PxReportProgress(image, y, height);
         BlurColumnsAtRow(kernel.get(), len, lineAt, result.GetPixelRow(static_cast<uint32_t>(y)), y, height, lineBytes,
                          acc.get());
     }
