@@ -216,12 +216,16 @@ uint8_t ConvolutionOutput(int64_t v, int64_t wsum, int64_t total, int32_t diviso
 // lows, the median of the middles and the minimum of the highs (exact for
 // any total order). Columns 0 and width - 1 are left to the caller.
 template <typename T>
-void MedianOf9Row(const T* below, const T* at, const T* above, T* out, int32_t width, std::vector<T>& lo,
-                  std::vector<T>& mid, std::vector<T>& hi)
+void MedianOf9Row(const T* __restrict below, const T* __restrict at, const T* __restrict above, T* __restrict out,
+                  int32_t width, std::vector<T>& lows, std::vector<T>& middles, std::vector<T>& highs)
 {
-    lo.resize(static_cast<size_t>(width));
-    mid.resize(static_cast<size_t>(width));
-    hi.resize(static_cast<size_t>(width));
+    lows.resize(static_cast<size_t>(width));
+    middles.resize(static_cast<size_t>(width));
+    highs.resize(static_cast<size_t>(width));
+    // Plain pointers: byte stores could otherwise alias the vectors' own.
+    T* __restrict lo = lows.data();
+    T* __restrict mid = middles.data();
+    T* __restrict hi = highs.data();
     for (int32_t x = 0; x < width; ++x) {
         const T a = std::min(below[x], at[x]);
         const T c = std::max(below[x], at[x]);
@@ -230,12 +234,12 @@ void MedianOf9Row(const T* below, const T* at, const T* above, T* out, int32_t w
         hi[x] = std::max(c, d);
         mid[x] = std::min(c, d);
     }
-    auto median3 = [](T a, T b, T c) { return std::max(std::min(a, b), std::min(std::max(a, b), c)); };
     for (int32_t x = 1; x + 1 < width; ++x) {
         const T low = std::max(std::max(lo[x - 1], lo[x]), lo[x + 1]);
-        const T middle = median3(mid[x - 1], mid[x], mid[x + 1]);
+        const T ab = std::min(mid[x - 1], mid[x]);
+        const T middle = std::max(ab, std::min(std::max(mid[x - 1], mid[x]), mid[x + 1]));
         const T high = std::min(std::min(hi[x - 1], hi[x]), hi[x + 1]);
-        out[x] = median3(low, middle, high);
+        out[x] = std::max(std::min(low, middle), std::min(std::max(low, middle), high));
     }
 }
 
