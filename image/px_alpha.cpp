@@ -131,23 +131,29 @@ bool PxImage::ExtractAlpha(PxImage* destination)
 {
     if (alphaPlane == nullptr || destination == nullptr)
         return false;
-    PxImage gray(header.biWidth, header.biHeight, 8, PXIMAGE_FORMAT_NONE);
-    if (!gray.HasPixels()) {
-        SetErrorText(gray.GetErrorText());
-        return false;
-    }
-    gray.SetGrayPalette();
-    for (int32_t y = 0; y < header.biHeight; ++y) {
-        memcpy(gray.GetPixelRow(static_cast<uint32_t>(y)), alphaPlane + static_cast<size_t>(y) * header.biWidth,
-               static_cast<size_t>(header.biWidth));
-    }
-    return destination->TakeOver(gray, true);
+    return ExtractPlaneAsGray(alphaPlane, *destination);
 }
 
 bool PxImage::ExtractPaletteAlpha(PxImage* destination)
 {
     if (destination == nullptr || !PaletteHasAlpha())
         return false;
+    // Each pixel's alpha: the plane's value where there is one, else its
+    // palette entry's reserved byte.
+    auto* values = static_cast<uint8_t*>(malloc(PxPlaneBytes(header.biWidth, header.biHeight)));
+    if (values == nullptr)
+        return false;
+    for (int32_t y = 0; y < header.biHeight; ++y) {
+        for (int32_t x = 0; x < header.biWidth; ++x)
+            values[x + static_cast<size_t>(y) * header.biWidth] = GetPixelColorUnchecked(x, y, true).rgbReserved;
+    }
+    const bool extracted = ExtractPlaneAsGray(values, *destination);
+    free(values);
+    return extracted;
+}
+
+bool PxImage::ExtractPlaneAsGray(const uint8_t* plane, PxImage& destination)
+{
     PxImage gray(header.biWidth, header.biHeight, 8, PXIMAGE_FORMAT_NONE);
     if (!gray.HasPixels()) {
         SetErrorText(gray.GetErrorText());
@@ -155,11 +161,10 @@ bool PxImage::ExtractPaletteAlpha(PxImage* destination)
     }
     gray.SetGrayPalette();
     for (int32_t y = 0; y < header.biHeight; ++y) {
-        uint8_t* row = gray.GetPixelRow(static_cast<uint32_t>(y));
-        for (int32_t x = 0; x < header.biWidth; ++x)
-            row[x] = GetPixelColorUnchecked(x, y, true).rgbReserved;
+        memcpy(gray.GetPixelRow(static_cast<uint32_t>(y)), plane + static_cast<size_t>(y) * header.biWidth,
+               static_cast<size_t>(header.biWidth));
     }
-    return destination->TakeOver(gray, true);
+    return destination.TakeOver(gray, true);
 }
 
 bool PxImage::AlphaFromTransparency()

@@ -11,6 +11,7 @@
 #include "image/win_types.h"
 
 class PxFile;
+struct PxRowsView;
 
 // Format ids. Id 2 is not used.
 enum : uint32_t {
@@ -349,6 +350,20 @@ public:
     // Fits the picture into width x height and centres it on a canvas of that size.
     bool MakeThumbnail(int32_t width, int32_t height, RGBQUAD canvas, PxImage* destination = nullptr);
 
+    // ---- rotation by any angle, shear, radial distortion -------------------------
+    // Degrees, positive clockwise on screen; the nearest source pixel.
+    bool RotateByAngle(float degrees, PxImage* destination = nullptr);
+    // Through SampleColor; right angles may go to the quarter turns; with
+    // `keepSize` the picture turns about its centre inside its own size.
+    bool RotateSampled(float degrees, PxImage* destination, PxSampleMethod method, PxEdgeMode mode,
+                       const RGBQUAD* replacement = nullptr, bool optimiseRightAngles = true, bool keepSize = false);
+    // The rectangle with its corner at (left, top), turned by `radians`.
+    bool CropRotated(int32_t left, int32_t top, int32_t width, int32_t height, float radians,
+                     PxImage* destination = nullptr);
+    bool Shear(float xGain, float yGain, int32_t xPivot, int32_t yPivot, bool interpolate);
+    // Polar distortions inside a circle about the centre (types 0 to 4).
+    bool RadialDistort(int32_t type, int32_t radius, float coefficient);
+
     // ---- formats and codecs -----------------------------------------------------
     static uint32_t FormatIndexFromId(uint32_t formatId);
     static uint32_t FormatIdFromIndex(uint32_t index);
@@ -512,6 +527,20 @@ protected:
     // A copy into the destination when there is one; true.
     bool CopyInto(PxImage* destination);
     void AverageAreas(PxImage& resized);
+    // An 8-bit gray image of a width x height plane's values, moved into the destination.
+    bool ExtractPlaneAsGray(const uint8_t* plane, PxImage& destination);
+
+    // ---- rotation and distortion helpers ---------------------------------------------
+    bool StartRotatedImage(PxImage& rotated, float degrees, int32_t width, int32_t height, PxImage& target,
+                           const char* operation);
+    // A full copy to work on; `refusal`, when given, is the reason to refuse.
+    bool StartWorkingCopy(PxImage& work, const char* refusal);
+    // The selection box clamped to the image, or the whole image.
+    RECT GetWorkArea() const;
+    // Index or colour, then alpha, read with the checked accessors.
+    void CopyPixelFrom(PxImage& to, int32_t x, int32_t y, int32_t sx, int32_t sy) const;
+    // The raw rows and alpha plane for the samplers' fast paths (24-bit only).
+    PxRowsView RowsView() const;
 
     uint8_t* dibBlock;       // header, palette, pixel rows; from malloc
     BITMAPINFOHEADER header; // the working copy of the block's header

@@ -17,8 +17,8 @@
 #include <cstring>
 #include <vector>
 
-#include "image/px_bilinear.h"
 #include "image/px_image.h"
+#include "image/px_sample_rows.h"
 #include "image/px_saturate.h"
 
 namespace
@@ -29,13 +29,6 @@ namespace
 float SampledSourcePosition(int32_t x, float scale)
 {
     return (static_cast<float>(x) + 0.5f) * scale - 0.5f;
-}
-
-// The base index of a sampled position, as PxImage::SampleColor takes it.
-int64_t SampledBase(float v)
-{
-    const int64_t t = PxTruncToInt(v);
-    return v < 0.0f ? t - 1 : t;
 }
 
 } // namespace
@@ -172,13 +165,44 @@ void PxImage::AverageAreas(PxImage& resized)
     int64_t* a = rowA.data();
     int64_t* b = rowB.data();
 
+    // sum / whole for the non-negative sums here, through a double and one
+    // correction step instead of an integer division per channel.
+    const double inverse = 1.0 / static_cast<double>(whole);
+    auto divide = [&](int64_t sum) {
+        auto q = static_cast<int64_t>(static_cast<double>(sum) * inverse);
+        if (q * whole > sum)
+            --q;
+        else if ((q + 1) * whole <= sum)
+            ++q;
+        return q;
+    };
     auto emit = [&](int32_t column, int32_t row, const int64_t* sums) {
         if (column >= newWidth || row >= newHeight)
             return;
         uint8_t* out = resized.GetPixelRow(static_cast<uint32_t>(row)) + 3 * static_cast<size_t>(column);
         for (int ch = 0; ch < 3; ++ch)
-            out[ch] = static_cast<uint8_t>(std::clamp<int64_t>(sums[ch] / whole, 0, 255));
+            out[ch] = static_cast<uint8_t>(std::clamp<int64_t>(divide(sums[ch]), 0, 255));
     };
+
+    // Where each source column crosses into the next destination column, and
+    // by how many thousandths: the same on every row, so worked out once. A
+    // limit that drifts past the row end crosses no further: a pixel after
+    // the last crossing lands in the spare slot past the last column, which
+    // is never written out.
+    std::vector<int32_t> columnOf(static_cast<size_t>(oldWidth));
+    std::vector<int32_t> crossing(static_cast<size_t>(oldWidth)); // -1: no crossing
+    double columnLimit = xs - 1.0;
+    for (int32_t sx = 0, k = 0; sx < oldWidth; ++sx) {
+        columnOf[sx] = k;
+        crossing[sx] = -1;
+        if (!(sx < columnLimit) && k < newWidth) {
+            crossing[sx] = static_cast<int32_t>((sx - columnLimit) * 1000.0);
+            ++k;
+            columnLimit += xs;
+        }
+    }
+    const int32_t* const columns = columnOf.data();
+    const int32_t* const crossings = crossing.data();
 
     double rowLimit = ys - 1.0;
     int32_t row = 0;
@@ -187,57 +211,64 @@ void PxImage::AverageAreas(PxImage& resized)
         if (state.cancelRequest != 0)
             break;
         const uint8_t* p = GetPixelRow(static_cast<uint32_t>(sy));
-        double columnLimit = xs - 1.0;
-        int32_t k = 0; // destination column
-        int32_t written = 0;
-        const bool straddles = !(sy < rowLimit);
-        const int64_t g = straddles ? static_cast<int64_t>((sy - rowLimit) * 1000.0) : 0;
-        for (int32_t sx = 0; sx < oldWidth; ++sx, p += 3) {
-            // Past the last destination column the limit has drifted: the
-            // pixel stays in the last column.
-            const bool crosses = !(sx < columnLimit) && k < newWidth;
-            int64_t* ak = a + 3 * static_cast<size_t>(k);
-            int64_t* bk = b + 3 * static_cast<size_t>(k);
-            if (!straddles) {
-                if (!crosses) {
-                    for (int ch = 0; ch < 3; ++ch)
-                        ak[ch] += 1000 * p[ch];
+        if (sy < rowLimit) { // the row lies in destination row `row`
+            for (int32_t sx = 0; sx < oldWidth; ++sx, p += 3) {
+                int64_t* ak = a + 3 * static_cast<size_t>(columns[sx]);
+                const int64_t f = crossings[sx];
+                if (f < 0) {
+                    ak[0] += 1000 * p[0];
+                    ak[1] += 1000 * p[1];
+                    ak[2] += 1000 * p[2];
                 } else {
-                    const int64_t f = static_cast<int64_t>((sx - columnLimit) * 1000.0);
                     for (int ch = 0; ch < 3; ++ch) {
                         ak[ch] += (1000 - f) * p[ch];
                         ak[ch + 3] += f * p[ch];
                     }
-                    ++k;
-                    columnLimit += xs;
                 }
-            } else if (!crosses) {
+            }
+            continue;
+        }
+        // The row reaches into the next destination row.
+        const int64_t g = static_cast<int64_t>((sy - rowLimit) * 1000.0);
+        int32_t written = 0;
+        for (int32_t sx = 0; sx < oldWidth; ++sx, p += 3) {
+            const int32_t k = columns[sx];
+            int64_t* ak = a + 3 * static_cast<size_t>(k);
+            int64_t* bk = b + 3 * static_cast<size_t>(k);
+            const int64_t f = crossings[sx];
+            if (f < 0) {
                 for (int ch = 0; ch < 3; ++ch) {
                     ak[ch] += (1000 - g) * p[ch];
                     bk[ch] += g * p[ch];
                 }
+                continue;
+            }
+            if (f == 0 || g == 0) {
+                // Whole thousandths on one axis: the same shares without the
+                // divisions (f = 0 or g = 0 makes every / 1000 exact).
+                for (int ch = 0; ch < 3; ++ch) {
+                    ak[ch] += (1000 - g) * (1000 - f) / 1000 * p[ch];
+                    bk[ch] += g * (1000 - f) / 1000 * p[ch];
+                    ak[ch + 3] += (1000 - g) * f / 1000 * p[ch];
+                    bk[ch + 3] = 0;
+                }
             } else {
-                const int64_t f = static_cast<int64_t>((sx - columnLimit) * 1000.0);
                 for (int ch = 0; ch < 3; ++ch) {
                     ak[ch] += (1000 - g) * (1000 - f) * p[ch] / 1000;
                     bk[ch] += g * (1000 - f) * p[ch] / 1000;
                     ak[ch + 3] += (1000 - g) * f * p[ch] / 1000;
                     bk[ch + 3] = g * f * p[ch] / 1000;
                 }
-                emit(k, row, ak);
-                ++k;
-                ++written;
-                columnLimit += xs;
             }
+            emit(k, row, ak);
+            ++written;
         }
-        if (straddles) {
-            if (written < newWidth)
-                emit(written, row, a + 3 * static_cast<size_t>(written));
-            std::swap(a, b);
-            b[0] = b[1] = b[2] = 0;
-            rowLimit += ys;
-            ++row;
-        }
+        if (written < newWidth)
+            emit(written, row, a + 3 * static_cast<size_t>(written));
+        std::swap(a, b);
+        b[0] = b[1] = b[2] = 0;
+        rowLimit += ys;
+        ++row;
     }
     if (row < newHeight) {
         for (int32_t column = 0; column < newWidth; ++column)
@@ -266,61 +297,166 @@ bool PxImage::ResizeSampled(int32_t newWidth, int32_t newHeight, PxSampleMethod 
     const bool pointSamples = (xs <= 1.0f && ys <= 1.0f) || noAveraging;
     const bool directRows = pointSamples && !paletted;
 
-    // Bilinear rows of a 24-bit image: the columns' base indices and 1/256
-    // fractions are the same on every row, so they are worked out once; the
-    // bytes are those SampleColor gives.
+    // Point samples of a 24-bit image: each column's base index and weights
+    // are the same on every row, so they are worked out once, exactly as
+    // SampleColor works them out; pixels whose neighbourhood lies inside are
+    // then mixed straight from the rows, the others go through SampleColor.
+    const PxSampleKernel kernel = PxKernelOfMethod(method);
+    const bool rowsFast = directRows && method != SAMPLE_NEAREST;
+    const int32_t taps = kernel.before + kernel.after + 1;
     std::vector<int64_t> baseX;
     std::vector<int32_t> stepX;
-    const bool bilinearRows =
-        directRows && (method < SAMPLE_NEAREST || method > SAMPLE_PARABOLA || method == SAMPLE_BILINEAR);
-    if (bilinearRows) {
+    std::vector<float> weightX;
+    if (rowsFast) {
         baseX.resize(static_cast<size_t>(newWidth));
         stepX.resize(static_cast<size_t>(newWidth));
+        if (kernel.weight != nullptr)
+            weightX.resize(static_cast<size_t>(newWidth) * taps);
         for (int32_t x = 0; x < newWidth; ++x) {
             const float sx = SampledSourcePosition(x, xs);
-            baseX[x] = SampledBase(sx);
-            stepX[x] = PxBilinearStep(sx - static_cast<float>(baseX[x]));
+            const int64_t base = PxSampleBase(sx);
+            baseX[x] = base;
+            stepX[x] = PxBilinearStep(sx - static_cast<float>(base));
+            for (int32_t i = 0; kernel.weight != nullptr && i < taps; ++i)
+                weightX[static_cast<size_t>(x) * taps + i] =
+                    kernel.weight(static_cast<float>(base - kernel.before + i) - sx);
         }
     }
+    const PxRowsView rows = RowsView();
+    const int64_t* const bases = baseX.data();
+    const int32_t* const steps = stepX.data();
+    const float* const weights = weightX.data();
+    const int64_t lastBase = static_cast<int64_t>(oldWidth) - kernel.after; // bases below it read inside
+
+    // Columns whose neighbourhood lies inside form one run, the bases rising
+    // with x; the pixels before and after it go through the samplers.
+    int32_t insideStart = 0, insideEnd = 0;
+    if (rowsFast) {
+        while (insideStart < newWidth && bases[insideStart] - kernel.before < 0)
+            ++insideStart;
+        insideEnd = insideStart;
+        while (insideEnd < newWidth && bases[insideEnd] < lastBase)
+            ++insideEnd;
+    }
+
+    // Weighted sums of blue, green, red and alpha along one source row for
+    // every column of the inside run, in a ring of `taps` rows: rows advance
+    // with the destination rows, so a row stays until no later one needs it.
+    std::vector<float> sumRing;
+    std::vector<int64_t> ringRow;
+    if (rowsFast && kernel.weight != nullptr) {
+        sumRing.resize(static_cast<size_t>(taps) * 4 * static_cast<size_t>(newWidth));
+        ringRow.assign(static_cast<size_t>(taps), -1);
+    }
+    auto WeightedRowSums = [&](int64_t sourceRow) -> const float* {
+        const auto slot = static_cast<size_t>(sourceRow % taps);
+        float* sums = sumRing.data() + slot * 4 * static_cast<size_t>(newWidth);
+        if (ringRow[slot] == sourceRow)
+            return sums;
+        ringRow[slot] = sourceRow;
+        const uint8_t* line = rows.pixels + static_cast<size_t>(sourceRow) * rows.stride;
+        const uint8_t* alphaLine = rows.alpha != nullptr
+                                       ? rows.alpha + static_cast<size_t>(sourceRow) * static_cast<size_t>(oldWidth)
+                                       : nullptr;
+        for (int32_t x = insideStart; x < insideEnd; ++x) {
+            const int64_t first = bases[x] - kernel.before;
+            const float* kx = weights + static_cast<size_t>(x) * taps;
+            const uint8_t* p = line + 3 * static_cast<size_t>(first);
+            float blue = 0.0f, green = 0.0f, red = 0.0f, alpha = 0.0f;
+            for (int32_t i = 0; i < taps; ++i, p += 3) {
+                blue += kx[i] * p[0];
+                green += kx[i] * p[1];
+                red += kx[i] * p[2];
+            }
+            for (int32_t i = 0; alphaLine != nullptr && i < taps; ++i)
+                alpha += kx[i] * alphaLine[first + i];
+            float* out = sums + 4 * static_cast<size_t>(x);
+            out[0] = blue;
+            out[1] = green;
+            out[2] = red;
+            out[3] = alpha;
+        }
+        return sums;
+    };
 
     for (int32_t y = 0; y < newHeight; ++y) {
         state.progress = static_cast<int32_t>(100ll * y / newHeight);
         if (state.cancelRequest != 0)
             break;
         const float sy = SampledSourcePosition(y, ys);
-        uint8_t* out = resized.GetPixelRow(static_cast<uint32_t>(y));
-        uint8_t* alphaOut =
+        uint8_t* const out = resized.GetPixelRow(static_cast<uint32_t>(y));
+        uint8_t* const alphaOut =
             resized.alphaPlane != nullptr ? resized.alphaPlane + static_cast<size_t>(y) * newWidth : nullptr;
-        const int64_t yi = SampledBase(sy);
-        const bool rowInside = bilinearRows && yi >= 0 && yi + 1 < oldHeight;
-        const int32_t fy = rowInside ? PxBilinearStep(sy - static_cast<float>(yi)) : 0;
-        const uint8_t* row0 = rowInside ? GetPixelRow(static_cast<uint32_t>(yi)) : nullptr;
-        for (int32_t x = 0; x < newWidth; ++x) {
-            if (rowInside && baseX[x] >= 0 && baseX[x] + 1 < oldWidth) {
-                const int32_t fx = stepX[x];
-                const uint8_t* p00 = row0 + 3 * static_cast<size_t>(baseX[x]);
-                const uint8_t* p01 = p00 + state.rowStride;
-                uint8_t* q = out + 3 * static_cast<size_t>(x);
-                q[0] = PxBilinearMix(fx, fy, p00[0], p00[3], p01[0], p01[3]);
-                q[1] = PxBilinearMix(fx, fy, p00[1], p00[4], p01[1], p01[4]);
-                q[2] = PxBilinearMix(fx, fy, p00[2], p00[5], p01[2], p01[5]);
-                if (alphaOut != nullptr) {
-                    const uint8_t* a00 = alphaPlane + static_cast<size_t>(yi) * oldWidth + baseX[x];
-                    alphaOut[x] = PxBilinearMix(fx, fy, a00[0], a00[1], a00[oldWidth], a00[oldWidth + 1]);
-                }
-                continue;
-            }
-            const float sx = SampledSourcePosition(x, xs);
-            const RGBQUAD c = pointSamples ? SampleColor(sx, sy, method, mode, nullptr)
-                                           : SampleAreaColor(sx, sy, xs, ys, method, mode, nullptr);
+        const int64_t yi = PxSampleBase(sy);
+        const bool rowInside = rowsFast && yi - kernel.before >= 0 && yi + kernel.after < oldHeight;
+        const int32_t fy = PxBilinearStep(sy - static_cast<float>(yi));
+        float ky[12] = {};
+        for (int32_t j = 0; rowInside && kernel.weight != nullptr && j < taps; ++j)
+            ky[j] = kernel.weight(static_cast<float>(yi - kernel.before + j) - sy);
+
+        const int32_t runStart = rowInside ? insideStart : newWidth;
+        const int32_t runEnd = rowInside ? insideEnd : newWidth;
+        auto store = [&](int32_t x, const RGBQUAD& c) {
             if (directRows) {
-                memcpy(out + 3 * static_cast<size_t>(x), &c, 3);
+                uint8_t* q = out + 3 * static_cast<size_t>(x);
+                q[0] = c.rgbBlue;
+                q[1] = c.rgbGreen;
+                q[2] = c.rgbRed;
                 if (alphaOut != nullptr)
                     alphaOut[x] = c.rgbReserved;
             } else {
                 resized.SetPixelColor(x, y, c, true);
             }
+        };
+        auto sampleAt = [&](int32_t x) {
+            const float sx = SampledSourcePosition(x, xs);
+            store(x, pointSamples ? SampleColor(sx, sy, method, mode, nullptr)
+                                  : SampleAreaColor(sx, sy, xs, ys, method, mode, nullptr));
+        };
+        for (int32_t x = 0; x < runStart; ++x)
+            sampleAt(x);
+        if (kernel.weight != nullptr && runStart < runEnd) {
+            // PxKernelAt's sums, with each source row's weighted sums kept for
+            // the destination rows that read it again (the same additions in
+            // the same order, so the same bytes).
+            const float* rowSums[12];
+            for (int32_t j = 0; j < taps; ++j)
+                rowSums[j] = WeightedRowSums(yi - kernel.before + j);
+            for (int32_t x = runStart; x < runEnd; ++x) {
+                float sum[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+                for (int32_t j = 0; j < taps; ++j) {
+                    const float* r = rowSums[j] + 4 * static_cast<size_t>(x);
+                    for (int ch = 0; ch < 4; ++ch)
+                        sum[ch] += ky[j] * r[ch];
+                }
+                store(x, RGBQUAD{PxClampToByte(sum[0]), PxClampToByte(sum[1]), PxClampToByte(sum[2]),
+                                 rows.alpha != nullptr ? PxClampToByte(sum[3]) : static_cast<uint8_t>(0)});
+            }
+        } else if (runStart < runEnd) {
+            // PxBilinearAt's arithmetic, unrolled over the row.
+            const uint8_t* low = rows.pixels + static_cast<size_t>(yi) * rows.stride;
+            const uint8_t* high = low + rows.stride;
+            for (int32_t x = runStart; x < runEnd; ++x) {
+                const int32_t fx = steps[x];
+                const int32_t w11 = (fx * fy) >> 8;
+                const int32_t w10 = fx - w11;
+                const int32_t w01 = fy - w11;
+                const int32_t w00 = 256 - fx - fy + w11;
+                const size_t at = 3 * static_cast<size_t>(bases[x]);
+                const uint8_t* p0 = low + at;
+                const uint8_t* p1 = high + at;
+                uint8_t* q = out + 3 * static_cast<size_t>(x);
+                q[0] = static_cast<uint8_t>((w00 * p0[0] + w10 * p0[3] + w01 * p1[0] + w11 * p1[3]) >> 8);
+                q[1] = static_cast<uint8_t>((w00 * p0[1] + w10 * p0[4] + w01 * p1[1] + w11 * p1[4]) >> 8);
+                q[2] = static_cast<uint8_t>((w00 * p0[2] + w10 * p0[5] + w01 * p1[2] + w11 * p1[5]) >> 8);
+            }
+            if (alphaOut != nullptr) {
+                for (int32_t x = runStart; x < runEnd; ++x)
+                    alphaOut[x] = PxBilinearAt(rows, bases[x], yi, steps[x], fy).rgbReserved;
+            }
         }
+        for (int32_t x = runEnd; x < newWidth; ++x)
+            sampleAt(x);
     }
 
     if (alphaPlane != nullptr && !directRows) {

@@ -13,30 +13,14 @@
 #include <cmath>
 #include <cstring>
 
-#include "image/px_bilinear.h"
 #include "image/px_image.h"
+#include "image/px_sample_rows.h"
 #include "image/px_saturate.h"
 
 namespace
 {
 
 constexpr RGBQUAD kDefaultReplacement{255, 255, 255, 0};
-
-// Truncation toward zero, one less for negative values (so -1.0 gives -2).
-int64_t BaseIndex(float v)
-{
-    const int64_t t = PxTruncToInt(v);
-    return v < 0.0f ? t - 1 : t;
-}
-
-uint8_t ClampToByte(float v)
-{
-    if (!(v > 0.0f))
-        return 0;
-    return v >= 255.0f ? 255 : static_cast<uint8_t>(v);
-}
-
-using Kernel = float (*)(float);
 
 float LanczosSix(float x)
 {
@@ -51,7 +35,7 @@ float Parabola(float x)
     return PxImage::WeightPower(x, 2.0f);
 }
 
-Kernel KernelOf(PxSampleMethod method)
+PxKernelFunction KernelOf(PxSampleMethod method)
 {
     switch (method) {
     case SAMPLE_CUBIC_SPLINE: return PxImage::WeightCubicSpline;
@@ -119,6 +103,14 @@ float FoldPosition(float v, float n, PxEdgeMode mode)
 
 } // namespace
 
+PxSampleKernel PxKernelOfMethod(PxSampleMethod method)
+{
+    const PxKernelFunction weight = KernelOf(method);
+    if (method == SAMPLE_LANCZOS)
+        return PxSampleKernel{weight, 5, 6};
+    return weight != nullptr ? PxSampleKernel{weight, 1, 2} : PxSampleKernel{nullptr, 0, 1};
+}
+
 void PxImage::ApplyEdgeMode(int32_t& x, int32_t& y, PxEdgeMode mode) const
 {
     if (ContainsPoint(x, y) || header.biWidth <= 0 || header.biHeight <= 0)
@@ -181,44 +173,30 @@ RGBQUAD PxImage::SampleColor(float x, float y, PxSampleMethod method, PxEdgeMode
     if (method == SAMPLE_NEAREST)
         return GetEdgePixelColor(PxTruncToInt(x + 0.5), PxTruncToInt(y + 0.5), mode, replacement);
 
-    const Kernel kernel = KernelOf(method);
-    // Pixels read on each side of the base index: before it, and from it on.
-    const int64_t before = method == SAMPLE_LANCZOS ? 5 : kernel != nullptr ? 1 : 0;
-    const int64_t after = method == SAMPLE_LANCZOS ? 6 : kernel != nullptr ? 2 : 1;
+    const PxSampleKernel k = PxKernelOfMethod(method);
+    const PxKernelFunction kernel = k.weight;
+    const int64_t before = k.before;
+    const int64_t after = k.after;
     const int64_t width = header.biWidth;
     const int64_t height = header.biHeight;
 
-    int64_t xi = BaseIndex(x);
-    int64_t yi = BaseIndex(y);
+    int64_t xi = PxSampleBase(x);
+    int64_t yi = PxSampleBase(y);
     if (xi + after < 0 || xi - before >= width || yi + after < 0 || yi - before >= height) {
         if (IsFixedColourMode(mode))
             return GetEdgePixelColor(-999, -999, mode, replacement);
         ApplyEdgeModeF(x, y, mode);
-        xi = BaseIndex(x);
-        yi = BaseIndex(y);
+        xi = PxSampleBase(x);
+        yi = PxSampleBase(y);
     }
     const bool rowsInside = dibBlock != nullptr && header.biClrUsed == 0 && xi >= before && xi + after < width &&
                             yi >= before && yi + after < height;
-    const size_t stride = state.rowStride;
 
     if (kernel == nullptr) { // bilinear and unknown methods
         const float tx = x - static_cast<float>(xi);
         const float ty = y - static_cast<float>(yi);
-        if (rowsInside) {
-            const int32_t fx = PxBilinearStep(tx);
-            const int32_t fy = PxBilinearStep(ty);
-            const uint8_t* p00 = state.pixels + static_cast<size_t>(yi) * stride + 3 * static_cast<size_t>(xi);
-            const uint8_t* p01 = p00 + stride;
-            RGBQUAD out{PxBilinearMix(fx, fy, p00[0], p00[3], p01[0], p01[3]),
-                        PxBilinearMix(fx, fy, p00[1], p00[4], p01[1], p01[4]),
-                        PxBilinearMix(fx, fy, p00[2], p00[5], p01[2], p01[5]), 0};
-            if (alphaPlane != nullptr) {
-                const uint8_t* a00 = alphaPlane + static_cast<size_t>(yi) * width + static_cast<size_t>(xi);
-                const uint8_t* a01 = a00 + width;
-                out.rgbReserved = PxBilinearMix(fx, fy, a00[0], a00[1], a01[0], a01[1]);
-            }
-            return out;
-        }
+        if (rowsInside)
+            return PxBilinearAt(RowsView(), xi, yi, PxBilinearStep(tx), PxBilinearStep(ty));
         const float w11 = tx * ty;
         const float w10 = tx - w11;
         const float w01 = ty - w11;
@@ -230,7 +208,7 @@ RGBQUAD PxImage::SampleColor(float x, float y, PxSampleMethod method, PxEdgeMode
         const RGBQUAD c01 = GetEdgePixelColor(x0, y0 + 1, mode, replacement);
         const RGBQUAD c11 = GetEdgePixelColor(x0 + 1, y0 + 1, mode, replacement);
         auto mix = [&](uint8_t a, uint8_t b, uint8_t c, uint8_t d) {
-            return ClampToByte(w00 * a + w10 * b + w01 * c + w11 * d);
+            return PxClampToByte(w00 * a + w10 * b + w01 * c + w11 * d);
         };
         RGBQUAD out{mix(c00.rgbBlue, c10.rgbBlue, c01.rgbBlue, c11.rgbBlue),
                     mix(c00.rgbGreen, c10.rgbGreen, c01.rgbGreen, c11.rgbGreen),
@@ -247,38 +225,19 @@ RGBQUAD PxImage::SampleColor(float x, float y, PxSampleMethod method, PxEdgeMode
         kx[i] = kernel(static_cast<float>(xi - before + i) - x);
         ky[i] = kernel(static_cast<float>(yi - before + i) - y);
     }
+    if (rowsInside)
+        return PxKernelAt(RowsView(), xi - before, yi - before, kx, ky, n);
     float red = 0.0f, green = 0.0f, blue = 0.0f, alpha = 0.0f;
-    if (rowsInside) {
-        for (int32_t j = 0; j < n; ++j) {
-            const size_t row = static_cast<size_t>(yi - before + j);
-            const uint8_t* p = state.pixels + row * stride + 3 * static_cast<size_t>(xi - before);
-            const uint8_t* a =
-                alphaPlane != nullptr ? alphaPlane + row * width + static_cast<size_t>(xi - before) : nullptr;
-            float rowBlue = 0.0f, rowGreen = 0.0f, rowRed = 0.0f, rowAlpha = 0.0f;
-            for (int32_t i = 0; i < n; ++i, p += 3) {
-                rowBlue += kx[i] * p[0];
-                rowGreen += kx[i] * p[1];
-                rowRed += kx[i] * p[2];
-                if (a != nullptr)
-                    rowAlpha += kx[i] * a[i];
-            }
-            blue += ky[j] * rowBlue;
-            green += ky[j] * rowGreen;
-            red += ky[j] * rowRed;
-            alpha += ky[j] * rowAlpha;
-        }
-    } else {
-        for (int32_t j = 0; j < n; ++j) {
-            for (int32_t i = 0; i < n; ++i) {
-                const auto px = static_cast<int32_t>(std::clamp<int64_t>(xi - before + i, INT32_MIN, INT32_MAX));
-                const auto py = static_cast<int32_t>(std::clamp<int64_t>(yi - before + j, INT32_MIN, INT32_MAX));
-                AccumulateWeighted(GetEdgePixelColor(px, py, mode, replacement), kx[i] * ky[j], &red, &green, &blue,
-                                   &alpha);
-            }
+    for (int32_t j = 0; j < n; ++j) {
+        for (int32_t i = 0; i < n; ++i) {
+            const auto px = static_cast<int32_t>(std::clamp<int64_t>(xi - before + i, INT32_MIN, INT32_MAX));
+            const auto py = static_cast<int32_t>(std::clamp<int64_t>(yi - before + j, INT32_MIN, INT32_MAX));
+            AccumulateWeighted(GetEdgePixelColor(px, py, mode, replacement), kx[i] * ky[j], &red, &green, &blue,
+                               &alpha);
         }
     }
-    return RGBQUAD{ClampToByte(blue), ClampToByte(green), ClampToByte(red),
-                   alphaPlane != nullptr ? ClampToByte(alpha) : static_cast<uint8_t>(0)};
+    return RGBQUAD{PxClampToByte(blue), PxClampToByte(green), PxClampToByte(red),
+                   alphaPlane != nullptr ? PxClampToByte(alpha) : static_cast<uint8_t>(0)};
 }
 
 RGBQUAD PxImage::SampleAreaColor(float cx, float cy, float w, float h, PxSampleMethod method, PxEdgeMode mode,
@@ -336,6 +295,11 @@ RGBQUAD PxImage::SampleAreaColor(float cx, float cy, float w, float h, PxSampleM
         }
     }
     const float size = w * h;
-    return RGBQUAD{ClampToByte(blue / size), ClampToByte(green / size), ClampToByte(red / size),
-                   alphaPlane != nullptr ? ClampToByte(alpha / size) : static_cast<uint8_t>(0)};
+    return RGBQUAD{PxClampToByte(blue / size), PxClampToByte(green / size), PxClampToByte(red / size),
+                   alphaPlane != nullptr ? PxClampToByte(alpha / size) : static_cast<uint8_t>(0)};
+}
+
+PxRowsView PxImage::RowsView() const
+{
+    return PxRowsView{state.pixels, state.rowStride, alphaPlane, header.biWidth, header.biHeight};
 }

@@ -219,17 +219,7 @@ bool PxImage::ExtractSelection(PxImage* destination)
 {
     if (selectionPlane == nullptr || destination == nullptr)
         return false;
-    PxImage gray(header.biWidth, header.biHeight, 8, PXIMAGE_FORMAT_NONE);
-    if (!gray.HasPixels()) {
-        SetErrorText(gray.GetErrorText());
-        return false;
-    }
-    gray.SetGrayPalette();
-    for (int32_t y = 0; y < header.biHeight; ++y) {
-        memcpy(gray.GetPixelRow(static_cast<uint32_t>(y)), selectionPlane + static_cast<size_t>(y) * header.biWidth,
-               static_cast<size_t>(header.biWidth));
-    }
-    return destination->TakeOver(gray, true);
+    return ExtractPlaneAsGray(selectionPlane, *destination);
 }
 
 #ifdef _WIN32

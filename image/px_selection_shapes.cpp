@@ -147,30 +147,23 @@ bool PxImage::SelectPolygon(const POINT* points, int32_t count, uint8_t level)
         if (std::min(ay, by) < yLow)
             yLow = std::min<int64_t>(std::max<int64_t>(std::min(ay, by) - 1, 0), height - 1);
     };
-    // Both walks of an edge, each clipped to the image before it starts.
+    // One walk of an edge along axis a (b follows with the float slope),
+    // clipped to the image before it starts.
+    auto walk = [&](int64_t a0, int64_t b0, int64_t a1, int64_t b1, int64_t aSize, int64_t bSize, auto mark) {
+        if (a0 == a1)
+            return;
+        const float slope = static_cast<float>(b1 - b0) / static_cast<float>(a1 - a0);
+        const int64_t to = std::min<int64_t>(std::max(a0, a1), aSize - 1);
+        for (int64_t a = std::max<int64_t>(std::min(a0, a1), 0); a <= to; ++a) {
+            const int64_t b = PxTruncToInt(slope * static_cast<float>(a - a0) + static_cast<float>(b0));
+            if (b >= 0 && b < bSize)
+                mark(a, b);
+        }
+    };
+    // Both walks of an edge: one step per column, then one per row.
     auto drawEdge = [&](const POINT& p, const POINT& q) {
-        if (p.x != q.x) {
-            const float slope =
-                static_cast<float>(static_cast<double>(q.y) - p.y) / static_cast<float>(static_cast<double>(q.x) - p.x);
-            const int64_t from = std::max<int64_t>(std::min(p.x, q.x), 0);
-            const int64_t to = std::min<int64_t>(std::max(p.x, q.x), width - 1);
-            for (int64_t x = from; x <= to; ++x) {
-                const int64_t y = PxTruncToInt(slope * static_cast<float>(x - p.x) + static_cast<float>(p.y));
-                if (y >= 0 && y < height)
-                    at(x, y) = 255;
-            }
-        }
-        if (p.y != q.y) {
-            const float slope =
-                static_cast<float>(static_cast<double>(q.x) - p.x) / static_cast<float>(static_cast<double>(q.y) - p.y);
-            const int64_t from = std::max<int64_t>(std::min(p.y, q.y), 0);
-            const int64_t to = std::min<int64_t>(std::max(p.y, q.y), height - 1);
-            for (int64_t y = from; y <= to; ++y) {
-                const int64_t x = PxTruncToInt(slope * static_cast<float>(y - p.y) + static_cast<float>(p.x));
-                if (x >= 0 && x < width)
-                    at(x, y) = 255;
-            }
-        }
+        walk(p.x, p.y, q.x, q.y, width, height, [&](int64_t x, int64_t y) { at(x, y) = 255; });
+        walk(p.y, p.x, q.y, q.x, height, width, [&](int64_t y, int64_t x) { at(x, y) = 255; });
         widen(p.x, p.y, q.x, q.y);
     };
 

@@ -91,8 +91,9 @@ TEST(PxCanvas, BordersAtEveryDepth)
                     ASSERT_EQ(framed.GetSelectionAt(x, y), image.GetSelectionAt(x - 1, y - 4));
                 } else {
                     const RGBQUAD c = framed.GetPixelColor(x, y, false);
-                    if (bpp >= 4)
+                    if (bpp >= 4) {
                         ASSERT_EQ(c.rgbBlue, 255) << bpp;
+                    }
                     ASSERT_EQ(c.rgbRed, 0);
                     ASSERT_EQ(framed.GetAlphaAt(x, y), 77);
                     ASSERT_EQ(framed.GetSelectionAt(x, y), 0);

@@ -218,3 +218,28 @@ TEST(PxSelection, ByColourAndFromGray)
     PxImage none;
     EXPECT_FALSE(none.ExtractSelection(&gray));
 }
+
+#ifdef _WIN32
+// One rectangle per run of selected values, one row high, in stored-row
+// coordinates.
+TEST(PxSelection, RegionOfTheSelectedRuns)
+{
+    PxImage image(8, 3, 24, 0);
+    HRGN region = CreateRectRgn(0, 0, 0, 0);
+    EXPECT_FALSE(image.SelectionToRegion(&region)); // no plane
+    image.SelectRectangle(1, 0, 3, 0, 255);
+    image.SelectRectangle(6, 0, 6, 0, 255);
+    image.SelectRectangle(2, 2, 5, 2, 9);
+    ASSERT_TRUE(image.SelectionToRegion(&region));
+    for (int32_t y = 0; y < 3; ++y)
+        for (int32_t x = 0; x < 8; ++x)
+            EXPECT_EQ(PtInRegion(region, x, y) != FALSE, image.IsSelected(x, y)) << x << "," << y;
+    RECT box;
+    EXPECT_EQ(GetRgnBox(region, &box), COMPLEXREGION);
+    EXPECT_EQ(box.left, 1);
+    EXPECT_EQ(box.bottom, 3);
+    DeleteObject(region);
+    HRGN* none = nullptr;
+    EXPECT_FALSE(image.SelectionToRegion(none));
+}
+#endif
