@@ -243,6 +243,51 @@ void MedianOf9Row(const T* __restrict below, const T* __restrict at, const T* __
     }
 }
 
+// Walks a row with a histogram of 8-bit levels over the clipped window: each
+// step adds the column that enters and removes the one that leaves, then
+// settles on the median level. emit(x, level, below, target) gets the level
+// holding the window's element of rank target (n / 2) and the count below it.
+template <typename LevelAt, typename Emit>
+void SlideMedianAlongRow(LevelAt levelAt, int32_t y0, int32_t y1, int32_t left, int32_t right, int32_t width,
+                         Reach reach, Emit emit)
+{
+    uint32_t histogram[256] = {};
+    int32_t x0 = std::max(0, left - reach.back), x1 = std::min(width - 1, left + reach.forward);
+    for (int32_t yy = y0; yy <= y1; ++yy)
+        for (int32_t xx = x0; xx <= x1; ++xx)
+            ++histogram[levelAt(xx, yy)];
+    int32_t median = 0;
+    uint32_t below = 0;
+    for (int32_t x = left; x < right; ++x) {
+        const int32_t nx0 = std::max(0, x - reach.back), nx1 = std::min(width - 1, x + reach.forward);
+        while (x1 < nx1) {
+            ++x1;
+            for (int32_t yy = y0; yy <= y1; ++yy) {
+                const uint8_t v = levelAt(x1, yy);
+                ++histogram[v];
+                below += v < median ? 1 : 0;
+            }
+        }
+        for (; x0 < nx0; ++x0) {
+            for (int32_t yy = y0; yy <= y1; ++yy) {
+                const uint8_t v = levelAt(x0, yy);
+                --histogram[v];
+                below -= v < median ? 1 : 0;
+            }
+        }
+        const uint32_t target = static_cast<uint32_t>((x1 - x0 + 1) * (y1 - y0 + 1)) / 2;
+        while (below > target) {
+            --median;
+            below -= histogram[median];
+        }
+        while (below + histogram[median] <= target) {
+            below += histogram[median];
+            ++median;
+        }
+        emit(x, median, below, target);
+    }
+}
+
 // The gray median of one clipped window by its histogram.
 uint8_t GrayMedianAt(const PxChannelRows& rows, int32_t x, int32_t y0, int32_t y1, Reach reach, uint32_t* histogram)
 {
@@ -454,44 +499,9 @@ bool PxImage::MedianFilter(int32_t size)
                 }
                 return;
             }
-            // A sliding histogram along the row: each step adds the column
-            // that enters the window and removes the one that leaves it.
-            memset(histogram, 0, sizeof(histogram));
-            int32_t x0 = std::max(0, x - reach.back), x1 = std::min(width - 1, x + reach.forward);
-            for (int32_t yy = y0; yy <= y1; ++yy)
-                for (int32_t xx = x0; xx <= x1; ++xx)
-                    ++histogram[rows.Row(yy)[xx]];
-            int32_t median = 0;
-            uint32_t below = 0;
-            for (; x < right; ++x) {
-                const int32_t nx0 = std::max(0, x - reach.back), nx1 = std::min(width - 1, x + reach.forward);
-                for (; x1 < nx1;) {
-                    ++x1;
-                    for (int32_t yy = y0; yy <= y1; ++yy) {
-                        const uint8_t v = rows.Row(yy)[x1];
-                        ++histogram[v];
-                        below += v < median ? 1 : 0;
-                    }
-                }
-                for (; x0 < nx0; ++x0) {
-                    for (int32_t yy = y0; yy <= y1; ++yy) {
-                        const uint8_t v = rows.Row(yy)[x0];
-                        --histogram[v];
-                        below -= v < median ? 1 : 0;
-                    }
-                }
-                const uint32_t n = static_cast<uint32_t>((x1 - x0 + 1) * (y1 - y0 + 1));
-                const uint32_t target = n / 2;
-                while (below > target) {
-                    --median;
-                    below -= histogram[median];
-                }
-                while (below + histogram[median] <= target) {
-                    below += histogram[median];
-                    ++median;
-                }
-                out[x] = static_cast<uint8_t>(median);
-            }
+            SlideMedianAlongRow(
+                [&](int32_t xx, int32_t yy) { return rows.Row(yy)[xx]; }, y0, y1, x, right, width, reach,
+                [&](int32_t at, int32_t level, uint32_t, uint32_t) { out[at] = static_cast<uint8_t>(level); });
         };
         return RunRowFilter(*this, rows, allocationText, fill);
     }
@@ -526,27 +536,45 @@ bool PxImage::MedianFilter(int32_t size)
             MedianOf9Row(base + static_cast<size_t>(y - 1) * width, base + static_cast<size_t>(y) * width,
                          base + static_cast<size_t>(y + 1) * width, medians.data(), width, lo, mid, hi);
         }
-        for (int32_t x = left; x < right; ++x) {
-            uint64_t key;
-            if (network && x > 0 && x < width - 1) {
-                key = medians[x];
-            } else {
-                const int32_t x0 = std::max(0, x - reach.back);
-                const int32_t x1 = std::min(width - 1, x + reach.forward);
-                size_t n = 0;
-                for (int32_t yy = y0; yy <= y1; ++yy) {
-                    const uint64_t* line = keys.get() + static_cast<size_t>(yy) * width;
-                    for (int32_t xx = x0; xx <= x1; ++xx)
-                        window[n++] = line[xx];
-                }
-                std::nth_element(window.get(), window.get() + n / 2, window.get() + n);
-                key = window[n / 2];
-            }
+        auto write = [&](int32_t x, uint64_t key) {
             uint8_t* target = out + static_cast<size_t>(x) * b;
             target[0] = static_cast<uint8_t>(key >> 8);
             target[1] = static_cast<uint8_t>(key >> 16);
             target[2] = static_cast<uint8_t>(key >> 24);
+        };
+        if (network) {
+            for (int32_t x = std::max(left, 1); x < std::min(right, width - 1); ++x)
+                write(x, medians[x]);
         }
+        // Elsewhere a luminance histogram slides along the row and finds the
+        // level of the median; only the window's keys of that level are then
+        // ranked (keys order by luminance first).
+        auto levelAt = [&](int32_t xx, int32_t yy) {
+            return static_cast<uint8_t>(keys[static_cast<size_t>(yy) * width + xx] >> 32);
+        };
+        auto rankInLevel = [&](int32_t x, int32_t level, uint32_t below, uint32_t target) {
+            if (network && x > 0 && x < width - 1)
+                return;
+            const int32_t x0 = std::max(0, x - reach.back);
+            const int32_t x1 = std::min(width - 1, x + reach.forward);
+            size_t n = 0;
+            for (int32_t yy = y0; yy <= y1; ++yy) {
+                const uint64_t* line = keys.get() + static_cast<size_t>(yy) * width;
+                for (int32_t xx = x0; xx <= x1; ++xx)
+                    if (static_cast<int32_t>(line[xx] >> 32) == level)
+                        window[n++] = line[xx];
+            }
+            const size_t rank = target - below;
+            std::nth_element(window.get(), window.get() + rank, window.get() + n);
+            write(x, window[rank]);
+        };
+        if (network) {
+            for (int32_t edge : {0, width - 1})
+                if (edge >= left && edge < right)
+                    SlideMedianAlongRow(levelAt, y0, y1, edge, edge + 1, width, reach, rankInLevel);
+            return;
+        }
+        SlideMedianAlongRow(levelAt, y0, y1, left, right, width, reach, rankInLevel);
     };
     return RunRowFilter(*this, rows, allocationText, fill);
 }
