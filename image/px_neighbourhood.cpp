@@ -288,24 +288,6 @@ void SlideMedianAlongRow(LevelAt levelAt, int32_t y0, int32_t y1, int32_t left, 
     }
 }
 
-// The gray median of one clipped window by its histogram.
-uint8_t GrayMedianAt(const PxChannelRows& rows, int32_t x, int32_t y0, int32_t y1, Reach reach, uint32_t* histogram)
-{
-    memset(histogram, 0, 256 * sizeof(uint32_t));
-    const int32_t x0 = std::max(0, x - reach.back), x1 = std::min(rows.width - 1, x + reach.forward);
-    for (int32_t yy = y0; yy <= y1; ++yy)
-        for (int32_t xx = x0; xx <= x1; ++xx)
-            ++histogram[rows.Row(yy)[xx]];
-    const uint32_t target = static_cast<uint32_t>((x1 - x0 + 1) * (y1 - y0 + 1)) / 2;
-    uint32_t seen = 0;
-    for (int32_t v = 0; v < 256; ++v) {
-        seen += histogram[v];
-        if (seen > target)
-            return static_cast<uint8_t>(v);
-    }
-    return 255;
-}
-
 } // namespace
 
 bool PxImage::ConvolveKernel(const int32_t* kernel, int32_t size, int32_t divisor, int32_t offset)
@@ -486,22 +468,20 @@ bool PxImage::MedianFilter(int32_t size)
     // every build.
     if (rows.raw && b == 1) {
         std::vector<uint8_t> lo, mid, hi;
-        uint32_t histogram[256];
         auto fill = [&](int32_t y, int32_t left, int32_t right, uint8_t* out) {
             const int32_t y0 = std::max(0, y - reach.back);
             const int32_t y1 = std::min(height - 1, y + reach.forward);
-            int32_t x = left;
+            auto grayAt = [&](int32_t xx, int32_t yy) { return rows.Row(yy)[xx]; };
+            auto emit = [&](int32_t at, int32_t level, uint32_t, uint32_t) { out[at] = static_cast<uint8_t>(level); };
             if (reach.back == 1 && reach.forward == 1 && y0 == y - 1 && y1 == y + 1 && width >= 3) {
                 MedianOf9Row(rows.Row(y - 1), rows.Row(y), rows.Row(y + 1), out, width, lo, mid, hi);
                 for (int32_t edge : {0, width - 1}) {
                     if (edge >= left && edge < right)
-                        out[edge] = GrayMedianAt(rows, edge, y0, y1, reach, histogram);
+                        SlideMedianAlongRow(grayAt, y0, y1, edge, edge + 1, width, reach, emit);
                 }
                 return;
             }
-            SlideMedianAlongRow(
-                [&](int32_t xx, int32_t yy) { return rows.Row(yy)[xx]; }, y0, y1, x, right, width, reach,
-                [&](int32_t at, int32_t level, uint32_t, uint32_t) { out[at] = static_cast<uint8_t>(level); });
+            SlideMedianAlongRow(grayAt, y0, y1, left, right, width, reach, emit);
         };
         return RunRowFilter(*this, rows, allocationText, fill);
     }
