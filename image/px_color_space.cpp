@@ -162,10 +162,13 @@ struct YuvTables {
     }
 };
 
+// Made once at start-up (immutable afterwards), so a conversion reads it
+// without a guard.
+const YuvTables yuvTables;
+
 const YuvTables& Yuv()
 {
-    static const YuvTables tables;
-    return tables;
+    return yuvTables;
 }
 
 } // namespace
