@@ -208,6 +208,7 @@ uint8_t ConvolutionOutput(int64_t v, int64_t wsum, int64_t total, int32_t diviso
         }
         quotient = numerator / denominator;
     }
+    // Bounded first, so adding the offset cannot overflow.
     return PxClampByte(std::max<int64_t>(std::min<int64_t>(quotient, INT64_MAX / 2), INT64_MIN / 2) + offset);
 }
 
