@@ -6,6 +6,7 @@
 
 #include "image/px_float_geometry.h"
 #include "image/px_image_state.h"
+#include "image/px_processing_types.h"
 #include "image/px_sampling.h"
 #include "image/win_types.h"
 
@@ -435,6 +436,100 @@ public:
     // -1 without pixels, 0 when no device context can be had, else 1.
     int32_t RenderTextBox(HDC dc, int32_t x, int32_t y, const struct PxTextBoxInfo* info, bool setAlpha = false);
 #endif
+
+    // ---- colour spaces and channel planes ----------------------------------------
+    // Packed conversions; the components sit in the red, green, blue bytes.
+    static RGBQUAD RgbToHsl(RGBQUAD color);
+    static RGBQUAD HslToRgb(RGBQUAD color);
+    static RGBQUAD HslColorRefToRgb(COLORREF color);
+    static RGBQUAD RgbToYuv(RGBQUAD color);
+    static RGBQUAD YuvToRgb(RGBQUAD color);
+    static RGBQUAD RgbToYiq(RGBQUAD color);
+    static RGBQUAD YiqToRgb(RGBQUAD color);
+    static RGBQUAD RgbToXyz(RGBQUAD color);
+    static RGBQUAD XyzToRgb(RGBQUAD color);
+    static float HueToChannel(float m1, float m2, float hue);
+    bool ConvertColorSpace(PxColorSpace destination, PxColorSpace source);
+    bool ExtractRgbChannels(PxImage* first, PxImage* second, PxImage* third);
+    bool ExtractHslChannels(PxImage* first, PxImage* second, PxImage* third);
+    bool ExtractYuvChannels(PxImage* first, PxImage* second, PxImage* third);
+    bool ExtractYiqChannels(PxImage* first, PxImage* second, PxImage* third);
+    bool ExtractXyzChannels(PxImage* first, PxImage* second, PxImage* third);
+    bool ExtractCmykChannels(PxImage* c, PxImage* m, PxImage* y, PxImage* k);
+    bool MergeChannels(PxImage* first, PxImage* second, PxImage* third, PxImage* alpha, PxColorSpace space);
+    void SetHuePalette(float correction);
+    bool ApplyHueSaturation(uint8_t hue, uint8_t saturation, float blend);
+    bool Saturate(int32_t amount, PxColorSpace space);
+
+    // ---- tone operations and lookup tables ---------------------------------------
+    // table[k] is the output for input value k (256 entries).
+    bool ApplyLookupTable(const uint8_t* table);
+    bool ApplyChannelTables(const uint8_t* red, const uint8_t* green, const uint8_t* blue, const uint8_t* alpha);
+    bool AdjustBrightnessContrast(int32_t brightness, int32_t contrast);
+    bool ApplyGamma(float gamma);
+    bool ApplyGammaPerChannel(float red, float green, float blue);
+    bool ShiftChannels(int32_t red, int32_t green, int32_t blue);
+    bool SolarizeAbove(uint8_t level, bool linked);
+    float MeanGrayLevel();
+    bool AddNoise(int32_t level);
+    bool ReduceRedEye();
+
+    // ---- Fourier transforms --------------------------------------------------------
+    static bool IsPowerOfTwo(int32_t n);
+    // In place over 2^m points; direction 1 is forward and scaled by 1 / n.
+    static bool FourierRadix2(int32_t direction, int32_t m, double* x, double* y);
+    // The n^2 sum; x2, y2 are scratch of n doubles, the result lands in x1, y1.
+    static bool FourierDirect(int32_t direction, int32_t n, double* x1, double* y1, double* x2, double* y2);
+    bool Fourier2D(PxImage* realSource, PxImage* imaginarySource, PxImage* realDestination,
+                   PxImage* imaginaryDestination, int32_t direction, bool forcePowerOfTwo, bool magnitude);
+
+    // ---- neighbourhood filters (K x K windows) -----------------------------------
+    bool ConvolveKernel(const int32_t* kernel, int32_t size, int32_t divisor, int32_t offset);
+    bool MinimumFilter(int32_t size);
+    bool MaximumFilter(int32_t size);
+    bool EdgeByRange(int32_t size);
+    bool ContourFilter();
+    bool MedianFilter(int32_t size);
+    bool JitterPixels(int32_t radius);
+
+    // ---- thresholds -----------------------------------------------------------------
+    bool ThresholdToMonochrome(uint8_t level);
+    bool ThresholdByMask(PxImage* mask);
+    bool PaintByGrayLevel(uint8_t level, bool above, RGBQUAD color, bool setAlpha);
+    // Method 0 averages the four criteria 1 (within-class variance), 2
+    // (variance-entropy), 3 (maximum entropy), 4 (moment balance); -1 on failure.
+    int32_t OptimalThreshold(int32_t method, const RECT* box, PxImage* mask);
+    bool AdaptiveThreshold(int32_t method, int32_t boxSize, PxImage* mask, int32_t bias, float balance);
+
+    // ---- mixing and flood fill --------------------------------------------------------
+    void MixWith(PxImage& other, PxMixOp op, int32_t xOffset, int32_t yOffset, bool mixAlpha);
+    void OverlayImage(PxImage& source, int32_t x, int32_t y);
+    bool FloodFillFrom(int32_t x, int32_t y, RGBQUAD color, uint8_t tolerance, uint8_t opacity, bool selectFilled,
+                       uint8_t selectionLevel);
+
+    // ---- Gaussian blur and sharpening ---------------------------------------------------
+    // len entries summing to 1, centre len / 2; new[] owned by the caller.
+    static int32_t MakeGaussianKernel(float radius, float** kernel);
+    // len x 256 products v x kernel[j]; new[] owned by the caller.
+    static float* MakeGaussianProducts(const float* kernel, int32_t len);
+    static void BlurLine(const float* products, const float* kernel, int32_t len, const uint8_t* source,
+                         uint8_t* destination, int32_t n, int32_t bytesPerPixel);
+    bool BlurGaussian(float radius, PxImage* destination = nullptr);
+    bool BlurFlatAreas(float radius, uint8_t threshold, PxImage* destination = nullptr);
+    bool UnsharpSharpen(float radius, float amount, int32_t threshold);
+
+    // ---- stair-step anti-aliasing ------------------------------------------------------
+    bool AntialiasEdges(uint8_t threshold, uint8_t decay, uint8_t maxDepth, bool horizontal, bool vertical,
+                        PxImage* destination = nullptr);
+    // One pass over the rows of `source` into `destination` (same size and
+    // depth); progress and cancel are this image's.
+    void AntialiasEdgesPass(uint8_t threshold, uint8_t decay, uint8_t maxDepth, const PxImage& source,
+                            PxImage& destination, int32_t bytesPerPixel);
+
+    // ---- curvature repair ----------------------------------------------------------------
+    // One step on an 8-bit plane, in place.
+    bool SmoothChannelByCurvature(PxImage* plane, float radius);
+    bool RepairByCurvature(float radius, int32_t iterations, PxColorSpace space);
 
 protected:
     // Gives every member its default; owns nothing afterwards.
