@@ -27,7 +27,7 @@ Range RangeAround(int32_t centre, int32_t tolerance)
     return Range{std::max(0, centre - tolerance), std::min(255, centre + tolerance)};
 }
 
-RGBQUAD Paint(RGBQUAD color, RGBQUAD under, uint8_t opacity)
+RGBQUAD BlendFillColor(RGBQUAD color, RGBQUAD under, uint8_t opacity)
 {
     if (opacity == 255)
         return color;
@@ -104,7 +104,7 @@ bool PxImage::FloodFillFrom(int32_t x, int32_t y, RGBQUAD color, uint8_t toleran
                 if (!ranges[0].Holds(v.rgbBlue) || !ranges[1].Holds(v.rgbGreen) || !ranges[2].Holds(v.rgbRed))
                     continue;
                 if (opacity != 0)
-                    SetPixelColorUnchecked(nx, ny, Paint(color, v, opacity), false);
+                    SetPixelColorUnchecked(nx, ny, BlendFillColor(color, v, opacity), false);
             }
             if (tail < pixels + 1)
                 queue[tail++] = static_cast<uint32_t>(at(nx, ny));
@@ -113,7 +113,7 @@ bool PxImage::FloodFillFrom(int32_t x, int32_t y, RGBQUAD color, uint8_t toleran
     }
     // A start whose neighbours are all out of range is still painted.
     if (mask[at(x, y)] == 0 && opacity != 0)
-        SetPixelColorUnchecked(x, y, Paint(color, GetPixelColorUnchecked(x, y, false), opacity), false);
+        SetPixelColorUnchecked(x, y, BlendFillColor(color, GetPixelColorUnchecked(x, y, false), opacity), false);
     mask[at(x, y)] = 1;
 
     PxLowerToSavedPalette(*this, saved, false);
