@@ -1,5 +1,7 @@
 #include "ui/core/attribute_values.h"
 
+#include "ui/core/skin_number_text.h"
+
 #include <cwchar>
 #include <string>
 
@@ -11,8 +13,8 @@ int ReadIntList(const wchar_t* value, int* out, int count)
     int read = 0;
     const wchar_t* p = value ? value : L"";
     for (int i = 0; i < count; ++i) {
-        wchar_t* end = nullptr;
-        out[i] = static_cast<int>(wcstol(p, &end, 10));
+        const wchar_t* end = nullptr;
+        out[i] = ReadSkinDecimal(p, &end);
         if (end != p)
             ++read;
         p = end;
@@ -29,10 +31,7 @@ uint32_t ReadColor(const wchar_t* value, bool skipBlanks)
         while (*p != L'\0' && *p <= L' ')
             ++p;
     }
-    if (*p == L'#')
-        ++p;
-    wchar_t* end = nullptr;
-    return static_cast<uint32_t>(wcstoul(p, &end, 16));
+    return ReadSkinColor(p);
 }
 
 bool IsTrueText(const wchar_t* value)

@@ -11,15 +11,15 @@ int ClampInt(int value, int low, int high)
     return std::max(low, std::min(value, high));
 }
 
-LayoutRect PlaceFloating(const LayoutRect& container, LayoutSize fixedXY, int width, int height, RelativePos& rel)
+CUIRect PlaceFloating(const CUIRect& container, CSize fixedXY, int width, int height, CRelativePosUI& rel)
 {
-    LayoutRect r;
+    CUIRect r;
     r.left = fixedXY.cx >= 0 ? container.left + fixedXY.cx : container.right - width + fixedXY.cx;
     r.right = r.left + width;
     r.top = fixedXY.cy >= 0 ? container.top + fixedXY.cy : container.bottom - height + fixedXY.cy;
     r.bottom = r.top + height;
     if (rel.relative) {
-        const int w = container.Width(), h = container.Height();
+        const int w = container.GetWidth(), h = container.GetHeight();
         if (rel.parentSize.cx != 0) {
             const int dw = w - rel.parentSize.cx, dh = h - rel.parentSize.cy;
             r.left += dw * rel.movePercent.cx / 100;
@@ -37,7 +37,7 @@ VerticalLayoutResult LayoutVertical(const VerticalLayoutInput& in, const std::ve
 {
     VerticalLayoutResult out;
     out.children.resize(items.size());
-    const LayoutSize available{in.area.Width() + in.extraWidth, in.area.Height()};
+    const CSize available{in.area.GetWidth() + in.extraWidth, in.area.GetHeight()};
 
     // First pass: what the fixed items take, and how many share the rest.
     int adjustable = 0, cyFixed = 0, count = 0;
@@ -45,7 +45,7 @@ VerticalLayoutResult LayoutVertical(const VerticalLayoutInput& in, const std::ve
         const VerticalItem& it = items[i];
         if (!it.visible || it.floating)
             continue;
-        LayoutSize sz = estimate(static_cast<int>(i), available);
+        CSize sz = estimate(static_cast<int>(i), available);
         if (sz.cy == 0)
             ++adjustable;
         else
@@ -72,7 +72,7 @@ VerticalLayoutResult LayoutVertical(const VerticalLayoutInput& in, const std::ve
             continue;
         }
         remaining -= it.padding.top;
-        LayoutSize sz = estimate(static_cast<int>(i), {available.cx, remaining});
+        CSize sz = estimate(static_cast<int>(i), {available.cx, remaining});
         int height;
         if (sz.cy == 0) {
             ++adjustableSeen;
@@ -100,16 +100,16 @@ VerticalLayoutResult LayoutVertical(const VerticalLayoutInput& in, const std::ve
     return out;
 }
 
-LayoutRect SeparatorRect(const LayoutRect& base, int sepHeight)
+CUIRect SeparatorRect(const CUIRect& base, int sepHeight)
 {
     if (sepHeight >= 0)
         return {base.left, std::max(base.top, base.bottom - sepHeight), base.right, base.bottom};
     return {base.left, base.top, base.right, std::min(base.top - sepHeight, base.bottom)};
 }
 
-bool DragSeparator(LayoutRect& newPos, int sepHeight, int dy, int mouseY, int minHeight, int maxHeight)
+bool DragSeparator(CUIRect& newPos, int sepHeight, int dy, int mouseY, int minHeight, int maxHeight)
 {
-    LayoutRect rc = newPos;
+    CUIRect rc = newPos;
     const bool atBottom = sepHeight > 0;
     if (atBottom) {
         if ((dy > 0 && mouseY < newPos.bottom + sepHeight) || (dy < 0 && mouseY > newPos.bottom))
@@ -127,13 +127,13 @@ bool DragSeparator(LayoutRect& newPos, int sepHeight, int dy, int mouseY, int mi
         else
             rc.top = rc.bottom - limit;
     };
-    if (rc.Height() <= minHeight) {
-        if (newPos.Height() <= minHeight)
+    if (rc.GetHeight() <= minHeight) {
+        if (newPos.GetHeight() <= minHeight)
             return false;
         holdAt(minHeight);
     }
-    if (rc.Height() >= maxHeight) {
-        if (newPos.Height() >= maxHeight)
+    if (rc.GetHeight() >= maxHeight) {
+        if (newPos.GetHeight() >= maxHeight)
             return false;
         holdAt(maxHeight);
     }
@@ -144,20 +144,20 @@ bool DragSeparator(LayoutRect& newPos, int sepHeight, int dy, int mouseY, int mi
 namespace
 {
 
-LayoutRect Transposed(const LayoutRect& r)
+CUIRect Transposed(const CUIRect& r)
 {
     return {r.top, r.left, r.bottom, r.right};
 }
 
-ScrollBarParts LayoutVerticalBar(const LayoutRect& r, int t, bool show1, bool show2, int range, int pos)
+ScrollBarParts LayoutVerticalBar(const CUIRect& r, int t, bool show1, bool show2, int range, int pos)
 {
     ScrollBarParts p;
-    const int h = r.Height();
+    const int h = r.GetHeight();
     const int track = h - (show1 ? t : 0) - (show2 ? t : 0);
     if (t < track) {
-        p.button1 = show1 ? LayoutRect{r.left, r.top, r.left + t, r.top + t} : LayoutRect{r.left, r.top, r.left, r.top};
-        p.button2 = show2 ? LayoutRect{r.left, r.bottom - t, r.left + t, r.bottom}
-                          : LayoutRect{r.left, r.bottom, r.left, r.bottom};
+        p.button1 = show1 ? CUIRect{r.left, r.top, r.left + t, r.top + t} : CUIRect{r.left, r.top, r.left, r.top};
+        p.button2 =
+            show2 ? CUIRect{r.left, r.bottom - t, r.left + t, r.bottom} : CUIRect{r.left, r.bottom, r.left, r.bottom};
         p.thumb.left = r.left;
         p.thumb.right = r.left + t;
         if (range < 1) {
@@ -174,18 +174,17 @@ ScrollBarParts LayoutVerticalBar(const LayoutRect& r, int t, bool show1, bool sh
         }
     } else {
         const int half = std::min(t, h / 2);
-        p.button1 =
-            show1 ? LayoutRect{r.left, r.top, r.left + t, r.top + half} : LayoutRect{r.left, r.top, r.left, r.top};
-        p.button2 = show2 ? LayoutRect{r.left, r.bottom - half, r.left + t, r.bottom}
-                          : LayoutRect{r.left, r.bottom, r.left, r.bottom};
+        p.button1 = show1 ? CUIRect{r.left, r.top, r.left + t, r.top + half} : CUIRect{r.left, r.top, r.left, r.top};
+        p.button2 = show2 ? CUIRect{r.left, r.bottom - half, r.left + t, r.bottom}
+                          : CUIRect{r.left, r.bottom, r.left, r.bottom};
     }
     return p;
 }
 
 } // namespace
 
-ScrollBarParts LayoutScrollBar(const LayoutRect& bar, int thickness, bool horizontal, bool showButton1,
-                               bool showButton2, int range, int pos)
+ScrollBarParts LayoutScrollBar(const CUIRect& bar, int thickness, bool horizontal, bool showButton1, bool showButton2,
+                               int range, int pos)
 {
     if (!horizontal)
         return LayoutVerticalBar(bar, thickness, showButton1, showButton2, range, pos);

@@ -1,8 +1,10 @@
 // The arithmetic of the containers, the vertical layout, its separator and the
-// scroll bar's parts, free of Windows types so it is tested natively in tables.
-// The classes (container.cpp, vertical_layout.cpp, scroll_bar.cpp) convert their
-// RECTs, call these and apply the results to their children.
+// scroll bar's parts, free of Windows calls so it is tested natively in tables.
+// The classes (container.cpp, vertical_layout.cpp, scroll_bar.cpp) call these
+// and apply the results to their children.
 #pragma once
+
+#include "ui/core/ui_geometry.h"
 
 #include <functional>
 #include <vector>
@@ -10,30 +12,19 @@
 namespace SkinUI
 {
 
-struct LayoutRect {
-    int left = 0, top = 0, right = 0, bottom = 0;
-    int Width() const { return right - left; }
-    int Height() const { return bottom - top; }
-    bool IsAllZero() const { return left == 0 && top == 0 && right == 0 && bottom == 0; }
-    bool operator==(const LayoutRect& o) const
-    {
-        return left == o.left && top == o.top && right == o.right && bottom == o.bottom;
-    }
-};
-
-struct LayoutSize {
-    int cx = 0, cy = 0;
-    bool operator==(const LayoutSize& o) const { return cx == o.cx && cy == o.cy; }
-};
-
 // The relative-move record of a floating control: percentages of the parent's
 // growth since the previous placement, and the parent size it was last seen at.
-struct RelativePos {
+struct CRelativePosUI {
     bool relative = false;
-    LayoutSize parentSize;
-    LayoutSize movePercent;
-    LayoutSize zoomPercent;
+    CSize parentSize;
+    CSize movePercent;
+    CSize zoomPercent;
 };
+
+inline bool IsAllZero(const RECT& r)
+{
+    return r.left == 0 && r.top == 0 && r.right == 0 && r.bottom == 0;
+}
 
 int ClampInt(int value, int low, int high);
 
@@ -41,14 +32,14 @@ int ClampInt(int value, int low, int high);
 // fixed x (y) anchors the child to the right (bottom) edge. With a relative
 // record the child moves and grows by its percentages of the container's change
 // since the last placement; the record's parent size is updated either way.
-LayoutRect PlaceFloating(const LayoutRect& container, LayoutSize fixedXY, int width, int height, RelativePos& rel);
+CUIRect PlaceFloating(const CUIRect& container, CSize fixedXY, int width, int height, CRelativePosUI& rel);
 
 // One child as the vertical layout sees it; the estimate is asked separately
 // because the layout asks it twice with different available sizes.
 struct VerticalItem {
     bool visible = true;
     bool floating = false;
-    LayoutRect padding;
+    CUIRect padding;
     int fixedWidth = 0;
     int minWidth = 0, maxWidth = 9999;
     int minHeight = 0, maxHeight = 9999;
@@ -56,13 +47,13 @@ struct VerticalItem {
 
 struct VerticalPlacement {
     enum Kind { Skipped, Floating, Placed } kind = Skipped;
-    LayoutRect rect; // Placed only
+    CUIRect rect; // Placed only
 };
 
 struct VerticalLayoutInput {
-    LayoutRect area;         // the item rectangle less inset and visible bars
-    int extraWidth = 0;      // the horizontal bar's range when that bar is visible
-    LayoutSize scrollOffset; // the bars' positions (0 for a missing or hidden bar)
+    CUIRect area;       // the item rectangle less inset and visible bars
+    int extraWidth = 0; // the horizontal bar's range when that bar is visible
+    CSize scrollOffset; // the bars' positions (0 for a missing or hidden bar)
     int childPadding = 0;
 };
 
@@ -71,7 +62,7 @@ struct VerticalLayoutResult {
     int cyNeeded = 0;
 };
 
-using EstimateFn = std::function<LayoutSize(int index, LayoutSize available)>;
+using EstimateFn = std::function<CSize(int index, CSize available)>;
 
 // Stacks the non-floating visible items from the top: fixed heights first, the
 // rest of the height shared among the items whose estimate has no height (the
@@ -81,19 +72,19 @@ VerticalLayoutResult LayoutVertical(const VerticalLayoutInput& in, const std::ve
 
 // The separator strip of a vertical layout: at the bottom edge for a positive
 // height, at the top edge for a negative one.
-LayoutRect SeparatorRect(const LayoutRect& base, int sepHeight);
+CUIRect SeparatorRect(const CUIRect& base, int sepHeight);
 
 // One mouse move of a separator drag. Answers false when the move is ignored
 // (the mouse has not yet come back over the edge, or the limits hold the edge
 // where it is); otherwise newPos is moved.
-bool DragSeparator(LayoutRect& newPos, int sepHeight, int dy, int mouseY, int minHeight, int maxHeight);
+bool DragSeparator(CUIRect& newPos, int sepHeight, int dy, int mouseY, int minHeight, int maxHeight);
 
 // The parts of a scroll bar over R with thickness t (fixed width of a vertical
 // bar, fixed height of a horizontal one).
 struct ScrollBarParts {
-    LayoutRect button1, button2, thumb;
+    CUIRect button1, button2, thumb;
 };
-ScrollBarParts LayoutScrollBar(const LayoutRect& bar, int thickness, bool horizontal, bool showButton1,
-                               bool showButton2, int range, int pos);
+ScrollBarParts LayoutScrollBar(const CUIRect& bar, int thickness, bool horizontal, bool showButton1, bool showButton2,
+                               int range, int pos);
 
 } // namespace SkinUI

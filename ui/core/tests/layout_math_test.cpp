@@ -2,9 +2,30 @@
 
 #include "ui/core/layout_math.h"
 
+#include <ostream>
 #include <vector>
 
 using namespace SkinUI;
+
+namespace SkinUI
+{
+bool operator==(const CUIRect& a, const CUIRect& b)
+{
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+bool operator==(const CSize& a, const CSize& b)
+{
+    return a.cx == b.cx && a.cy == b.cy;
+}
+std::ostream& operator<<(std::ostream& os, const CUIRect& r)
+{
+    return os << "(" << r.left << "," << r.top << "," << r.right << "," << r.bottom << ")";
+}
+std::ostream& operator<<(std::ostream& os, const CSize& s)
+{
+    return os << "(" << s.cx << "," << s.cy << ")";
+}
+} // namespace SkinUI
 
 namespace
 {
@@ -12,14 +33,14 @@ namespace
 // A child of the table: its fixed size is its estimate whatever is offered.
 struct Child {
     int height = 0;
-    LayoutRect padding;
+    CUIRect padding;
     int minHeight = 0, maxHeight = 9999;
     bool floating = false, visible = true;
     int fixedWidth = 0;
 };
 
-VerticalLayoutResult LayOut(const std::vector<Child>& kids, LayoutRect area, int childPadding = 0,
-                            LayoutSize scroll = {}, int extraWidth = 0)
+VerticalLayoutResult LayOut(const std::vector<Child>& kids, CUIRect area, int childPadding = 0, CSize scroll = {},
+                            int extraWidth = 0)
 {
     std::vector<VerticalItem> items;
     for (const Child& c : kids) {
@@ -37,20 +58,20 @@ VerticalLayoutResult LayOut(const std::vector<Child>& kids, LayoutRect area, int
     in.childPadding = childPadding;
     in.scrollOffset = scroll;
     in.extraWidth = extraWidth;
-    return LayoutVertical(in, items, [&](int i, LayoutSize) { return LayoutSize{kids[i].fixedWidth, kids[i].height}; });
+    return LayoutVertical(in, items, [&](int i, CSize) { return CSize{kids[i].fixedWidth, kids[i].height}; });
 }
 
 struct VerticalCase {
     const char* what;
     std::vector<Child> kids;
     int childPadding;
-    std::vector<LayoutRect> expected; // placed children only, in order
+    std::vector<CUIRect> expected; // placed children only, in order
     int cyNeeded;
 };
 
 TEST(VerticalLayout, Table)
 {
-    const LayoutRect area{0, 0, 200, 300};
+    const CUIRect area{0, 0, 200, 300};
     Child stretch;
     Child fixed50;
     fixed50.height = 50;
@@ -101,7 +122,7 @@ TEST(VerticalLayout, Table)
     };
     for (const VerticalCase& c : cases) {
         VerticalLayoutResult r = LayOut(c.kids, area, c.childPadding);
-        std::vector<LayoutRect> placed;
+        std::vector<CUIRect> placed;
         for (const VerticalPlacement& p : r.children) {
             if (p.kind == VerticalPlacement::Placed)
                 placed.push_back(p.rect);
@@ -123,38 +144,38 @@ TEST(VerticalLayout, FloatingChildrenAreLeftToTheContainerAndScrollingShiftsTheR
     fixed50.height = 50;
     VerticalLayoutResult r = LayOut({floater, fixed50}, {10, 20, 110, 220}, 0, {5, 40});
     EXPECT_EQ(r.children[0].kind, VerticalPlacement::Floating);
-    EXPECT_EQ(r.children[1].rect, (LayoutRect{5, -20, 105, 30}));
+    EXPECT_EQ(r.children[1].rect, (CUIRect{5, -20, 105, 30}));
 }
 
 TEST(FloatPlacement, AnchorsAndRelativeMoves)
 {
-    RelativePos none;
-    EXPECT_EQ(PlaceFloating({100, 100, 400, 300}, {10, 10}, 100, 50, none), (LayoutRect{110, 110, 210, 160}));
-    EXPECT_EQ(PlaceFloating({100, 100, 400, 300}, {-10, -5}, 100, 50, none), (LayoutRect{290, 245, 390, 295}));
+    CRelativePosUI none;
+    EXPECT_EQ(PlaceFloating({100, 100, 400, 300}, {10, 10}, 100, 50, none), (CUIRect{110, 110, 210, 160}));
+    EXPECT_EQ(PlaceFloating({100, 100, 400, 300}, {-10, -5}, 100, 50, none), (CUIRect{290, 245, 390, 295}));
 
     // The first placement only records the parent size; the next moves by half of the growth.
-    RelativePos rel;
+    CRelativePosUI rel;
     rel.relative = true;
     rel.movePercent = {50, 0};
-    EXPECT_EQ(PlaceFloating({0, 0, 200, 100}, {10, 10}, 20, 20, rel), (LayoutRect{10, 10, 30, 30}));
-    EXPECT_EQ(rel.parentSize, (LayoutSize{200, 100}));
-    EXPECT_EQ(PlaceFloating({0, 0, 300, 100}, {10, 10}, 20, 20, rel), (LayoutRect{60, 10, 80, 30}));
+    EXPECT_EQ(PlaceFloating({0, 0, 200, 100}, {10, 10}, 20, 20, rel), (CUIRect{10, 10, 30, 30}));
+    EXPECT_EQ(rel.parentSize, (CSize{200, 100}));
+    EXPECT_EQ(PlaceFloating({0, 0, 300, 100}, {10, 10}, 20, 20, rel), (CUIRect{60, 10, 80, 30}));
 
-    RelativePos zoom;
+    CRelativePosUI zoom;
     zoom.relative = true;
     zoom.zoomPercent = {100, 50};
     zoom.parentSize = {200, 100};
-    EXPECT_EQ(PlaceFloating({0, 0, 300, 140}, {0, 0}, 20, 20, zoom), (LayoutRect{0, 0, 120, 40}));
+    EXPECT_EQ(PlaceFloating({0, 0, 300, 140}, {0, 0}, 20, 20, zoom), (CUIRect{0, 0, 120, 40}));
 }
 
 TEST(Separator, RectAndDrag)
 {
-    EXPECT_EQ(SeparatorRect({0, 0, 100, 50}, 4), (LayoutRect{0, 46, 100, 50}));
-    EXPECT_EQ(SeparatorRect({0, 0, 100, 50}, -4), (LayoutRect{0, 0, 100, 4}));
-    EXPECT_EQ(SeparatorRect({0, 0, 100, 2}, 4), (LayoutRect{0, 0, 100, 2}));
+    EXPECT_EQ(SeparatorRect({0, 0, 100, 50}, 4), (CUIRect{0, 46, 100, 50}));
+    EXPECT_EQ(SeparatorRect({0, 0, 100, 50}, -4), (CUIRect{0, 0, 100, 4}));
+    EXPECT_EQ(SeparatorRect({0, 0, 100, 2}, 4), (CUIRect{0, 0, 100, 2}));
 
     // Bottom separator of height 4: moves only once the mouse is 4 pixels below the bottom.
-    LayoutRect pos{0, 0, 100, 50};
+    CUIRect pos{0, 0, 100, 50};
     EXPECT_FALSE(DragSeparator(pos, 4, 3, 53, 0, 9999));
     EXPECT_TRUE(DragSeparator(pos, 4, 5, 54, 0, 9999));
     EXPECT_EQ(pos.bottom, 55);
@@ -164,15 +185,15 @@ TEST(Separator, RectAndDrag)
     EXPECT_EQ(pos.bottom, 45);
 
     // Limits hold the dragged edge, and a move past a reached limit is ignored.
-    LayoutRect lim{0, 0, 100, 50};
+    CUIRect lim{0, 0, 100, 50};
     EXPECT_TRUE(DragSeparator(lim, 4, -30, 20, 30, 60));
-    EXPECT_EQ(lim, (LayoutRect{0, 0, 100, 30}));
+    EXPECT_EQ(lim, (CUIRect{0, 0, 100, 30}));
     EXPECT_FALSE(DragSeparator(lim, 4, -5, 25, 30, 60));
     EXPECT_TRUE(DragSeparator(lim, 4, 50, 90, 30, 60));
     EXPECT_EQ(lim.bottom, 60);
 
     // Top separator moves the top edge.
-    LayoutRect top{0, 100, 100, 200};
+    CUIRect top{0, 100, 100, 200};
     EXPECT_TRUE(DragSeparator(top, -4, -10, 90, 0, 9999));
     EXPECT_EQ(top.top, 90);
 }
@@ -180,20 +201,20 @@ TEST(Separator, RectAndDrag)
 TEST(ScrollBarParts, VerticalAndHorizontal)
 {
     ScrollBarParts p = LayoutScrollBar({0, 0, 8, 100}, 8, false, true, true, 100, 0);
-    EXPECT_EQ(p.button1, (LayoutRect{0, 0, 8, 8}));
-    EXPECT_EQ(p.button2, (LayoutRect{0, 92, 8, 100}));
-    EXPECT_EQ(p.thumb, (LayoutRect{0, 8, 8, 50}));
-    EXPECT_EQ(LayoutScrollBar({0, 0, 8, 100}, 8, false, true, true, 100, 100).thumb, (LayoutRect{0, 50, 8, 92}));
-    EXPECT_EQ(LayoutScrollBar({0, 0, 8, 100}, 8, false, true, true, 0, 0).thumb, (LayoutRect{0, 8, 8, 92}));
+    EXPECT_EQ(p.button1, (CUIRect{0, 0, 8, 8}));
+    EXPECT_EQ(p.button2, (CUIRect{0, 92, 8, 100}));
+    EXPECT_EQ(p.thumb, (CUIRect{0, 8, 8, 50}));
+    EXPECT_EQ(LayoutScrollBar({0, 0, 8, 100}, 8, false, true, true, 100, 100).thumb, (CUIRect{0, 50, 8, 92}));
+    EXPECT_EQ(LayoutScrollBar({0, 0, 8, 100}, 8, false, true, true, 0, 0).thumb, (CUIRect{0, 8, 8, 92}));
 
     ScrollBarParts small = LayoutScrollBar({0, 0, 8, 12}, 8, false, true, true, 100, 0);
-    EXPECT_EQ(small.button1, (LayoutRect{0, 0, 8, 6}));
-    EXPECT_EQ(small.button2, (LayoutRect{0, 6, 8, 12}));
-    EXPECT_TRUE(small.thumb.IsAllZero());
+    EXPECT_EQ(small.button1, (CUIRect{0, 0, 8, 6}));
+    EXPECT_EQ(small.button2, (CUIRect{0, 6, 8, 12}));
+    EXPECT_TRUE(IsAllZero(small.thumb));
 
     ScrollBarParts h = LayoutScrollBar({0, 0, 100, 8}, 8, true, true, false, 100, 0);
-    EXPECT_EQ(h.button1, (LayoutRect{0, 0, 8, 8}));
-    EXPECT_EQ(h.button2, (LayoutRect{100, 0, 100, 0}));
+    EXPECT_EQ(h.button1, (CUIRect{0, 0, 8, 8}));
+    EXPECT_EQ(h.button2, (CUIRect{100, 0, 100, 0}));
     EXPECT_EQ(h.thumb.top, 0);
     EXPECT_EQ(h.thumb.bottom, 8);
     EXPECT_EQ(h.thumb.left, 8);
