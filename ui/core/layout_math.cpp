@@ -54,7 +54,7 @@ VerticalLayoutResult LayoutVertical(const VerticalLayoutInput& in, const std::ve
         ++count;
     }
     cyFixed += (count - 1) * in.childPadding;
-    const int cyExpand = adjustable > 0 ? std::max(0, (available.cy - cyFixed) / adjustable) : 0;
+    const int cyExpand = adjustable > 0 ? std::max<int>(0, (available.cy - cyFixed) / adjustable) : 0;
 
     // Second pass: place them one under the other.
     int y = in.area.top - in.scrollOffset.cy;
@@ -78,7 +78,7 @@ VerticalLayoutResult LayoutVertical(const VerticalLayoutInput& in, const std::ve
             ++adjustableSeen;
             height = cyExpand;
             if (adjustableSeen == adjustable)
-                height = std::max(0, remaining - it.padding.bottom - cyFixedRemaining);
+                height = std::max<int>(0, remaining - it.padding.bottom - cyFixedRemaining);
             height = ClampInt(height, it.minHeight, it.maxHeight);
         } else {
             height = ClampInt(sz.cy, it.minHeight, it.maxHeight);
@@ -87,7 +87,7 @@ VerticalLayoutResult LayoutVertical(const VerticalLayoutInput& in, const std::ve
         int width = it.fixedWidth;
         if (width == 0)
             width = available.cx - it.padding.left - it.padding.right;
-        width = ClampInt(std::max(0, width), it.minWidth, it.maxWidth);
+        width = ClampInt(std::max<int>(0, width), it.minWidth, it.maxWidth);
 
         place.kind = VerticalPlacement::Placed;
         place.rect = {x + it.padding.left, y + it.padding.top, x + it.padding.left + width,
@@ -103,8 +103,8 @@ VerticalLayoutResult LayoutVertical(const VerticalLayoutInput& in, const std::ve
 CUIRect SeparatorRect(const CUIRect& base, int sepHeight)
 {
     if (sepHeight >= 0)
-        return {base.left, std::max(base.top, base.bottom - sepHeight), base.right, base.bottom};
-    return {base.left, base.top, base.right, std::min(base.top - sepHeight, base.bottom)};
+        return {base.left, std::max<LONG>(base.top, base.bottom - sepHeight), base.right, base.bottom};
+    return {base.left, base.top, base.right, std::min<LONG>(base.top - sepHeight, base.bottom)};
 }
 
 bool DragSeparator(CUIRect& newPos, int sepHeight, int dy, int mouseY, int minHeight, int maxHeight)
@@ -164,7 +164,7 @@ ScrollBarParts LayoutVerticalBar(const CUIRect& r, int t, bool show1, bool show2
             p.thumb.top = p.button1.bottom;
             p.thumb.bottom = p.button2.top;
         } else {
-            const int length = std::max(h * track / (h + range), t);
+            const int length = std::max<int>(h * track / (h + range), t);
             p.thumb.top = (track - length) * pos / range + p.button1.bottom;
             p.thumb.bottom = p.thumb.top + length;
             if (p.thumb.bottom > p.button2.top) {
@@ -173,7 +173,7 @@ ScrollBarParts LayoutVerticalBar(const CUIRect& r, int t, bool show1, bool show2
             }
         }
     } else {
-        const int half = std::min(t, h / 2);
+        const int half = std::min<int>(t, h / 2);
         p.button1 = show1 ? CUIRect{r.left, r.top, r.left + t, r.top + half} : CUIRect{r.left, r.top, r.left, r.top};
         p.button2 = show2 ? CUIRect{r.left, r.bottom - half, r.left + t, r.bottom}
                           : CUIRect{r.left, r.bottom, r.left, r.bottom};
