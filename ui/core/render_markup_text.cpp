@@ -346,8 +346,10 @@ private:
                 if (fit == 0 && atLineStart())
                     fit = 1; // every line takes at least one character
                 if ((style & DT_WORDBREAK) != 0) {
+                    // A break may also come right before a blank, so a word that
+                    // fits is not sent to the next line for its trailing blank.
                     for (int k = fit; k > 0; --k) {
-                        if (IsMarkupBreakAfter(run[k - 1])) {
+                        if ((k < count && run[k] == L' ') || IsMarkupBreakAfter(run[k - 1])) {
                             fit = k;
                             break;
                         }
