@@ -291,6 +291,7 @@ private:
         }
         growLine(h);
         x += w;
+        maxX = std::max(maxX, x);
         return true;
     }
 
