@@ -95,4 +95,38 @@ private:
     HDC dc;
 };
 
+// BeginPaint / EndPaint of a window's WM_PAINT.
+class PaintDc
+{
+public:
+    explicit PaintDc(HWND window) : window(window) { BeginPaint(window, &ps); }
+    ~PaintDc() { EndPaint(window, &ps); }
+    PaintDc(const PaintDc&) = delete;
+    PaintDc& operator=(const PaintDc&) = delete;
+    HDC get() const { return ps.hdc; }
+    const RECT& paintRect() const { return ps.rcPaint; }
+
+private:
+    HWND window;
+    PAINTSTRUCT ps = {};
+};
+
+// SaveDC now, RestoreDC at scope exit.
+class SavedDc
+{
+public:
+    explicit SavedDc(HDC dc) : dc(dc), saved(SaveDC(dc)) {}
+    ~SavedDc()
+    {
+        if (saved != 0)
+            RestoreDC(dc, saved);
+    }
+    SavedDc(const SavedDc&) = delete;
+    SavedDc& operator=(const SavedDc&) = delete;
+
+private:
+    HDC dc;
+    int saved;
+};
+
 } // namespace SkinUI

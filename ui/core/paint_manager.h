@@ -6,9 +6,12 @@
 
 #include <windows.h>
 
+#include <commctrl.h>
+
 #include "ui/core/global_info.h"
 #include "ui/core/ui_containers.h"
 #include "ui/core/ui_geometry.h"
+#include "ui/core/ui_interfaces.h"
 #include "ui/core/ui_string.h"
 
 namespace SkinUI
@@ -16,6 +19,7 @@ namespace SkinUI
 
 class CControlUI;
 class CPaintManagerUI;
+struct CEventMsg;
 
 // A font of a paint manager's table; a font is referred to by its index there.
 struct CFontInfo {
@@ -151,6 +155,169 @@ private:
     ResourceRelease resourceRelease{*this};
 
     static CFontInfo MakeStockDefaultFont();
+
+    // ---- controls and notifications
+public:
+    CPaintManagerUI();
+    CPaintManagerUI(const CPaintManagerUI&) = delete;
+    CPaintManagerUI& operator=(const CPaintManagerUI&) = delete;
+    // Deletes the queued controls and notifications, then the tree; the
+    // resource tables go last.
+    ~CPaintManagerUI();
+
+    bool AttachRoot(CControlUI* control);
+    bool InitControls(CControlUI* control, CControlUI* parent = nullptr);
+    void ForgetControl(CControlUI* control);
+    void QueueForDeletion(CControlUI* control);
+    CControlUI* GetRoot() const;
+    CControlUI* FindControl(const wchar_t* name) const;
+    CStdPtrArray* FindControlsByClass(CControlUI* parent, const wchar_t* className);
+    CStdPtrArray* GetClassSearchResults();
+    void SetUsesVirtualWindows(bool use);
+    bool UsesVirtualWindows() const;
+
+    bool AddOptionGroup(const wchar_t* group, CControlUI* control);
+    CStdPtrArray* GetOptionGroup(const wchar_t* group);
+    void RemoveOptionGroup(const wchar_t* group, CControlUI* control);
+    void RemoveAllOptionGroups();
+
+    bool AddNotifier(INotifyUI* notifier);
+    bool RemoveNotifier(INotifyUI* notifier);
+    void SendNotify(CNotifyMsg& msg, bool async = false);
+    void SendNotify(CControlUI* control, const wchar_t* type, WPARAM wParam = 0, LPARAM lParam = 0,
+                    bool async = false);
+
+    static CControlUI* FindCallbackRegisterName(CControlUI* control, void* data);
+    static CControlUI* FindCallbackByClass(CControlUI* control, void* data);
+    static CControlUI* FindCallbackNeedsUpdate(CControlUI* control, void* data);
+
+private:
+    void DeliverQueuedNotifications();
+    void DeliverNotify(CNotifyMsg& msg);
+
+    HWND window = nullptr;
+    CControlUI* root = nullptr;
+    CControlUI* focus = nullptr;
+    CControlUI* hover = nullptr;
+    CControlUI* click = nullptr;
+    CControlUI* keyPress = nullptr;
+    bool usesVirtualWindows = false;
+    CStdPtrArray notifiers;
+    CStdPtrArray deletionQueue;
+    CStdPtrArray asyncNotifications;
+    CStdPtrArray classSearchResults;
+    CStdStringPtrMap nameMap{83};
+    CStdStringPtrMap optionGroups{83};
+    static CStdPtrArray s_managers;
+
+    // ---- input, focus and message loop
+public:
+    void Init(HWND hwnd);
+    HWND GetPaintWindow() const;
+    bool HandlePreMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+    static bool TranslateMessage(const MSG* msg);
+    static void MessageLoop();
+    bool TranslateAccelerator(MSG* msg);
+
+    bool AddPreMessageFilter(IMessageFilterUI* filter);
+    bool RemovePreMessageFilter(IMessageFilterUI* filter);
+    bool AddMessageFilter(IMessageFilterUI* filter);
+    bool RemoveMessageFilter(IMessageFilterUI* filter);
+    bool AddTranslateAccelerator(ITranslateAccelerator* translator);
+    bool RemoveTranslateAccelerator(ITranslateAccelerator* translator);
+
+    CControlUI* GetFocus() const;
+    void SetFocus(CControlUI* control);
+    void SetFocusDeferred(CControlUI* control);
+    bool FocusNextTabStop(bool forward = true);
+    void SetCapture();
+    void ReleaseCapture();
+    bool IsCaptured() const;
+    CControlUI* FindControlAt(POINT pt) const;
+    static WORD GetModifierKeyState();
+
+    static CControlUI* FindCallbackAtPoint(CControlUI* control, void* data);
+    static CControlUI* FindCallbackTabOrder(CControlUI* control, void* data);
+    static CControlUI* FindCallbackShortcut(CControlUI* control, void* data);
+
+private:
+    // Builds the record and hands it to the control (its Event entry).
+    void SendEvent(CControlUI* control, CEventMsg& event);
+    bool HandleMouseMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+    void ShowToolTip(CControlUI* control);
+    bool OwnsControl(const CControlUI* control) const;
+
+    POINT lastMousePos = {-1, -1};
+    bool mouseTracking = false;
+    bool captured = false;
+    bool focusNeeded = false;
+    HWND toolTipWindow = nullptr;
+    TOOLINFOW toolTip = {};
+    CStdPtrArray preMessageFilters;
+    CStdPtrArray messageFilters;
+    CStdPtrArray translateAccelerators;
+
+    // ---- painting, window attributes and timers
+public:
+    void Invalidate(const RECT& rc);
+    void SetLayoutNeeded();
+    bool IsLayoutNeeded() const;
+    bool AddPostPaint(CControlUI* control);
+    bool RemovePostPaint(CControlUI* control);
+
+    SIZE GetInitSize() const;
+    void SetInitialSize(int cx, int cy);
+    RECT GetSizeBox() const;
+    void SetSizeBox(const RECT& rc);
+    RECT GetCaptionRect() const;
+    void SetCaptionRect(const RECT& rc);
+    SIZE GetRoundCorner() const;
+    void SetRoundCorner(int cx, int cy);
+    SIZE GetMinInfo() const;
+    void SetMinInfo(int cx, int cy);
+    SIZE GetMaxInfo() const;
+    void SetMaxInfo(int cx, int cy);
+    void SetShowDirty(bool show);
+    void SetBkTrans(bool layered);
+    bool IsBkTrans() const;
+    void SetAlpha(int opacity);
+    int GetAlpha() const;
+
+    bool SetTimer(CControlUI* control, UINT timerId, UINT elapse);
+    bool KillTimer(CControlUI* control, UINT timerId);
+    void KillTimers(CControlUI* control);
+    void RemoveAllTimers();
+
+private:
+    bool HandlePaintMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+    void RunLayout(const RECT& client);
+    void PaintLayered();
+    void PaintDoubleBuffered();
+    void ReleaseOffscreen();
+    void ReleaseLayered();
+
+    HDC paintDC = nullptr;
+    HDC offscreenDC = nullptr;
+    HDC layeredDC = nullptr;
+    HBITMAP offscreenBitmap = nullptr;
+    HBITMAP layeredBitmap = nullptr;
+    int opacity = 255;
+    bool firstLayout = true;
+    bool layoutNeeded = false;
+    bool offscreenPaint = true;
+    bool layeredBackground = false;
+    bool showDirty = false;
+    SIZE minTrack = {0, 0};
+    SIZE maxTrack = {0, 0};
+    SIZE initialSize = {0, 0};
+    RECT sizeBox = {0, 0, 0, 0};
+    SIZE roundCorner = {0, 0};
+    RECT caption = {0, 0, 0, 0};
+    CStdPtrArray postPaintControls;
+    CStdPtrArray timers;
+    UINT lastTimerId = 4096;
+    static HPEN s_borderPen;
 };
 
 } // namespace SkinUI

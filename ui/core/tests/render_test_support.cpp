@@ -23,8 +23,6 @@ namespace SkinUI
 namespace
 {
 
-POINT testMousePos = {-1, -1};
-
 // GDI+ for the whole test program, as the capture library's windows start it.
 struct GdiplusForTests {
     GdiplusForTests()
@@ -38,23 +36,17 @@ struct GdiplusForTests {
 
 } // namespace
 
-// The painting and input blocks keep these; the tests have no window.
-HDC CPaintManagerUI::GetPaintDC() const
-{
-    return nullptr;
-}
-
-POINT CPaintManagerUI::GetMousePos() const
-{
-    return testMousePos;
-}
-
 namespace test
 {
 
-void SetMousePosForTest(POINT point)
+void MoveMouseForTest(CPaintManagerUI& manager, POINT point)
 {
-    testMousePos = point;
+    // The manager learns the mouse position from its window's messages.
+    static HWND window = CreateWindowW(L"STATIC", L"", WS_POPUP, 0, 0, 300, 200, nullptr, nullptr, nullptr, nullptr);
+    if (manager.GetPaintWindow() == nullptr)
+        manager.Init(window);
+    LRESULT result = 0;
+    manager.HandleMessage(WM_MOUSEMOVE, 0, MAKELPARAM(point.x, point.y), result);
 }
 
 DibCanvas::DibCanvas(int width, int height, uint32_t fillValue) : w(width), h(height)

@@ -10,6 +10,8 @@
 
 namespace SkinUI
 {
+class CPaintManagerUI;
+
 namespace test
 {
 
@@ -55,8 +57,8 @@ private:
     std::vector<std::wstring> files;
 };
 
-// What CPaintManagerUI::GetMousePos answers in these tests.
-void SetMousePosForTest(POINT point);
+// Makes CPaintManagerUI::GetMousePos answer point (through a window of its own).
+void MoveMouseForTest(CPaintManagerUI& manager, POINT point);
 
 } // namespace test
 } // namespace SkinUI

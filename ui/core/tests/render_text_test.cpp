@@ -16,11 +16,7 @@ namespace
 class Text : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        manager.SetDefaultFont(L"Tahoma", 14, false, false, false);
-        test::SetMousePosForTest(POINT{-1, -1});
-    }
+    void SetUp() override { manager.SetDefaultFont(L"Tahoma", 14, false, false, false); }
 
     // The width GDI gives the text in the manager's default font, or with more style.
     int width(const wchar_t* text, bool bold = false, bool underline = false)
@@ -142,7 +138,7 @@ TEST_F(Text, ColoursAndLinks)
 
     // With the mouse inside last paint's rectangle the link takes the hover colour.
     canvas.fill(0xFFFFFFFF);
-    test::SetMousePosForTest(POINT{links[0].left + 2, links[0].top + 2});
+    test::MoveMouseForTest(manager, POINT{links[0].left + 2, links[0].top + 2});
     count = 1;
     CRenderEngine::DrawHtmlText(canvas.dc(), &manager, rc, L"go <a page one>link</a>", 0xFF000000, links, texts, count,
                                 DT_SINGLELINE);
