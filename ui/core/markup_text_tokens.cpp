@@ -72,9 +72,10 @@ bool ReadMarkupTag(const wchar_t* text, MarkupTag& tag)
 
 wchar_t ReadMarkupEscape(const wchar_t* text)
 {
-    if (text[0] == L'<' && text[2] == L'>' && (text[1] == L'{' || text[1] == L'}'))
+    // The middle character first: the third is only read when the second is not the terminator.
+    if (text[0] == L'<' && (text[1] == L'{' || text[1] == L'}') && text[2] == L'>')
         return text[1];
-    if (text[0] == L'{' && text[2] == L'}' && (text[1] == L'<' || text[1] == L'>'))
+    if (text[0] == L'{' && (text[1] == L'<' || text[1] == L'>') && text[2] == L'}')
         return text[1];
     return 0;
 }

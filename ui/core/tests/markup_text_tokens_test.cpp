@@ -50,6 +50,7 @@ TEST(MarkupTokens, Escapes)
     EXPECT_EQ(ReadMarkupEscape(L"{>}"), L'>');
     EXPECT_EQ(ReadMarkupEscape(L"<b>"), 0);
     EXPECT_EQ(ReadMarkupEscape(L"{<"), 0);
+    EXPECT_EQ(ReadMarkupEscape(L"<"), 0); // nothing read past the terminator
 }
 
 TEST(MarkupTokens, Colours)
