@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "ui/core/gdi_handles.h"
 #include "ui/core/paint_manager.h"
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
@@ -51,15 +52,8 @@ void MoveMouseForTest(CPaintManagerUI& manager, POINT point)
 
 DibCanvas::DibCanvas(int width, int height, uint32_t fillValue) : w(width), h(height)
 {
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
     void* data = nullptr;
-    bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &data, nullptr, 0);
+    bitmap = CreateDibSection32(width, height, true, &data);
     bits = static_cast<uint32_t*>(data);
     memory = CreateCompatibleDC(nullptr);
     previous = SelectObject(memory, bitmap);
