@@ -200,7 +200,7 @@ TEST(Images, AddedOnceByNameFromTheResourcePath)
     EXPECT_EQ(manager.GetOrAddImage(L"missing.png"), nullptr);
     // A resource image needs a name that is a decimal id.
     EXPECT_EQ(manager.AddImage(L"bk.png", L"PNG"), nullptr);
-    EXPECT_EQ(manager.AddImage(L"101", L"PNG"), nullptr); // no such resource here
+    EXPECT_EQ(manager.AddImage(L"102", L"PNG"), nullptr); // no such resource here
     // The name itself as a path, when the resource folder does not have it.
     CPaintManagerUI::SetResourcePath(L"");
     CImageInfo* byPath = manager.AddImage((folder.path() + L"bk.png").c_str(), nullptr, 0xFFFF0000);
@@ -208,6 +208,26 @@ TEST(Images, AddedOnceByNameFromTheResourcePath)
     EXPECT_EQ(byPath->mask, 0xFFFF0000u);
     manager.RemoveAllImages();
     EXPECT_EQ(manager.GetOrAddImage(L"bk.png"), nullptr);
+}
+
+TEST(Images, FromAResourceOfTheResourceModule)
+{
+    CPaintManagerUI::SetInstance(GetModuleHandleW(nullptr));
+    CPaintManagerUI manager;
+    CImageInfo* image = manager.AddImage(L"101", L"PNG", 0xFF0000FF);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->width, 2);
+    EXPECT_EQ(image->height, 1);
+    EXPECT_STREQ(image->resourceType.GetData(), L"PNG");
+    EXPECT_EQ(image->mask, 0xFF0000FFu);
+    EXPECT_TRUE(image->hasAlpha); // the opaque blue pixel matched the mask
+    DIBSECTION dib = {};
+    GetObjectW(image->bitmap, sizeof(dib), &dib);
+    const uint32_t* px = static_cast<const uint32_t*>(dib.dsBm.bmBits);
+    EXPECT_EQ(px[0], 0u);
+    EXPECT_EQ(px[1], 0x40004000u); // green at alpha 64, premultiplied
+    EXPECT_EQ(manager.GetOrAddImage(L"101", L"PNG"), image);
+    EXPECT_EQ(manager.AddImage(L"x101", L"PNG"), nullptr);
 }
 
 } // namespace
