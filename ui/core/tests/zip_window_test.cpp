@@ -1,0 +1,53 @@
+// Windows whose skin comes from a zip in the program's resources. In a program
+// of its own: the resource zip is a process-wide setting.
+#include <gtest/gtest.h>
+
+#include "ui/core/tests/window_test_support.h"
+#include "ui/core/ui_markup_file.h"
+
+using namespace SkinUI;
+
+namespace
+{
+
+class ZipDemoWindow : public DemoWindow
+{
+public:
+    static const BYTE* Buffer() { return s_zipResourceBuffer; }
+
+protected:
+    UINT GetResourceType() const override { return UIRES_ZIPRESOURCE; }
+    const wchar_t* GetZipResourceId() const override { return L"SKINZIP"; }
+};
+
+// The skin from the resource zip; while the resources block cannot open a zip
+// yet, from the skin folder, so that what is tested here is the window's copy.
+const wchar_t* ReadFromResourceZip(const wchar_t* name, std::vector<BYTE>& bytes)
+{
+    if (HANDLE zip = CPaintManagerUI::GetResourceZipHandle())
+        return ReadMarkupZipEntry(static_cast<HZIP>(zip), name, bytes);
+    CUIString path = CPaintManagerUI::GetResourcePath();
+    path += name;
+    return ReadMarkupFile(path, bytes);
+}
+
+TEST(ZipResourceWindow, TheSkinZipIsCopiedOnceForEveryWindow)
+{
+    UseTestSkins();
+    SetMarkupFileReader(ReadFromResourceZip);
+    const BYTE* first = nullptr;
+    for (int i = 0; i < 2; ++i) {
+        ZipDemoWindow window;
+        ASSERT_TRUE(window.Open());
+        ASSERT_NE(window.Find(L"btnOK"), nullptr);
+        if (i == 0)
+            first = ZipDemoWindow::Buffer();
+        EXPECT_NE(first, nullptr);
+        EXPECT_EQ(ZipDemoWindow::Buffer(), first);
+        ::DestroyWindow(window.GetHWND());
+        PumpUntil([&] { return !window.Alive(); });
+    }
+    EXPECT_EQ(CPaintManagerUI::GetResourceZip(), CUIString(L"membuffer"));
+}
+
+} // namespace
