@@ -490,19 +490,23 @@ CControlUI* CPaintManagerUI::GetFocus() const
     return focus;
 }
 
+void CPaintManagerUI::DropFocus(CControlUI* gaining)
+{
+    CControlUI* losing = focus;
+    CEventMsg event = MakeEvent(EVENT_KILLFOCUS, gaining, {0, 0});
+    SendEvent(losing, event);
+    SendNotify(losing, L"killfocus");
+    focus = nullptr;
+}
+
 void CPaintManagerUI::SetFocus(CControlUI* control)
 {
     if (window && ::GetFocus() != window && control != focus)
         ::SetFocus(window);
     if (control == focus)
         return;
-    if (focus) {
-        CControlUI* losing = focus;
-        CEventMsg event = MakeEvent(EVENT_KILLFOCUS, control, {0, 0});
-        SendEvent(losing, event);
-        SendNotify(losing, L"killfocus");
-        focus = nullptr;
-    }
+    if (focus)
+        DropFocus(control);
     if (!control || control->GetManager() != this || !control->IsVisible() || !control->IsEnabled())
         return;
     focus = control;
@@ -517,13 +521,8 @@ void CPaintManagerUI::SetFocusDeferred(CControlUI* control)
         ::SetFocus(window);
     if (!control)
         return;
-    if (focus) {
-        CControlUI* losing = focus;
-        CEventMsg event = MakeEvent(EVENT_KILLFOCUS, control, {0, 0});
-        SendEvent(losing, event);
-        SendNotify(losing, L"killfocus");
-        focus = nullptr;
-    }
+    if (focus)
+        DropFocus(control);
     if (root) {
         TabSearch search{control, nullptr, false, false};
         focus = root->FindControl(FindCallbackTabOrder, &search, FIND_VISIBLE | FIND_ENABLED | FIND_ME_FIRST);
