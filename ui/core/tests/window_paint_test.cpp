@@ -5,6 +5,7 @@
 #include "ui/core/tests/window_test_support.h"
 
 #include <memory>
+#include <string>
 
 using namespace SkinUI;
 
@@ -61,6 +62,35 @@ TEST(WindowPaint, TheScreenShowsTheSkinAndOnlyDirtyRectanglesRepaint)
     PumpUntil([&] { return !window.Alive(); });
 }
 
+struct FatalBoxSearch {
+    DWORD pid;
+    HWND box;
+    std::wstring text;
+};
+
+BOOL CALLBACK CollectText(HWND child, LPARAM data)
+{
+    wchar_t text[512] = {};
+    ::GetWindowTextW(child, text, 512);
+    reinterpret_cast<FatalBoxSearch*>(data)->text += text;
+    return TRUE;
+}
+
+// The message box of the given process, with the texts of its children.
+BOOL CALLBACK FindFatalBox(HWND hwnd, LPARAM data)
+{
+    auto* s = reinterpret_cast<FatalBoxSearch*>(data);
+    DWORD pid = 0;
+    ::GetWindowThreadProcessId(hwnd, &pid);
+    wchar_t cls[64] = {};
+    ::GetClassNameW(hwnd, cls, 64);
+    if (pid != s->pid || wcscmp(cls, L"#32770") != 0 || !::IsWindowVisible(hwnd))
+        return TRUE;
+    s->box = hwnd;
+    ::EnumChildWindows(hwnd, CollectText, data);
+    return FALSE;
+}
+
 // A broken skin is fatal: the message names the file and the parser's cut
 // message, the process ends with code 1. Run in a program of its own.
 TEST(WindowFatal, ABrokenSkinEndsTheProcessWithTheMessage)
@@ -75,35 +105,11 @@ TEST(WindowFatal, ABrokenSkinEndsTheProcessWithTheMessage)
     std::wstring command = L"\"" + exe + L"\"";
     ASSERT_TRUE(::CreateProcessW(exe.c_str(), &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
 
-    struct Search {
-        DWORD pid;
-        HWND box;
-        std::wstring text;
-    } search{pi.dwProcessId, nullptr, L""};
-    auto findBox = [](HWND hwnd, LPARAM data) -> BOOL {
-        auto* s = reinterpret_cast<Search*>(data);
-        DWORD pid = 0;
-        ::GetWindowThreadProcessId(hwnd, &pid);
-        wchar_t cls[64] = {};
-        ::GetClassNameW(hwnd, cls, 64);
-        if (pid != s->pid || wcscmp(cls, L"#32770") != 0 || !::IsWindowVisible(hwnd))
-            return TRUE;
-        s->box = hwnd;
-        ::EnumChildWindows(
-            hwnd,
-            [](HWND child, LPARAM d) -> BOOL {
-                wchar_t text[512] = {};
-                ::GetWindowTextW(child, text, 512);
-                reinterpret_cast<Search*>(d)->text += text;
-                return TRUE;
-            },
-            data);
-        return FALSE;
-    };
+    FatalBoxSearch search{pi.dwProcessId, nullptr, L""};
     const bool shown = PumpUntil(
         [&] {
             search.text.clear();
-            ::EnumWindows(findBox, reinterpret_cast<LPARAM>(&search));
+            ::EnumWindows(FindFatalBox, reinterpret_cast<LPARAM>(&search));
             return search.box != nullptr && search.text.find(L"Load ui resource failed") != std::wstring::npos;
         },
         15000);
