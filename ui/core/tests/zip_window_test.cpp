@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "ui/core/tests/window_test_support.h"
-#include "ui/core/ui_markup_file.h"
 
 using namespace SkinUI;
 
@@ -20,21 +19,11 @@ protected:
     const wchar_t* GetZipResourceId() const override { return L"SKINZIP"; }
 };
 
-// The skin from the resource zip; while the resources block cannot open a zip
-// yet, from the skin folder, so that what is tested here is the window's copy.
-const wchar_t* ReadFromResourceZip(const wchar_t* name, std::vector<BYTE>& bytes)
-{
-    if (HANDLE zip = CPaintManagerUI::GetResourceZipHandle())
-        return ReadMarkupZipEntry(static_cast<HZIP>(zip), name, bytes);
-    CUIString path = CPaintManagerUI::GetResourcePath();
-    path += name;
-    return ReadMarkupFile(path, bytes);
-}
-
 TEST(ZipResourceWindow, TheSkinZipIsCopiedOnceForEveryWindow)
 {
     UseTestSkins();
-    SetMarkupFileReader(ReadFromResourceZip);
+    // The skin folder has demo.xml too: make sure the zip is where it is read from.
+    CPaintManagerUI::SetResourcePath(L"C:\\no-such-folder\\");
     const BYTE* first = nullptr;
     for (int i = 0; i < 2; ++i) {
         ZipDemoWindow window;
