@@ -1,3 +1,4 @@
+#include "ui/core/tests/scratch_folder.h"
 #include "ui/core/ui_markup.h"
 #include "ui/core/ui_markup_file.h"
 #include "ui/core/zip_archive.h"
@@ -140,9 +141,7 @@ protected:
     void SetUp() override
     {
         previous = std::filesystem::current_path();
-        folder = std::filesystem::temp_directory_path() /
-                 ("uicore_zip_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(folder);
+        folder = makeScratchFolder("zip");
         std::filesystem::create_directories(folder / "work");
         std::filesystem::current_path(folder / "work");
     }
@@ -464,7 +463,8 @@ TEST(ZipResource, DescriptorShortageAndReadFailures)
 
     // The file shrinks under an open archive: the first entry's headers were
     // read at opening, its local extra field can no longer be.
-    const std::string copy = (std::filesystem::temp_directory_path() / "uicore_zip_shrinking.zip").string();
+    const std::filesystem::path scratch = makeScratchFolder("zip-shrinking");
+    const std::string copy = (scratch / "shrinking.zip").string();
     std::filesystem::copy_file(fixture("extra_fields.zip"), copy, std::filesystem::copy_options::overwrite_existing);
     zip = OpenZipResource(wide(copy).c_str(), 0, ZIP_SOURCE_FILE);
     ASSERT_NE(zip, nullptr);
@@ -472,7 +472,7 @@ TEST(ZipResource, DescriptorShortageAndReadFailures)
     CZipResourceItem item;
     EXPECT_EQ(GetZipResourceItem(zip, 0, item), ZIP_READ_ERROR);
     CloseZipResource(zip);
-    std::filesystem::remove(copy);
+    std::filesystem::remove_all(scratch);
 }
 #endif
 
