@@ -253,6 +253,8 @@ private:
     void SendEvent(CControlUI* control, CEventMsg& event);
     bool HandleMouseMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
     void ShowToolTip(CControlUI* control);
+    // The focused control loses the focus (EVENT_KILLFOCUS naming the gaining one, "killfocus").
+    void DropFocus(CControlUI* gaining);
     bool OwnsControl(const CControlUI* control) const;
 
     POINT lastMousePos = {-1, -1};

@@ -97,3 +97,55 @@ TEST_F(MapWindowTest, SysCloseGoesThroughWmClose)
 }
 
 } // namespace
+
+namespace
+{
+
+// A superclass of the system's edit control, as the in-place editors are made.
+class EditWindow : public CWindowWnd
+{
+public:
+    int messages = 0;
+    bool finished = false;
+
+protected:
+    const wchar_t* GetWindowClassName() const override { return L"SkinUITestEdit"; }
+    const wchar_t* GetSuperClassName() const override { return L"Edit"; }
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        ++messages;
+        return CWindowWnd::HandleMessage(message, wParam, lParam);
+    }
+    void OnFinalMessage(HWND) override { finished = true; }
+};
+
+TEST(WindowWnd, ASuperclassRunsThroughTheSystemClassAndEndsCleanly)
+{
+    UseTestSkins();
+    EditWindow edit;
+    HWND hwnd = edit.Create(nullptr, L"typed", WS_POPUP, 0, 10, 10, 120, 24);
+    ASSERT_NE(hwnd, nullptr);
+    EXPECT_EQ(::GetPropW(hwnd, L"WndX"), static_cast<CWindowWnd*>(&edit));
+    wchar_t text[16] = {};
+    ::GetWindowTextW(hwnd, text, 16);
+    EXPECT_STREQ(text, L"typed"); // the edit control's own procedure kept the text
+    EXPECT_GT(edit.messages, 0);
+    ::DestroyWindow(hwnd);
+    EXPECT_TRUE(edit.finished);
+    EXPECT_EQ(edit.GetHWND(), nullptr);
+}
+
+TEST_F(MapWindowTest, CenterWindowCentresOnTheWorkArea)
+{
+    window.CenterWindow();
+    RECT rc, work;
+    ::GetWindowRect(window.GetHWND(), &rc);
+    MONITORINFO info = {};
+    info.cbSize = sizeof info;
+    ::GetMonitorInfoW(::MonitorFromWindow(window.GetHWND(), MONITOR_DEFAULTTONEAREST), &info);
+    work = info.rcWork;
+    EXPECT_EQ(rc.left, (work.left + work.right) / 2 - 340 / 2);
+    EXPECT_EQ(rc.top, (work.top + work.bottom) / 2 - 180 / 2);
+}
+
+} // namespace

@@ -1,7 +1,5 @@
 #include "ui/core/tests/window_test_support.h"
 
-#include "ui/core/ui_markup_file.h"
-
 #include <stdexcept>
 
 namespace SkinUI
@@ -9,13 +7,6 @@ namespace SkinUI
 
 namespace
 {
-
-const wchar_t* ReadBelowResourcePath(const wchar_t* name, std::vector<BYTE>& bytes)
-{
-    CUIString path = CPaintManagerUI::GetResourcePath();
-    path += name;
-    return ReadMarkupFile(path, bytes);
-}
 
 void SendMouse(DWORD flags, LONG dx = 0, LONG dy = 0, DWORD data = 0)
 {
@@ -45,7 +36,6 @@ void UseTestSkins()
     CUIString path = CPaintManagerUI::GetInstanceDir();
     path += L"skins\\";
     CPaintManagerUI::SetResourcePath(path);
-    SetMarkupFileReader(ReadBelowResourcePath);
 }
 
 bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs)

@@ -14,8 +14,7 @@
 namespace SkinUI
 {
 
-// Sets the instance and the resource path (the "skins" folder beside the
-// program) and lets skin files be read below it.
+// Sets the instance and the resource path: the "skins" folder beside the program.
 void UseTestSkins();
 
 // Pumps this thread's messages (through the paint managers' pre-translation,

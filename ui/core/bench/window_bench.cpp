@@ -6,9 +6,11 @@
 //   manager's search, and its whole WM_MOUSEMOVE, against a linear scan of the
 //   same rectangles.
 //
-//   scripts/wine-run build/win64/ui/core/bench/uicore_bench.exe
+//   scripts/wine-run build/win64/ui/core/bench/uicore_window_bench.exe
 //       --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 #include <benchmark/benchmark.h>
+
+#include "ui/core/bench/bench_ratio.h"
 
 #include <windows.h>
 
@@ -57,7 +59,7 @@ void FirstPaintSkinUI(benchmark::State& state)
         benchmark::DoNotOptimize(::GetPixel(dc.get(), 5, 5));
     }
 }
-BENCHMARK(FirstPaintSkinUI)->Unit(benchmark::kMicrosecond);
+BENCHMARK(FirstPaintSkinUI)->Name("FirstPaint/ours")->Unit(benchmark::kMicrosecond);
 
 // The same picture with one GDI fill per rectangle, the rectangles known in advance.
 void FirstPaintGdiReference(benchmark::State& state)
@@ -82,7 +84,7 @@ void FirstPaintGdiReference(benchmark::State& state)
         benchmark::DoNotOptimize(::GetPixel(dc.get(), 5, 5));
     }
 }
-BENCHMARK(FirstPaintGdiReference)->Unit(benchmark::kMicrosecond);
+BENCHMARK(FirstPaintGdiReference)->Name("FirstPaint/reference")->Unit(benchmark::kMicrosecond);
 
 // 200 controls: a column of 20 rows, each a row of 9 cells (floating, placed
 // side by side) under its row container, plus the root.
@@ -142,7 +144,7 @@ void HitTestSkinUI(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * path.size());
     state.counters["controls"] = static_cast<double>(tree.controls.size());
 }
-BENCHMARK(HitTestSkinUI);
+BENCHMARK(HitTestSkinUI)->Name("HitTest/ours");
 
 // The whole mouse move: hit test, enter and leave, the move event.
 void MouseMoveSkinUI(benchmark::State& state)
@@ -166,7 +168,7 @@ void MouseMoveSkinUI(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * path.size());
     ::DestroyWindow(hwnd);
 }
-BENCHMARK(MouseMoveSkinUI);
+BENCHMARK(MouseMoveSkinUI)->Name("MouseMove/ours");
 
 // Reference: the topmost of the same rectangles by a scan from the top.
 void HitTestLinearReference(benchmark::State& state)
@@ -187,8 +189,11 @@ void HitTestLinearReference(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * path.size());
 }
-BENCHMARK(HitTestLinearReference);
+BENCHMARK(HitTestLinearReference)->Name("HitTest/reference");
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return bench_ratio::runWithRatios(argc, argv);
+}
