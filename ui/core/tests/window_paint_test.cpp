@@ -54,6 +54,31 @@ TEST(WindowPaint, TheScreenShowsTheSkinAndOnlyDirtyRectanglesRepaint)
     EXPECT_TRUE(ok->paints.empty());
     EXPECT_TRUE(PumpUntil([&] { return ScreenPixel(window.ScreenPointOf(L"second")) == RGB(0, 0, 0xFF); }));
 
+    // Painting again and again, borders, gradients and a resize (a new
+    // off-screen bitmap) included, leaves no GDI object behind.
+    window.Find(L"caption")->SetAttribute(L"bordersize", L"2");
+    window.Find(L"caption")->SetAttribute(L"bordercolor", L"#FF000000");
+    window.Find(L"inner")->SetAttribute(L"bkcolor2", L"#FF0000FF");
+    window.Find(L"thrower")->SetAttribute(L"borderround", L"4,4");
+    window.GetPaintManager().SetShowDirty(true);
+    auto repaint = [&] {
+        ::InvalidateRect(window.GetHWND(), nullptr, FALSE);
+        ::UpdateWindow(window.GetHWND());
+    };
+    auto resizeAndBack = [&] {
+        ::SetWindowPos(window.GetHWND(), nullptr, 0, 0, 360, 190, SWP_NOMOVE | SWP_NOZORDER);
+        repaint();
+        ::SetWindowPos(window.GetHWND(), nullptr, 0, 0, 340, 180, SWP_NOMOVE | SWP_NOZORDER);
+        repaint();
+    };
+    resizeAndBack(); // Wine keeps two objects of its own after a window's first resize
+    const int gdiBefore = LiveGdiObjects();
+    for (int i = 0; i < 20; ++i)
+        repaint();
+    resizeAndBack();
+    resizeAndBack();
+    EXPECT_EQ(LiveGdiObjects(), gdiBefore);
+
     // A relayout and a resize do not announce the window again.
     ::SetWindowPos(window.GetHWND(), nullptr, 0, 0, 400, 200, SWP_NOMOVE | SWP_NOZORDER);
     ASSERT_TRUE(PumpUntil([&] { return window.Find(L"root")->GetWidth() == 400; }));

@@ -1,5 +1,6 @@
 #include "ui/core/tests/window_test_support.h"
 
+#include <cstdint>
 #include <stdexcept>
 
 namespace SkinUI
@@ -61,6 +62,14 @@ void PumpFor(DWORD ms)
 {
     const DWORD start = ::GetTickCount();
     PumpUntil([&] { return ::GetTickCount() - start >= ms; }, ms + 1000);
+}
+
+int LiveGdiObjects()
+{
+    int count = 0;
+    for (uintptr_t index = 0x10; index < 0x4000; ++index)
+        count += ::GetObjectType(reinterpret_cast<HGDIOBJ>(index)) != 0;
+    return count;
 }
 
 void MouseMoveTo(int x, int y)

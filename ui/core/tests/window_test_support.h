@@ -23,6 +23,10 @@ bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs = 5000);
 // Pumps for a while, for "nothing more happens" checks.
 void PumpFor(DWORD ms);
 
+// Live GDI objects of this process: GetGuiResources is a stub under Wine, but
+// Wine answers GetObjectType for a handle given by its table index alone.
+int LiveGdiObjects();
+
 // Real input, as the user makes it (screen coordinates).
 void MouseMoveTo(int x, int y);
 void MouseButton(bool down);
