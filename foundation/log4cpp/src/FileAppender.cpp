@@ -188,6 +188,19 @@ bool RollingFileAppender::_shiftBackups()
 void RollingFileAppender::rollOver()
 {
     std::lock_guard<std::recursive_mutex> lock(_appendMutex);
+    // Another process writing the same file may be rolling it over right now:
+    // wait for it, and when it has moved our file meanwhile, go on in the new
+    // one. Without the lock, both would shift the backups at once and one of
+    // them could leave its file aside under a temporary name.
+    platform::RollOverLock rollOverLock(_fileName);
+    if (!rollOverLock.acquired()) {
+        return; // keep writing; the next line tries again
+    }
+    if (_fd != -1 && !platform::isSameFile(_fd, _fileName)) {
+        platform::closeFile(_fd);
+        _fd = _openFile();
+        return;
+    }
     if (_fd != -1) {
         platform::closeFile(_fd);
         _fd = -1;
@@ -212,14 +225,7 @@ void RollingFileAppender::_append(const LoggingEvent& event)
     if (_fd >= 0) {
         long long size = platform::seekToEnd(_fd);
         if (size >= 0 && static_cast<unsigned long long>(size) >= _maxFileSize) {
-            if (platform::isSameFile(_fd, _fileName)) {
-                rollOver();
-            } else {
-                // Another process (a second host) has rolled the file over:
-                // continue in the new one instead of rolling that over too.
-                platform::closeFile(_fd);
-                _fd = _openFile();
-            }
+            rollOver();
         }
     }
 }

@@ -3,6 +3,7 @@
 #include "foundation/utf8_portable.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
@@ -180,6 +181,40 @@ unsigned long lastError()
     return GetLastError();
 }
 
+RollOverLock::RollOverLock(const std::string& utf8Name)
+{
+    // One named mutex per file: the name carries a hash of the full path,
+    // compared without regard to case as the file system compares it.
+    std::wstring path = utf8ToWide(utf8Name.c_str());
+    wchar_t full[MAX_PATH * 4];
+    const DWORD length = GetFullPathNameW(path.c_str(), MAX_PATH * 4, full, nullptr);
+    if (length > 0 && length < MAX_PATH * 4) {
+        path.assign(full, length);
+    }
+    uint32_t hash = 2166136261u; // FNV-1a
+    for (wchar_t c : path) {
+        hash = (hash ^ static_cast<uint32_t>(towlower(c))) * 16777619u;
+    }
+    wchar_t name[64];
+    _snwprintf(name, 63, L"Local\\TavrolinLogRollOver-%08x", hash);
+    name[63] = 0;
+    _mutex = CreateMutexW(nullptr, FALSE, name);
+    if (_mutex) {
+        const DWORD waited = WaitForSingleObject(_mutex, 5000);
+        _acquired = waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED;
+    }
+}
+
+RollOverLock::~RollOverLock()
+{
+    if (_acquired) {
+        ReleaseMutex(_mutex);
+    }
+    if (_mutex) {
+        CloseHandle(_mutex);
+    }
+}
+
 void debugOutput(const std::wstring& text)
 {
     OutputDebugStringW(text.c_str());
@@ -271,6 +306,10 @@ unsigned long lastError()
 {
     return static_cast<unsigned long>(errno);
 }
+
+RollOverLock::RollOverLock(const std::string&) : _acquired(true) {}
+
+RollOverLock::~RollOverLock() = default;
 
 void debugOutput(const std::wstring& text)
 {

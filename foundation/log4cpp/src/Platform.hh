@@ -40,6 +40,24 @@ bool isSameFile(int fd, const std::string& utf8Name);
 int renameFile(const std::string& from, const std::string& to);
 unsigned long lastError();
 
+// Holds the machine-wide lock of one log file's roll-over while it lives, so
+// that two processes writing the same file (two hosts) never move its backups
+// at the same time. acquired() is false when the lock could not be had in
+// time; elsewhere than Windows there is one process and it is always true.
+class RollOverLock
+{
+public:
+    explicit RollOverLock(const std::string& utf8Name);
+    ~RollOverLock();
+    RollOverLock(const RollOverLock&) = delete;
+    RollOverLock& operator=(const RollOverLock&) = delete;
+    bool acquired() const { return _acquired; }
+
+private:
+    [[maybe_unused]] void* _mutex = nullptr; // a HANDLE on Windows
+    bool _acquired = false;
+};
+
 // The debugger output on Windows, standard error elsewhere.
 void debugOutput(const std::wstring& text);
 
