@@ -17,6 +17,7 @@
 #include <cstring>
 #include <vector>
 
+#include "image/px_bilinear_rows.h"
 #include "image/px_image.h"
 #include "image/px_sample_rows.h"
 #include "image/px_saturate.h"
@@ -282,8 +283,21 @@ void PxImage::AverageAreas(PxImage& resized)
 
 // Whole factors: every limit falls on a pixel edge, so no pixel is split
 // and each destination pixel is the truncated mean of its block, which is
-// what the thousandths give; summed here block by block.
+// what the thousandths give. The block's rows are first added column by
+// column (lane by lane, which vectorises), then each block's columns are
+// folded into its pixel.
 void PxImage::AverageWholeBlocks(PxImage& resized)
+{
+    const auto count = static_cast<uint64_t>(header.biWidth / resized.GetWidth()) *
+                       static_cast<uint64_t>(header.biHeight / resized.GetHeight());
+    // 32-bit column sums while a whole block of 255s fits in them.
+    if (count <= UINT32_MAX / 255)
+        AverageWholeBlocksIn<uint32_t>(resized);
+    else
+        AverageWholeBlocksIn<uint64_t>(resized);
+}
+
+template <typename Sum> void PxImage::AverageWholeBlocksIn(PxImage& resized)
 {
     const int32_t oldHeight = header.biHeight;
     const int32_t newWidth = resized.GetWidth();
@@ -291,33 +305,52 @@ void PxImage::AverageWholeBlocks(PxImage& resized)
     const int32_t blockWidth = header.biWidth / newWidth;
     const int32_t blockHeight = oldHeight / newHeight;
     const auto count = static_cast<uint64_t>(blockWidth) * static_cast<uint64_t>(blockHeight);
+    const bool powerOfTwo = (count & (count - 1)) == 0;
+    const int shift = __builtin_ctzll(count);
     const double inverse = 1.0 / static_cast<double>(count);
-    std::vector<uint64_t> sums(3 * static_cast<size_t>(newWidth));
+    auto mean = [&](uint64_t sum) {
+        auto q = static_cast<uint64_t>(static_cast<double>(sum) * inverse);
+        if (q * count > sum)
+            --q;
+        else if ((q + 1) * count <= sum)
+            ++q;
+        return static_cast<uint8_t>(std::min<uint64_t>(q, 255));
+    };
+    const size_t lanes = 3 * static_cast<size_t>(header.biWidth);
+    std::vector<Sum> columns(lanes);
+    std::vector<Sum> folded(3 * static_cast<size_t>(newWidth));
     for (int32_t row = 0; row < newHeight; ++row) {
-        std::fill(sums.begin(), sums.end(), 0);
+        std::fill(columns.begin(), columns.end(), 0);
         for (int32_t dy = 0; dy < blockHeight; ++dy) {
             const int32_t sy = row * blockHeight + dy;
             state.progress = static_cast<int32_t>(100ll * sy / oldHeight);
             if (state.cancelRequest != 0)
                 return; // the unfinished row stays as it is, zero
             const uint8_t* p = GetPixelRow(static_cast<uint32_t>(sy));
-            uint64_t* sum = sums.data();
-            for (int32_t k = 0; k < newWidth; ++k, sum += 3) {
-                for (int32_t i = 0; i < blockWidth; ++i, p += 3) {
-                    sum[0] += p[0];
-                    sum[1] += p[1];
-                    sum[2] += p[2];
-                }
+            Sum* const sums = columns.data();
+            for (size_t i = 0; i < lanes; ++i)
+                sums[i] += p[i];
+        }
+        const Sum* block = columns.data();
+        for (int32_t k = 0; k < newWidth; ++k, block += 3 * static_cast<size_t>(blockWidth)) {
+            Sum blue = 0, green = 0, red = 0;
+            for (int32_t i = 0; i < blockWidth; ++i) {
+                blue += block[3 * i];
+                green += block[3 * i + 1];
+                red += block[3 * i + 2];
             }
+            Sum* total = folded.data() + 3 * static_cast<size_t>(k);
+            total[0] = blue;
+            total[1] = green;
+            total[2] = red;
         }
         uint8_t* out = resized.GetPixelRow(static_cast<uint32_t>(row));
-        for (size_t i = 0; i < sums.size(); ++i) {
-            auto q = static_cast<uint64_t>(static_cast<double>(sums[i]) * inverse);
-            if (q * count > sums[i])
-                --q;
-            else if ((q + 1) * count <= sums[i])
-                ++q;
-            out[i] = static_cast<uint8_t>(std::min<uint64_t>(q, 255));
+        if (powerOfTwo) {
+            for (size_t j = 0; j < folded.size(); ++j)
+                out[j] = static_cast<uint8_t>(folded[j] >> shift);
+        } else {
+            for (size_t j = 0; j < folded.size(); ++j)
+                out[j] = mean(folded[j]);
         }
     }
 }
@@ -425,6 +458,32 @@ bool PxImage::ResizeSampled(int32_t newWidth, int32_t newHeight, PxSampleMethod 
         return sums;
     };
 
+    // Bilinear without an alpha plane: each source row's pixel pairs for the
+    // inside run, gathered once into a ring of two rows (a destination row
+    // reads a row and the one above it), then mixed lane by lane.
+    const bool bilinearLanes = rowsFast && kernel.weight == nullptr && rows.alpha == nullptr;
+    const size_t runLanes = 3 * static_cast<size_t>(insideEnd - insideStart);
+    std::vector<uint16_t> stepLanes;
+    std::vector<uint8_t> pairRing;
+    int64_t pairRow[2] = {-1, -1};
+    if (bilinearLanes) {
+        stepLanes.resize(runLanes);
+        for (size_t i = 0; i < runLanes; ++i)
+            stepLanes[i] = static_cast<uint16_t>(steps[insideStart + static_cast<int32_t>(i / 3)]);
+        pairRing.resize(4 * (runLanes + 1));
+    }
+    auto GatheredPairs = [&](int64_t sourceRow) -> const uint8_t* {
+        const auto slot = static_cast<size_t>(sourceRow & 1);
+        uint8_t* pairs = pairRing.data() + slot * 2 * (runLanes + 1);
+        if (pairRow[slot] != sourceRow) {
+            pairRow[slot] = sourceRow;
+            const size_t readable = rows.stride * static_cast<size_t>(rows.height - sourceRow);
+            PxGatherBilinearPairs(rows.pixels + static_cast<size_t>(sourceRow) * rows.stride, readable,
+                                  bases + insideStart, insideEnd - insideStart, pairs, pairs + runLanes + 1);
+        }
+        return pairs;
+    };
+
     for (int32_t y = 0; y < newHeight; ++y) {
         state.progress = static_cast<int32_t>(100ll * y / newHeight);
         if (state.cancelRequest != 0)
@@ -478,6 +537,12 @@ bool PxImage::ResizeSampled(int32_t newWidth, int32_t newHeight, PxSampleMethod 
                 store(x, RGBQUAD{PxClampToByte(sum[0]), PxClampToByte(sum[1]), PxClampToByte(sum[2]),
                                  rows.alpha != nullptr ? PxClampToByte(sum[3]) : static_cast<uint8_t>(0)});
             }
+        } else if (bilinearLanes && runStart < runEnd) {
+            // PxBilinearAt's integers for the same bases and steps.
+            const uint8_t* lower = GatheredPairs(yi);
+            const uint8_t* upper = GatheredPairs(yi + 1);
+            PxMixBilinearLanes(lower, lower + runLanes + 1, upper, upper + runLanes + 1, stepLanes.data(), fy,
+                               out + 3 * static_cast<size_t>(runStart), runLanes);
         } else if (runStart < runEnd) {
             // Four bytes a pixel, the fourth overwritten by the next pixel;
             // the run's last pixel (which may end the block) gets three.
