@@ -285,13 +285,15 @@ void PxImage::AverageAreas(PxImage& resized)
 // and each destination pixel is the truncated mean of its block, which is
 // what the thousandths give. The block's rows are first added column by
 // column (lane by lane, which vectorises), then each block's columns are
-// folded into its pixel.
+// folded into its pixel; a power-of-two block divides by a shift.
 void PxImage::AverageWholeBlocks(PxImage& resized)
 {
     const auto count = static_cast<uint64_t>(header.biWidth / resized.GetWidth()) *
                        static_cast<uint64_t>(header.biHeight / resized.GetHeight());
-    // 32-bit column sums while a whole block of 255s fits in them.
-    if (count <= UINT32_MAX / 255)
+    // The narrowest sums a whole block of 255s fits in: more lanes a register.
+    if (count <= UINT16_MAX / 255)
+        AverageWholeBlocksIn<uint16_t>(resized);
+    else if (count <= UINT32_MAX / 255)
         AverageWholeBlocksIn<uint32_t>(resized);
     else
         AverageWholeBlocksIn<uint64_t>(resized);
@@ -320,7 +322,6 @@ template <typename Sum> void PxImage::AverageWholeBlocksIn(PxImage& resized)
     std::vector<Sum> columns(lanes);
     std::vector<Sum> folded(3 * static_cast<size_t>(newWidth));
     for (int32_t row = 0; row < newHeight; ++row) {
-        std::fill(columns.begin(), columns.end(), 0);
         for (int32_t dy = 0; dy < blockHeight; ++dy) {
             const int32_t sy = row * blockHeight + dy;
             state.progress = static_cast<int32_t>(100ll * sy / oldHeight);
@@ -329,20 +330,27 @@ template <typename Sum> void PxImage::AverageWholeBlocksIn(PxImage& resized)
             const uint8_t* p = GetPixelRow(static_cast<uint32_t>(sy));
             Sum* const sums = columns.data();
             for (size_t i = 0; i < lanes; ++i)
-                sums[i] += p[i];
+                sums[i] = static_cast<Sum>((dy == 0 ? 0 : sums[i]) + p[i]);
         }
         const Sum* block = columns.data();
-        for (int32_t k = 0; k < newWidth; ++k, block += 3 * static_cast<size_t>(blockWidth)) {
-            Sum blue = 0, green = 0, red = 0;
-            for (int32_t i = 0; i < blockWidth; ++i) {
-                blue += block[3 * i];
-                green += block[3 * i + 1];
-                red += block[3 * i + 2];
+        if (blockWidth == 2) { // halving: the general fold with its trip count known
+            for (size_t j = 0; j < folded.size(); j += 3, block += 6) {
+                folded[j] = static_cast<Sum>(block[0] + block[3]);
+                folded[j + 1] = static_cast<Sum>(block[1] + block[4]);
+                folded[j + 2] = static_cast<Sum>(block[2] + block[5]);
             }
-            Sum* total = folded.data() + 3 * static_cast<size_t>(k);
-            total[0] = blue;
-            total[1] = green;
-            total[2] = red;
+        } else {
+            for (size_t j = 0; j < folded.size(); j += 3, block += 3 * static_cast<size_t>(blockWidth)) {
+                Sum blue = 0, green = 0, red = 0;
+                for (int32_t i = 0; i < blockWidth; ++i) {
+                    blue = static_cast<Sum>(blue + block[3 * i]);
+                    green = static_cast<Sum>(green + block[3 * i + 1]);
+                    red = static_cast<Sum>(red + block[3 * i + 2]);
+                }
+                folded[j] = blue;
+                folded[j + 1] = green;
+                folded[j + 2] = red;
+            }
         }
         uint8_t* out = resized.GetPixelRow(static_cast<uint32_t>(row));
         if (powerOfTwo) {
