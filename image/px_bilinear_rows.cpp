@@ -4,25 +4,28 @@
 
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the pair gatherer reads pixels as little-endian words");
 
-void PxGatherBilinearPairs(const uint8_t* row, size_t readable, const int64_t* bases, int32_t count, uint8_t* left,
+void PxGatherBilinearPairs(const uint8_t* row, size_t readable, const uint32_t* offsets, int32_t count, uint8_t* left,
                            uint8_t* right)
 {
-    for (int32_t x = 0; x < count; ++x, left += 3, right += 3) {
-        const size_t at = 3 * static_cast<size_t>(bases[x]);
-        if (at + 8 <= readable) {
-            // One word holds both pixels; each 4-byte store runs a byte into
-            // the next column, which that column overwrites (the buffers
-            // have the spare byte for the last one).
-            uint64_t both = 0;
-            memcpy(&both, row + at, 8);
-            const auto first = static_cast<uint32_t>(both);
-            const auto second = static_cast<uint32_t>(both >> 24);
-            memcpy(left, &first, 4);
-            memcpy(right, &second, 4);
-        } else {
-            memcpy(left, row + at, 3);
-            memcpy(right, row + at + 3, 3);
-        }
+    // The columns whose 8 bytes from the base lie inside: a leading run,
+    // as the offsets rise.
+    int32_t words = count;
+    while (words > 0 && offsets[words - 1] + size_t{8} > readable)
+        --words;
+    for (int32_t x = 0; x < words; ++x, left += 3, right += 3) {
+        // One word holds both pixels; each 4-byte store runs a byte into the
+        // next column, which that column overwrites (the buffers have the
+        // spare byte for the last one).
+        uint64_t both = 0;
+        memcpy(&both, row + offsets[x], 8);
+        const auto first = static_cast<uint32_t>(both);
+        const auto second = static_cast<uint32_t>(both >> 24);
+        memcpy(left, &first, 4);
+        memcpy(right, &second, 4);
+    }
+    for (int32_t x = words; x < count; ++x, left += 3, right += 3) {
+        memcpy(left, row + offsets[x], 3);
+        memcpy(right, row + offsets[x] + 3, 3);
     }
 }
 

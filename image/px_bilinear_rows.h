@@ -8,11 +8,12 @@
 // so the pairs are gathered once per source row into plain byte lanes
 // (3 per column) and the weighted sum then runs lane by lane.
 
-// For columns [0, count) with base pixels bases[x] (the pixel and its right
-// neighbour inside the row): left[3x + c] = row[3 bases[x] + c] and
-// right[3x + c] = row[3 bases[x] + 3 + c]. `readable` is how many bytes from
-// `row` may be read; left and right take 3 * count + 1 bytes.
-void PxGatherBilinearPairs(const uint8_t* row, size_t readable, const int64_t* bases, int32_t count, uint8_t* left,
+// For columns [0, count) whose base pixels start at byte offsets[x] of the
+// row (the pixel and its right neighbour inside the row, the offsets
+// rising): left[3x + c] = row[offsets[x] + c] and right[3x + c] =
+// row[offsets[x] + 3 + c]. `readable` is how many bytes from `row` may be
+// read; left and right take 3 * count + 1 bytes.
+void PxGatherBilinearPairs(const uint8_t* row, size_t readable, const uint32_t* offsets, int32_t count, uint8_t* left,
                            uint8_t* right);
 
 // PxBilinearAt's 8-bit weights and sum for every lane: `steps` holds each

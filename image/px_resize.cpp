@@ -472,12 +472,15 @@ bool PxImage::ResizeSampled(int32_t newWidth, int32_t newHeight, PxSampleMethod 
     const bool bilinearLanes = rowsFast && kernel.weight == nullptr && rows.alpha == nullptr;
     const size_t runLanes = 3 * static_cast<size_t>(insideEnd - insideStart);
     std::vector<uint16_t> stepLanes;
+    std::vector<uint32_t> pairOffsets;
     std::vector<uint8_t> pairRing;
     int64_t pairRow[2] = {-1, -1};
     if (bilinearLanes) {
         stepLanes.resize(runLanes);
         for (size_t i = 0; i < runLanes; ++i)
             stepLanes[i] = static_cast<uint16_t>(steps[insideStart + static_cast<int32_t>(i / 3)]);
+        for (int32_t x = insideStart; x < insideEnd; ++x)
+            pairOffsets.push_back(static_cast<uint32_t>(3 * bases[x]));
         pairRing.resize(4 * (runLanes + 1));
     }
     auto GatheredPairs = [&](int64_t sourceRow) -> const uint8_t* {
@@ -487,7 +490,7 @@ bool PxImage::ResizeSampled(int32_t newWidth, int32_t newHeight, PxSampleMethod 
             pairRow[slot] = sourceRow;
             const size_t readable = rows.stride * static_cast<size_t>(rows.height - sourceRow);
             PxGatherBilinearPairs(rows.pixels + static_cast<size_t>(sourceRow) * rows.stride, readable,
-                                  bases + insideStart, insideEnd - insideStart, pairs, pairs + runLanes + 1);
+                                  pairOffsets.data(), insideEnd - insideStart, pairs, pairs + runLanes + 1);
         }
         return pairs;
     };
