@@ -1,9 +1,6 @@
 #include "image/px_gray_rows.h"
 
-#if defined(__x86_64__) || defined(__i386__)
-#include <tmmintrin.h>
-#define PX_HAVE_SSSE3_PATH 1
-#endif
+#include "image/px_cpu_features.h"
 
 namespace
 {
@@ -55,12 +52,6 @@ __attribute__((target("ssse3"))) void graySsse3(const uint8_t* bgr, uint8_t* gra
     }
     PxGrayRowPortable(bgr, gray, width - x);
 }
-
-bool hasSsse3()
-{
-    static const bool has = __builtin_cpu_supports("ssse3");
-    return has;
-}
 #endif
 
 } // namespace
@@ -74,7 +65,7 @@ void PxGrayRowPortable(const uint8_t* bgr, uint8_t* gray, uint32_t width)
 void PxGrayRow(const uint8_t* bgr, uint8_t* gray, uint32_t width)
 {
 #ifdef PX_HAVE_SSSE3_PATH
-    if (hasSsse3()) {
+    if (PxCpuHasSsse3()) {
         graySsse3(bgr, gray, width);
         return;
     }

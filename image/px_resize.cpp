@@ -32,6 +32,18 @@ float SampledSourcePosition(int32_t x, float scale)
     return (static_cast<float>(x) + 0.5f) * scale - 0.5f;
 }
 
+// sum / count rounded down, through a multiply by inverse = 1 / count and
+// one correction step instead of an integer division per channel.
+uint64_t FloorDivide(uint64_t sum, uint64_t count, double inverse)
+{
+    auto q = static_cast<uint64_t>(static_cast<double>(sum) * inverse);
+    if (q * count > sum)
+        --q;
+    else if ((q + 1) * count <= sum)
+        ++q;
+    return q;
+}
+
 } // namespace
 
 bool PxImage::StartResizedImage(PxImage& resized, int32_t width, int32_t height, uint32_t bpp, const char* operation)
@@ -170,16 +182,9 @@ void PxImage::AverageAreas(PxImage& resized)
     int64_t* a = rowA.data();
     int64_t* b = rowB.data();
 
-    // sum / whole for the non-negative sums here, through a double and one
-    // correction step instead of an integer division per channel.
     const double inverse = 1.0 / static_cast<double>(whole);
-    auto divide = [&](int64_t sum) {
-        auto q = static_cast<int64_t>(static_cast<double>(sum) * inverse);
-        if (q * whole > sum)
-            --q;
-        else if ((q + 1) * whole <= sum)
-            ++q;
-        return q;
+    auto divide = [&](int64_t sum) { // the sums here are never negative
+        return static_cast<int64_t>(FloorDivide(static_cast<uint64_t>(sum), static_cast<uint64_t>(whole), inverse));
     };
     auto emit = [&](int32_t column, int32_t row, const int64_t* sums) {
         if (column >= newWidth || row >= newHeight)
@@ -311,12 +316,7 @@ template <typename Sum> void PxImage::AverageWholeBlocksIn(PxImage& resized)
     const int shift = __builtin_ctzll(count);
     const double inverse = 1.0 / static_cast<double>(count);
     auto mean = [&](uint64_t sum) {
-        auto q = static_cast<uint64_t>(static_cast<double>(sum) * inverse);
-        if (q * count > sum)
-            --q;
-        else if ((q + 1) * count <= sum)
-            ++q;
-        return static_cast<uint8_t>(std::min<uint64_t>(q, 255));
+        return static_cast<uint8_t>(std::min<uint64_t>(FloorDivide(sum, count, inverse), 255));
     };
     const size_t lanes = 3 * static_cast<size_t>(header.biWidth);
     std::vector<Sum> columns(lanes);
