@@ -2,10 +2,7 @@
 
 #include <cstring>
 
-#if defined(__x86_64__) || defined(__i386__)
-#include <tmmintrin.h>
-#define PX_HAVE_SSSE3_PATH 1
-#endif
+#include "image/px_cpu_features.h"
 
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the row packer reads pixels as little-endian words");
 
@@ -35,12 +32,6 @@ __attribute__((target("ssse3"))) void packSsse3(const uint8_t* bgrx, uint8_t* bg
     }
     packTail(bgrx, bgr, width - x);
 }
-
-bool hasSsse3()
-{
-    static const bool has = __builtin_cpu_supports("ssse3");
-    return has;
-}
 #endif
 
 } // namespace
@@ -64,7 +55,7 @@ void PxPackBgrxRowPortable(const uint8_t* bgrx, uint8_t* bgr, uint32_t width)
 void PxPackBgrxRow(const uint8_t* bgrx, uint8_t* bgr, uint32_t width)
 {
 #ifdef PX_HAVE_SSSE3_PATH
-    if (hasSsse3()) {
+    if (PxCpuHasSsse3()) {
         packSsse3(bgrx, bgr, width);
         return;
     }

@@ -1,6 +1,7 @@
 // Conversion to 8-bit gray and the photographic negative.
 #include <algorithm>
 
+#include "image/px_gray_rows.h"
 #include "image/px_image.h"
 
 namespace
@@ -57,8 +58,7 @@ bool PxImage::ConvertToGray()
                 target[x] = levels[GetPixelIndexUnchecked(x, y)];
             continue;
         }
-        for (int32_t x = 0; x < width; ++x, source += 3)
-            target[x] = static_cast<uint8_t>((117 * source[0] + 601 * source[1] + 306 * source[2]) >> 10);
+        PxGrayRow(source, target, static_cast<uint32_t>(width));
     }
     return TakeOver(gray, true);
 }

@@ -561,6 +561,7 @@ protected:
     bool CopyInto(PxImage* destination);
     void AverageAreas(PxImage& resized);
     void AverageWholeBlocks(PxImage& resized);
+    template <typename Sum> void AverageWholeBlocksIn(PxImage& resized);
     // An 8-bit gray image of a width x height plane's values, moved into the destination.
     bool ExtractPlaneAsGray(const uint8_t* plane, PxImage& destination);
 

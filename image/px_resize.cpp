@@ -17,6 +17,7 @@
 #include <cstring>
 #include <vector>
 
+#include "image/px_bilinear_rows.h"
 #include "image/px_image.h"
 #include "image/px_sample_rows.h"
 #include "image/px_saturate.h"
@@ -29,6 +30,18 @@ namespace
 float SampledSourcePosition(int32_t x, float scale)
 {
     return (static_cast<float>(x) + 0.5f) * scale - 0.5f;
+}
+
+// sum / count rounded down, through a multiply by inverse = 1 / count and
+// one correction step instead of an integer division per channel.
+uint64_t FloorDivide(uint64_t sum, uint64_t count, double inverse)
+{
+    auto q = static_cast<uint64_t>(static_cast<double>(sum) * inverse);
+    if (q * count > sum)
+        --q;
+    else if ((q + 1) * count <= sum)
+        ++q;
+    return q;
 }
 
 } // namespace
@@ -169,16 +182,9 @@ void PxImage::AverageAreas(PxImage& resized)
     int64_t* a = rowA.data();
     int64_t* b = rowB.data();
 
-    // sum / whole for the non-negative sums here, through a double and one
-    // correction step instead of an integer division per channel.
     const double inverse = 1.0 / static_cast<double>(whole);
-    auto divide = [&](int64_t sum) {
-        auto q = static_cast<int64_t>(static_cast<double>(sum) * inverse);
-        if (q * whole > sum)
-            --q;
-        else if ((q + 1) * whole <= sum)
-            ++q;
-        return q;
+    auto divide = [&](int64_t sum) { // the sums here are never negative
+        return static_cast<int64_t>(FloorDivide(static_cast<uint64_t>(sum), static_cast<uint64_t>(whole), inverse));
     };
     auto emit = [&](int32_t column, int32_t row, const int64_t* sums) {
         if (column >= newWidth || row >= newHeight)
@@ -282,8 +288,23 @@ void PxImage::AverageAreas(PxImage& resized)
 
 // Whole factors: every limit falls on a pixel edge, so no pixel is split
 // and each destination pixel is the truncated mean of its block, which is
-// what the thousandths give; summed here block by block.
+// what the thousandths give. The block's rows are first added column by
+// column (lane by lane, which vectorises), then each block's columns are
+// folded into its pixel; a power-of-two block divides by a shift.
 void PxImage::AverageWholeBlocks(PxImage& resized)
+{
+    const auto count = static_cast<uint64_t>(header.biWidth / resized.GetWidth()) *
+                       static_cast<uint64_t>(header.biHeight / resized.GetHeight());
+    // The narrowest sums a whole block of 255s fits in: more lanes a register.
+    if (count <= UINT16_MAX / 255)
+        AverageWholeBlocksIn<uint16_t>(resized);
+    else if (count <= UINT32_MAX / 255)
+        AverageWholeBlocksIn<uint32_t>(resized);
+    else
+        AverageWholeBlocksIn<uint64_t>(resized);
+}
+
+template <typename Sum> void PxImage::AverageWholeBlocksIn(PxImage& resized)
 {
     const int32_t oldHeight = header.biHeight;
     const int32_t newWidth = resized.GetWidth();
@@ -291,33 +312,53 @@ void PxImage::AverageWholeBlocks(PxImage& resized)
     const int32_t blockWidth = header.biWidth / newWidth;
     const int32_t blockHeight = oldHeight / newHeight;
     const auto count = static_cast<uint64_t>(blockWidth) * static_cast<uint64_t>(blockHeight);
+    const bool powerOfTwo = (count & (count - 1)) == 0;
+    const int shift = __builtin_ctzll(count);
     const double inverse = 1.0 / static_cast<double>(count);
-    std::vector<uint64_t> sums(3 * static_cast<size_t>(newWidth));
+    auto mean = [&](uint64_t sum) {
+        return static_cast<uint8_t>(std::min<uint64_t>(FloorDivide(sum, count, inverse), 255));
+    };
+    const size_t lanes = 3 * static_cast<size_t>(header.biWidth);
+    std::vector<Sum> columns(lanes);
+    std::vector<Sum> folded(3 * static_cast<size_t>(newWidth));
     for (int32_t row = 0; row < newHeight; ++row) {
-        std::fill(sums.begin(), sums.end(), 0);
         for (int32_t dy = 0; dy < blockHeight; ++dy) {
             const int32_t sy = row * blockHeight + dy;
             state.progress = static_cast<int32_t>(100ll * sy / oldHeight);
             if (state.cancelRequest != 0)
                 return; // the unfinished row stays as it is, zero
             const uint8_t* p = GetPixelRow(static_cast<uint32_t>(sy));
-            uint64_t* sum = sums.data();
-            for (int32_t k = 0; k < newWidth; ++k, sum += 3) {
-                for (int32_t i = 0; i < blockWidth; ++i, p += 3) {
-                    sum[0] += p[0];
-                    sum[1] += p[1];
-                    sum[2] += p[2];
+            Sum* const sums = columns.data();
+            for (size_t i = 0; i < lanes; ++i)
+                sums[i] = static_cast<Sum>((dy == 0 ? 0 : sums[i]) + p[i]);
+        }
+        const Sum* block = columns.data();
+        if (blockWidth == 2) { // halving: the general fold with its trip count known
+            for (size_t j = 0; j < folded.size(); j += 3, block += 6) {
+                folded[j] = static_cast<Sum>(block[0] + block[3]);
+                folded[j + 1] = static_cast<Sum>(block[1] + block[4]);
+                folded[j + 2] = static_cast<Sum>(block[2] + block[5]);
+            }
+        } else {
+            for (size_t j = 0; j < folded.size(); j += 3, block += 3 * static_cast<size_t>(blockWidth)) {
+                Sum blue = 0, green = 0, red = 0;
+                for (int32_t i = 0; i < blockWidth; ++i) {
+                    blue = static_cast<Sum>(blue + block[3 * i]);
+                    green = static_cast<Sum>(green + block[3 * i + 1]);
+                    red = static_cast<Sum>(red + block[3 * i + 2]);
                 }
+                folded[j] = blue;
+                folded[j + 1] = green;
+                folded[j + 2] = red;
             }
         }
         uint8_t* out = resized.GetPixelRow(static_cast<uint32_t>(row));
-        for (size_t i = 0; i < sums.size(); ++i) {
-            auto q = static_cast<uint64_t>(static_cast<double>(sums[i]) * inverse);
-            if (q * count > sums[i])
-                --q;
-            else if ((q + 1) * count <= sums[i])
-                ++q;
-            out[i] = static_cast<uint8_t>(std::min<uint64_t>(q, 255));
+        if (powerOfTwo) {
+            for (size_t j = 0; j < folded.size(); ++j)
+                out[j] = static_cast<uint8_t>(folded[j] >> shift);
+        } else {
+            for (size_t j = 0; j < folded.size(); ++j)
+                out[j] = mean(folded[j]);
         }
     }
 }
@@ -425,6 +466,35 @@ bool PxImage::ResizeSampled(int32_t newWidth, int32_t newHeight, PxSampleMethod 
         return sums;
     };
 
+    // Bilinear without an alpha plane: each source row's pixel pairs for the
+    // inside run, gathered once into a ring of two rows (a destination row
+    // reads a row and the one above it), then mixed lane by lane.
+    const bool bilinearLanes = rowsFast && kernel.weight == nullptr && rows.alpha == nullptr;
+    const size_t runLanes = 3 * static_cast<size_t>(insideEnd - insideStart);
+    std::vector<uint16_t> stepLanes;
+    std::vector<uint32_t> pairOffsets;
+    std::vector<uint8_t> pairRing;
+    int64_t pairRow[2] = {-1, -1};
+    if (bilinearLanes) {
+        stepLanes.resize(runLanes);
+        for (size_t i = 0; i < runLanes; ++i)
+            stepLanes[i] = static_cast<uint16_t>(steps[insideStart + static_cast<int32_t>(i / 3)]);
+        for (int32_t x = insideStart; x < insideEnd; ++x)
+            pairOffsets.push_back(static_cast<uint32_t>(3 * bases[x]));
+        pairRing.resize(4 * (runLanes + 1));
+    }
+    auto GatheredPairs = [&](int64_t sourceRow) -> const uint8_t* {
+        const auto slot = static_cast<size_t>(sourceRow & 1);
+        uint8_t* pairs = pairRing.data() + slot * 2 * (runLanes + 1);
+        if (pairRow[slot] != sourceRow) {
+            pairRow[slot] = sourceRow;
+            const size_t readable = rows.stride * static_cast<size_t>(rows.height - sourceRow);
+            PxGatherBilinearPairs(rows.pixels + static_cast<size_t>(sourceRow) * rows.stride, readable,
+                                  pairOffsets.data(), insideEnd - insideStart, pairs, pairs + runLanes + 1);
+        }
+        return pairs;
+    };
+
     for (int32_t y = 0; y < newHeight; ++y) {
         state.progress = static_cast<int32_t>(100ll * y / newHeight);
         if (state.cancelRequest != 0)
@@ -478,6 +548,12 @@ bool PxImage::ResizeSampled(int32_t newWidth, int32_t newHeight, PxSampleMethod 
                 store(x, RGBQUAD{PxClampToByte(sum[0]), PxClampToByte(sum[1]), PxClampToByte(sum[2]),
                                  rows.alpha != nullptr ? PxClampToByte(sum[3]) : static_cast<uint8_t>(0)});
             }
+        } else if (bilinearLanes && runStart < runEnd) {
+            // PxBilinearAt's integers for the same bases and steps.
+            const uint8_t* lower = GatheredPairs(yi);
+            const uint8_t* upper = GatheredPairs(yi + 1);
+            PxMixBilinearLanes(lower, lower + runLanes + 1, upper, upper + runLanes + 1, stepLanes.data(), fy,
+                               out + 3 * static_cast<size_t>(runStart), runLanes);
         } else if (runStart < runEnd) {
             // Four bytes a pixel, the fourth overwritten by the next pixel;
             // the run's last pixel (which may end the block) gets three.

@@ -16,6 +16,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 
@@ -63,13 +64,26 @@ double Milliseconds(const std::function<void()>& work)
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
+// Each of our operations but the flips makes its result in a new block and
+// frees the one it replaces, so OpenCV gets a new output Mat each time too
+// (freeing the last one inside the timing); with GEOMETRY_BENCH_REUSE_OUTPUT
+// set in the environment its Mat is kept from one iteration to the next
+// instead, which spares OpenCV the allocation and the first touch of the
+// block's pages.
+bool ReuseOpenCvOutput()
+{
+    static const bool reuse = std::getenv("GEOMETRY_BENCH_REUSE_OUTPUT") != nullptr;
+    return reuse;
+}
+
 // Runs ours and OpenCV's alternately and reports their averages and ratio;
 // `prepare`, when given, runs before each of ours and is not timed.
 void Compare(benchmark::State& state, const std::function<void(PxImage&, PxImage&)>& ours,
              const std::function<void(const cv::Mat&, cv::Mat&)>& theirs,
-             const std::function<void(PxImage&, PxImage&)>& prepare = nullptr)
+             const std::function<void(PxImage&, PxImage&)>& prepare = nullptr, bool newOutput = true)
 {
     cv::setNumThreads(1);
+    const bool release = newOutput && !ReuseOpenCvOutput();
     Pictures& p = Shared();
     PxImage out;
     cv::Mat cvOut;
@@ -78,7 +92,11 @@ void Compare(benchmark::State& state, const std::function<void(PxImage&, PxImage
         if (prepare)
             prepare(p.image, out);
         oursTotal += Milliseconds([&] { ours(p.image, out); });
-        theirsTotal += Milliseconds([&] { theirs(p.mat, cvOut); });
+        theirsTotal += Milliseconds([&] {
+            if (release)
+                cvOut.release();
+            theirs(p.mat, cvOut);
+        });
         benchmark::DoNotOptimize(out.GetDibBlock());
         benchmark::DoNotOptimize(cvOut.data);
     }
@@ -173,14 +191,14 @@ void FlipVertical(benchmark::State& s) // same computation; ours in place
 {
     Compare(
         s, [](PxImage& in, PxImage&) { in.FlipVertical(); },
-        [](const cv::Mat& in, cv::Mat& out) { cv::flip(in, out, 0); });
+        [](const cv::Mat& in, cv::Mat& out) { cv::flip(in, out, 0); }, nullptr, false);
 }
 
 void MirrorHorizontal(benchmark::State& s) // same computation; ours in place
 {
     Compare(
         s, [](PxImage& in, PxImage&) { in.MirrorHorizontal(); },
-        [](const cv::Mat& in, cv::Mat& out) { cv::flip(in, out, 1); });
+        [](const cv::Mat& in, cv::Mat& out) { cv::flip(in, out, 1); }, nullptr, false);
 }
 
 void Crop(benchmark::State& s) // same computation: a copy of the middle quarter

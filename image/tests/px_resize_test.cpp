@@ -2,6 +2,8 @@
 // against its point sampler, refusals and cancellation.
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "image/px_image.h"
 #include "image/tests/px_geometry_test_support.h"
 
@@ -106,6 +108,68 @@ TEST(PxResize, SampledRowsEqualThePointSampler)
         EXPECT_TRUE(SameQuad(two.GetPixelColor(x, 0, false), PatternColor(x / 2, 0)));
     EXPECT_FALSE(two.ResizeSampled(0, 4, SAMPLE_NEAREST, EDGE_REPEAT));
     EXPECT_STREQ(two.GetErrorText(), "PxImage::ResizeSampled: width and height must be greater than zero");
+}
+
+// Random bytes, sizes and ratios: the bilinear row lanes against the point
+// sampler (with and without an alpha plane, which take different row
+// paths), and the whole-block average against each block's truncated mean.
+TEST(PxResize, RowPathsOnRandomSizes)
+{
+    std::mt19937 random(12);
+    auto fill = [&](PxImage& image) {
+        for (int32_t y = 0; y < image.GetHeight(); ++y) {
+            uint8_t* row = image.GetPixelRow(static_cast<uint32_t>(y));
+            for (int32_t i = 0; i < 3 * image.GetWidth(); ++i)
+                row[i] = static_cast<uint8_t>(random());
+        }
+    };
+    for (int round = 0; round < 24; ++round) {
+        const int32_t width = 1 + static_cast<int32_t>(random() % 70);
+        const int32_t height = 1 + static_cast<int32_t>(random() % 50);
+        const int32_t newWidth = 1 + static_cast<int32_t>(random() % 90);
+        const int32_t newHeight = 1 + static_cast<int32_t>(random() % 90);
+        PxImage source(width, height, 24, 0);
+        fill(source);
+        if (round % 4 == 3) {
+            ASSERT_TRUE(source.CreateAlpha());
+            for (int32_t y = 0; y < height; ++y)
+                for (int32_t x = 0; x < width; ++x)
+                    source.SetAlphaAt(x, y, static_cast<uint8_t>(random()));
+        }
+        PxImage resized;
+        ASSERT_TRUE(source.ResizeSampled(newWidth, newHeight, SAMPLE_BILINEAR, EDGE_REPEAT, &resized, true));
+        const float xs = static_cast<float>(width) / static_cast<float>(newWidth);
+        const float ys = static_cast<float>(height) / static_cast<float>(newHeight);
+        for (int32_t y = 0; y < newHeight; ++y)
+            for (int32_t x = 0; x < newWidth; ++x)
+                ASSERT_TRUE(SameQuad(resized.GetPixelColor(x, y, true),
+                                     source.SampleColor((static_cast<float>(x) + 0.5f) * xs - 0.5f,
+                                                        (static_cast<float>(y) + 0.5f) * ys - 0.5f, SAMPLE_BILINEAR,
+                                                        EDGE_REPEAT)))
+                    << width << "x" << height << " to " << newWidth << "x" << newHeight << " at " << x << "," << y;
+
+        // Whole factors (the block sizes include ones that are no power of two).
+        const int32_t blockWidth = 2 + round % 4, blockHeight = 2 + round % 3;
+        PxImage blocks(blockWidth * (1 + round % 7), blockHeight * (1 + round % 5), 24, 0);
+        fill(blocks);
+        const int32_t columns = blocks.GetWidth() / blockWidth, rows = blocks.GetHeight() / blockHeight;
+        PxImage averaged;
+        ASSERT_TRUE(blocks.ResizeSimple(columns, rows, 0, &averaged));
+        for (int32_t y = 0; y < rows; ++y) {
+            for (int32_t x = 0; x < columns; ++x) {
+                for (int ch = 0; ch < 3; ++ch) {
+                    uint32_t sum = 0;
+                    for (int32_t j = 0; j < blockHeight; ++j)
+                        for (int32_t i = 0; i < blockWidth; ++i)
+                            sum += blocks.GetPixelRow(
+                                static_cast<uint32_t>(y * blockHeight + j))[3 * (x * blockWidth + i) + ch];
+                    ASSERT_EQ(averaged.GetPixelRow(static_cast<uint32_t>(y))[3 * x + ch],
+                              sum / static_cast<uint32_t>(blockWidth * blockHeight))
+                        << blockWidth << "x" << blockHeight << " blocks at " << x << "," << y;
+                }
+            }
+        }
+    }
 }
 
 TEST(PxResize, SampledShrinkAveragesAreas)
