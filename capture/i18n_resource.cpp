@@ -51,3 +51,17 @@ std::wstring LanguageForLcid(unsigned long lcid)
     default: return L"en";
     }
 }
+
+std::wstring TwoIntegerFormat(const std::wstring& candidate, const std::wstring& fallback)
+{
+    int integers = 0;
+    for (size_t i = 0; i < candidate.size(); ++i) {
+        if (candidate[i] != L'%')
+            continue;
+        if (i + 1 >= candidate.size() || candidate[i + 1] != L'd')
+            return fallback;
+        ++integers;
+        ++i;
+    }
+    return integers == 2 ? candidate : fallback;
+}

@@ -32,3 +32,8 @@ bool ReplacePlaceholders(const std::wstring& text, const std::function<std::wstr
 // The language code for a system locale: "chs" (simplified Chinese), "cht"
 // (traditional Chinese) or "en" for everything else.
 std::wstring LanguageForLcid(unsigned long lcid);
+
+// A translated printf format for two integers: the candidate when it holds
+// exactly two "%d" and no other '%', else the fallback (so a bad translation
+// can never reach the formatter).
+std::wstring TwoIntegerFormat(const std::wstring& candidate, const std::wstring& fallback);

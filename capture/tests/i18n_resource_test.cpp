@@ -71,3 +71,26 @@ TEST(LanguageForLcidTest, ChineseLocalesAndTheRest)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST(TwoIntegerFormatTest, OnlyTwoPlainIntegersPass)
+{
+    const std::wstring fallback = L"F %d, %d";
+    const std::pair<const wchar_t*, const wchar_t*> cases[] = {
+        {L"Start: %d, %d", L"Start: %d, %d"},
+        {L"%d%d", L"%d%d"},
+        {L"%d", nullptr},            // too few
+        {L"%d %d %d", nullptr},      // too many
+        {L"%s %d", nullptr},         // a string would read a number as a pointer
+        {L"%d, %d%", nullptr},       // a lone percent sign at the end
+        {L"100%% %d %d", nullptr},   // even an escaped one
+        {L"readout.start", nullptr}, // an absent key stands for itself
+    };
+    for (const auto& [candidate, expected] : cases)
+        EXPECT_EQ(TwoIntegerFormat(candidate, fallback), expected ? expected : fallback)
+            << testing::PrintToString(std::wstring(candidate));
+}
+
+} // namespace
