@@ -1,0 +1,132 @@
+// Small owners of GDI objects and device contexts, so that no paint path leaks
+// a handle or leaves an object selected on an early return:
+//   GdiObject<HBRUSH> brush(CreateSolidBrush(c));   // DeleteObject at scope exit
+//   SelectedObject keep(dc, brush.get());           // selects, restores the old one
+//   MemoryDc memory(dc);                            // CreateCompatibleDC / DeleteDC
+//   WindowDc screen(nullptr);                       // GetDC / ReleaseDC
+#pragma once
+
+#include <windows.h>
+
+namespace SkinUI
+{
+
+// Owns a pen, brush, font, bitmap or region.
+template <class Handle> class GdiObject
+{
+public:
+    explicit GdiObject(Handle handle = nullptr) : handle(handle) {}
+    ~GdiObject() { reset(); }
+    GdiObject(const GdiObject&) = delete;
+    GdiObject& operator=(const GdiObject&) = delete;
+
+    Handle get() const { return handle; }
+    explicit operator bool() const { return handle != nullptr; }
+    // Gives up ownership.
+    Handle release()
+    {
+        Handle h = handle;
+        handle = nullptr;
+        return h;
+    }
+    void reset(Handle replacement = nullptr)
+    {
+        if (handle != nullptr)
+            DeleteObject(handle);
+        handle = replacement;
+    }
+
+private:
+    Handle handle;
+};
+
+// Selects an object into a DC for the life of the scope. A null object selects nothing.
+class SelectedObject
+{
+public:
+    SelectedObject(HDC dc, HGDIOBJ object) : dc(dc), previous(object != nullptr ? SelectObject(dc, object) : nullptr) {}
+    ~SelectedObject()
+    {
+        if (previous != nullptr)
+            SelectObject(dc, previous);
+    }
+    SelectedObject(const SelectedObject&) = delete;
+    SelectedObject& operator=(const SelectedObject&) = delete;
+
+private:
+    HDC dc;
+    HGDIOBJ previous;
+};
+
+// A memory DC compatible with another DC (or the screen for null).
+class MemoryDc
+{
+public:
+    explicit MemoryDc(HDC compatibleWith) : dc(CreateCompatibleDC(compatibleWith)) {}
+    ~MemoryDc()
+    {
+        if (dc != nullptr)
+            DeleteDC(dc);
+    }
+    MemoryDc(const MemoryDc&) = delete;
+    MemoryDc& operator=(const MemoryDc&) = delete;
+    HDC get() const { return dc; }
+
+private:
+    HDC dc;
+};
+
+// The DC of a window's client area (the screen for null), released at scope exit.
+class WindowDc
+{
+public:
+    explicit WindowDc(HWND window) : window(window), dc(GetDC(window)) {}
+    ~WindowDc()
+    {
+        if (dc != nullptr)
+            ReleaseDC(window, dc);
+    }
+    WindowDc(const WindowDc&) = delete;
+    WindowDc& operator=(const WindowDc&) = delete;
+    HDC get() const { return dc; }
+
+private:
+    HWND window;
+    HDC dc;
+};
+
+// BeginPaint / EndPaint of a window's WM_PAINT.
+class PaintDc
+{
+public:
+    explicit PaintDc(HWND window) : window(window) { BeginPaint(window, &ps); }
+    ~PaintDc() { EndPaint(window, &ps); }
+    PaintDc(const PaintDc&) = delete;
+    PaintDc& operator=(const PaintDc&) = delete;
+    HDC get() const { return ps.hdc; }
+    const RECT& paintRect() const { return ps.rcPaint; }
+
+private:
+    HWND window;
+    PAINTSTRUCT ps = {};
+};
+
+// SaveDC now, RestoreDC at scope exit.
+class SavedDc
+{
+public:
+    explicit SavedDc(HDC dc) : dc(dc), saved(SaveDC(dc)) {}
+    ~SavedDc()
+    {
+        if (saved != 0)
+            RestoreDC(dc, saved);
+    }
+    SavedDc(const SavedDc&) = delete;
+    SavedDc& operator=(const SavedDc&) = delete;
+
+private:
+    HDC dc;
+    int saved;
+};
+
+} // namespace SkinUI

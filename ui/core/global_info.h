@@ -1,0 +1,36 @@
+// The process-wide font provider: one paint manager (in the capture library the
+// hidden shared window's) whose fonts every window reaches with indexes of 1000
+// and above.
+#pragma once
+
+#include <windows.h>
+
+namespace SkinUI
+{
+
+class CPaintManagerUI;
+struct CFontInfo;
+
+class CGlobalInfo
+{
+public:
+    // Made on first use; deleting it lets the next call make a new one.
+    static CGlobalInfo* GetInstance();
+
+    virtual ~CGlobalInfo();
+    virtual void SetPaintManager(CPaintManagerUI* manager);
+    // The stored manager's font at that index; null without a manager.
+    virtual HFONT GetFont(int index);
+    virtual CFontInfo* GetFontInfo(int index);
+
+    bool HasPaintManager() const { return paintManager != nullptr; }
+
+protected:
+    CGlobalInfo() = default;
+
+private:
+    CPaintManagerUI* paintManager = nullptr;
+    static CGlobalInfo* s_instance;
+};
+
+} // namespace SkinUI

@@ -1,0 +1,30 @@
+// A rectangle of pixels for the drawing arithmetic that builds without Windows
+// headers (nine-grid pieces, gradient bands, image descriptions). It has the
+// member order of a Windows RECT, so the render engine converts field by field.
+#pragma once
+
+namespace SkinUI
+{
+
+struct PixelRect {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+
+    int Width() const { return right - left; }
+    int Height() const { return bottom - top; }
+    bool IsEmpty() const { return right <= left || bottom <= top; }
+    // True when the two rectangles share at least one pixel (as IntersectRect answers).
+    bool Meets(const PixelRect& other) const
+    {
+        return !IsEmpty() && !other.IsEmpty() && left < other.right && other.left < right && top < other.bottom &&
+               other.top < bottom;
+    }
+    bool operator==(const PixelRect& o) const
+    {
+        return left == o.left && top == o.top && right == o.right && bottom == o.bottom;
+    }
+};
+
+} // namespace SkinUI

@@ -1,0 +1,19 @@
+#pragma once
+
+// The Windows structures and names the UI framework's portable parts use.
+// The Windows builds take them from <windows.h>; the native build (tests,
+// sanitizers, fuzzers) gets stand-ins with the same layouts from the image
+// library's header, plus the few the UI adds.
+
+#include "image/win_types.h"
+
+#ifndef _WIN32
+struct SIZE {
+    LONG cx;
+    LONG cy;
+};
+typedef uint32_t ULONG;
+#endif
+
+static_assert(sizeof(SIZE) == 8, "SIZE is two 32-bit values");
+static_assert(sizeof(POINT) == 8, "POINT is two 32-bit values");
