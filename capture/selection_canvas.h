@@ -59,10 +59,10 @@ public:
     HBITMAP copyRegion(const SelRect& selection) const;
 
     HBITMAP displayBitmap() const { return display; }
-
-private:
+    // Frees the pictures now (the destructor does it too).
     void release();
 
+private:
     SelSize picture;
     HBITMAP pristine = nullptr;
     HBITMAP dimmed = nullptr;
