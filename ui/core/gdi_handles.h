@@ -4,6 +4,7 @@
 //   SelectedObject keep(dc, brush.get());           // selects, restores the old one
 //   MemoryDc memory(dc);                            // CreateCompatibleDC / DeleteDC
 //   WindowDc screen(nullptr);                       // GetDC / ReleaseDC
+//   CreateDibSection32(64, 32, true, &bits)        // 32-bit pixels to read and write
 #pragma once
 
 #include <windows.h>
@@ -128,5 +129,21 @@ private:
     HDC dc;
     int saved;
 };
+
+// A 32-bit BI_RGB DIB section (top-down or bottom-up) whose pixels are at
+// *bits; null when it cannot be made. The caller owns it (GdiObject<HBITMAP>).
+inline HBITMAP CreateDibSection32(int width, int height, bool topDown, void** bits)
+{
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = topDown ? -height : height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    info.bmiHeader.biSizeImage = static_cast<DWORD>(width) * static_cast<DWORD>(height) * 4;
+    *bits = nullptr;
+    return CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, bits, nullptr, 0);
+}
 
 } // namespace SkinUI

@@ -72,9 +72,10 @@ bool ReadMarkupTag(const wchar_t* text, MarkupTag& tag)
 
 wchar_t ReadMarkupEscape(const wchar_t* text)
 {
-    if (text[0] == L'<' && text[2] == L'>' && (text[1] == L'{' || text[1] == L'}'))
+    // The middle character first: the third is only read when the second is not the terminator.
+    if (text[0] == L'<' && (text[1] == L'{' || text[1] == L'}') && text[2] == L'>')
         return text[1];
-    if (text[0] == L'{' && text[2] == L'}' && (text[1] == L'<' || text[1] == L'>'))
+    if (text[0] == L'{' && (text[1] == L'<' || text[1] == L'>') && text[2] == L'}')
         return text[1];
     return 0;
 }
@@ -148,6 +149,26 @@ MarkupImageArgs ReadMarkupImageArgs(const std::wstring& args)
 bool IsMarkupBreakAfter(wchar_t c)
 {
     return !isAsciiLetter(c);
+}
+
+int CutMarkupRun(const wchar_t* run, int count, int fitted, bool atLineStart, bool wordBreak, bool ellipsis)
+{
+    int fit = fitted;
+    if (fit == 0 && atLineStart)
+        fit = 1; // every line takes at least one character
+    if (wordBreak) {
+        // A break may also come right before a blank, so a word that fits is
+        // not sent to the next line for the blank behind it.
+        for (int k = fit; k > 0; --k) {
+            if ((k < count && run[k] == L' ') || IsMarkupBreakAfter(run[k - 1])) {
+                fit = k;
+                break;
+            }
+        }
+    }
+    if (ellipsis)
+        fit = fit >= 2 ? fit - 2 : 0;
+    return fit;
 }
 
 } // namespace SkinUI

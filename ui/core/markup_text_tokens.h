@@ -57,4 +57,11 @@ MarkupImageArgs ReadMarkupImageArgs(const std::wstring& args);
 // an ASCII letter (blanks included).
 bool IsMarkupBreakAfter(wchar_t c);
 
+// How many characters of a run that does not fit stay on the line, given that
+// the first fitted of its count characters fit: at least one at the line's
+// start; with wordBreak cut back to the last break opportunity (after a
+// character that is not an ASCII letter, or before a blank) when there is one;
+// with ellipsis two characters fewer (room for "...").
+int CutMarkupRun(const wchar_t* run, int count, int fitted, bool atLineStart, bool wordBreak, bool ellipsis);
+
 } // namespace SkinUI

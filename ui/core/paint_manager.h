@@ -184,8 +184,7 @@ public:
     bool AddNotifier(INotifyUI* notifier);
     bool RemoveNotifier(INotifyUI* notifier);
     void SendNotify(CNotifyMsg& msg, bool async = false);
-    void SendNotify(CControlUI* control, const wchar_t* type, WPARAM wParam = 0, LPARAM lParam = 0,
-                    bool async = false);
+    void SendNotify(CControlUI* control, const wchar_t* type, WPARAM wParam = 0, LPARAM lParam = 0, bool async = false);
 
     static CControlUI* FindCallbackRegisterName(CControlUI* control, void* data);
     static CControlUI* FindCallbackByClass(CControlUI* control, void* data);

@@ -51,6 +51,18 @@ HFONT makeFont(const wchar_t* face, int size, bool bold, bool underline, bool it
     return CreateFontIndirectW(&font);
 }
 
+// A record of a freshly made font, not measured yet.
+void describeFont(CFontInfo& info, HFONT font, const wchar_t* face, int size, bool bold, bool underline, bool italic)
+{
+    info.font = font;
+    info.faceName = face;
+    info.size = size;
+    info.bold = bold;
+    info.underline = underline;
+    info.italic = italic;
+    info.metrics = TEXTMETRICW{};
+}
+
 } // namespace
 
 // ---- process-wide settings
@@ -238,13 +250,7 @@ void CPaintManagerUI::SetDefaultFont(const wchar_t* face, int size, bool bold, b
         return;
     if (defaultFont.font != nullptr)
         DeleteObject(defaultFont.font);
-    defaultFont.font = font;
-    defaultFont.faceName = face;
-    defaultFont.size = size;
-    defaultFont.bold = bold;
-    defaultFont.underline = underline;
-    defaultFont.italic = italic;
-    defaultFont.metrics = TEXTMETRICW{};
+    describeFont(defaultFont, font, face, size, bold, underline, italic);
     MeasureFont(defaultFont);
 }
 
@@ -261,12 +267,7 @@ HFONT CPaintManagerUI::AddFont(const wchar_t* face, int size, bool bold, bool un
     if (font == nullptr)
         return nullptr;
     CFontInfo* info = new CFontInfo;
-    info->font = font;
-    info->faceName = face;
-    info->size = size;
-    info->bold = bold;
-    info->underline = underline;
-    info->italic = italic;
+    describeFont(*info, font, face, size, bold, underline, italic);
     if (!fonts.Add(info)) {
         DeleteObject(font);
         delete info;

@@ -83,31 +83,6 @@ bool readImageBytes(const wchar_t* nameOrId, const wchar_t* type, Bytes& bytes)
     return found || readWholeFile(nameOrId, bytes);
 }
 
-HBITMAP createTopDownDib(int width, int height, void** bits)
-{
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    info.bmiHeader.biSizeImage = static_cast<DWORD>(width) * height * 4;
-    return CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, bits, nullptr, 0);
-}
-
-HBITMAP createBottomUpDib(int width, int height, void** bits)
-{
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    return CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, bits, nullptr, 0);
-}
-
 PixelRect toPixelRect(const RECT& r)
 {
     return PixelRect{r.left, r.top, r.right, r.bottom};
@@ -134,7 +109,7 @@ CImageInfo* CRenderEngine::LoadImage(const wchar_t* nameOrId, const wchar_t* typ
     if (rgba == nullptr)
         return nullptr;
     void* bits = nullptr;
-    HBITMAP bitmap = createTopDownDib(width, height, &bits);
+    HBITMAP bitmap = CreateDibSection32(width, height, true, &bits);
     if (bitmap == nullptr || bits == nullptr) {
         if (bitmap != nullptr)
             DeleteObject(bitmap);
@@ -233,8 +208,8 @@ BOOL WINAPI CRenderEngine::AlphaBlendFallback(HDC dest, int x, int y, int width,
     MemoryDc memory(dest);
     void* sourceBits = nullptr;
     void* destBits = nullptr;
-    GdiObject<HBITMAP> sourceCopy(createBottomUpDib(width, height, &sourceBits));
-    GdiObject<HBITMAP> destCopy(createBottomUpDib(width, height, &destBits));
+    GdiObject<HBITMAP> sourceCopy(CreateDibSection32(width, height, false, &sourceBits));
+    GdiObject<HBITMAP> destCopy(CreateDibSection32(width, height, false, &destBits));
     if (memory.get() == nullptr || sourceBits == nullptr || destBits == nullptr)
         return FALSE;
     const size_t pixels = static_cast<size_t>(width) * height;

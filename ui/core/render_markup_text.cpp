@@ -291,6 +291,7 @@ private:
         }
         growLine(h);
         x += w;
+        maxX = std::max(maxX, x);
         return true;
     }
 
@@ -342,22 +343,11 @@ private:
             GetTextExtentExPointW(dc, run, count, std::max<int>(rc.right - x, 0), &fitted, nullptr, &ignored);
             if (fitted < count) {
                 overflow = true;
-                fit = fitted;
-                if (fit == 0 && atLineStart())
-                    fit = 1; // every line takes at least one character
-                if ((style & DT_WORDBREAK) != 0) {
-                    for (int k = fit; k > 0; --k) {
-                        if (IsMarkupBreakAfter(run[k - 1])) {
-                            fit = k;
-                            break;
-                        }
-                    }
-                }
+                fit = CutMarkupRun(run, count, fitted, atLineStart(), (style & DT_WORDBREAK) != 0,
+                                   (style & DT_END_ELLIPSIS) != 0);
             }
         }
         const bool ellipsis = overflow && (style & DT_END_ELLIPSIS) != 0;
-        if (ellipsis)
-            fit = fit >= 2 ? fit - 2 : 0;
         SIZE size = {0, 0};
         if (fit > 0)
             GetTextExtentPoint32W(dc, run, fit, &size);

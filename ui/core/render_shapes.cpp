@@ -77,15 +77,8 @@ namespace
 struct OffscreenPicture {
     OffscreenPicture(HDC compatibleWith, int width, int height) : memory(compatibleWith)
     {
-        BITMAPINFO info = {};
-        info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-        info.bmiHeader.biWidth = width;
-        info.bmiHeader.biHeight = -height;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = BI_RGB;
         void* data = nullptr;
-        bitmap.reset(CreateDIBSection(compatibleWith, &info, DIB_RGB_COLORS, &data, nullptr, 0));
+        bitmap.reset(CreateDibSection32(width, height, true, &data));
         bits = static_cast<DWORD*>(data);
         pixels = static_cast<size_t>(width) * height;
     }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cwchar>
+
 #include "ui/core/markup_text_tokens.h"
 
 using namespace SkinUI;
@@ -50,6 +52,7 @@ TEST(MarkupTokens, Escapes)
     EXPECT_EQ(ReadMarkupEscape(L"{>}"), L'>');
     EXPECT_EQ(ReadMarkupEscape(L"<b>"), 0);
     EXPECT_EQ(ReadMarkupEscape(L"{<"), 0);
+    EXPECT_EQ(ReadMarkupEscape(L"<"), 0); // nothing read past the terminator
 }
 
 TEST(MarkupTokens, Colours)
@@ -106,6 +109,33 @@ TEST(MarkupTokens, BreakOpportunities)
     EXPECT_TRUE(IsMarkupBreakAfter(L'-'));
     EXPECT_TRUE(IsMarkupBreakAfter(L'3'));
     EXPECT_TRUE(IsMarkupBreakAfter(L'\x4E2D'));
+}
+
+TEST(MarkupTokens, CuttingARunThatDoesNotFit)
+{
+    struct Case {
+        const wchar_t* run;
+        int fitted;
+        bool atLineStart, wordBreak, ellipsis;
+        int kept;
+    } cases[] = {
+        {L"abcdef", 3, false, false, false, 3},
+        {L"abcdef", 0, false, false, false, 0},            // the whole run goes to the next line
+        {L"abcdef", 0, true, false, false, 1},             // a line takes at least one character
+        {L"aaa bbb ccc", 7, false, true, false, 7},        // "aaa bbb" fits: break before the blank
+        {L"aaa bbb ccc", 6, false, true, false, 4},        // "aaa bb": back to "aaa "
+        {L"abcdef", 4, false, true, false, 4},             // no break opportunity: cut in the word
+        {L"ab-cdef", 5, false, true, false, 3},            // after the hyphen
+        {L"\x4E2D\x6587\x6D4B", 2, false, true, false, 2}, // ideographs break anywhere
+        {L"abcdefghij", 5, false, false, true, 3},         // two more for the ellipsis
+        {L"abcdefghij", 1, false, false, true, 0},
+        {L"abcdefghij", 0, true, false, true, 0},
+    };
+    for (const Case& c : cases) {
+        const int count = static_cast<int>(wcslen(c.run));
+        EXPECT_EQ(CutMarkupRun(c.run, count, c.fitted, c.atLineStart, c.wordBreak, c.ellipsis), c.kept)
+            << c.fitted << " of " << count;
+    }
 }
 
 } // namespace

@@ -1,0 +1,252 @@
+#include <gtest/gtest.h>
+
+#include "ui/core/container.h"
+#include "ui/core/scroll_bar.h"
+#include "ui/core/tests/window_test_support.h"
+#include "ui/core/vertical_layout.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace SkinUI;
+
+namespace
+{
+
+// A bare native window for a manager that needs one (timers, queued work).
+class HostWindow
+{
+public:
+    HostWindow()
+    {
+        WNDCLASSW wc = {};
+        wc.lpfnWndProc = Proc;
+        wc.hInstance = ::GetModuleHandleW(nullptr);
+        wc.lpszClassName = L"SkinUIManagerTestHost";
+        ::RegisterClassW(&wc);
+        hwnd = ::CreateWindowExW(0, wc.lpszClassName, L"", WS_POPUP, 0, 0, 200, 200, nullptr, nullptr, wc.hInstance,
+                                 nullptr);
+        ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    }
+    ~HostWindow() { ::DestroyWindow(hwnd); }
+    static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        auto* self = reinterpret_cast<HostWindow*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+        LRESULT result = 0;
+        if (self && self->manager && self->manager->HandleMessage(message, wParam, lParam, result))
+            return result;
+        return ::DefWindowProcW(hwnd, message, wParam, lParam);
+    }
+    HWND hwnd = nullptr;
+    CPaintManagerUI* manager = nullptr;
+};
+
+class Listener : public INotifyUI
+{
+public:
+    void Notify(CNotifyMsg& msg) override
+    {
+        seen.push_back(std::wstring(msg.Type.GetData()) + L":" +
+                       (msg.Sender ? msg.Sender->GetName().GetData() : L"(null)"));
+    }
+    std::vector<std::wstring> seen;
+};
+
+CVerticalLayoutUI* Tree(std::initializer_list<const wchar_t*> names)
+{
+    auto* root = new CVerticalLayoutUI;
+    root->SetName(L"root");
+    for (const wchar_t* name : names) {
+        auto* probe = new CProbeUI;
+        probe->SetName(name);
+        root->Add(probe);
+    }
+    return root;
+}
+
+TEST(PaintManagerRegistry, NamesClassesAndOptionGroups)
+{
+    CPaintManagerUI manager;
+    manager.AttachRoot(Tree({L"a", L"twin", L"twin"}));
+    auto* root = static_cast<CContainerUI*>(manager.GetRoot());
+    EXPECT_EQ(manager.FindControl(L"twin"), root->GetItemAt(1)); // the first in tree order keeps the name
+    EXPECT_EQ(manager.FindControlsByClass(nullptr, L"*")->GetSize(), 4);
+    EXPECT_EQ(manager.FindControlsByClass(nullptr, L"ProbeUI")->GetSize(), 3);
+
+    CControlUI* a = manager.FindControl(L"a");
+    EXPECT_TRUE(manager.AddOptionGroup(L"g", a));
+    EXPECT_FALSE(manager.AddOptionGroup(L"g", a));
+    manager.RemoveOptionGroup(L"g", a);
+    EXPECT_EQ(manager.GetOptionGroup(L"g"), nullptr);
+
+    // A child deleted at its removal forgets its name.
+    root->SetDelayedDestroy(false);
+    root->Remove(root->GetItemAt(1));
+    EXPECT_EQ(manager.FindControl(L"twin"), nullptr);
+}
+
+int handlerCalls = 0;
+bool CountAndGoOn(void*)
+{
+    ++handlerCalls;
+    return true;
+}
+bool CountAndStop(void*)
+{
+    ++handlerCalls;
+    return false;
+}
+
+TEST(PaintManagerNotify, SenderHandlersThenListenersAndQueuedDelivery)
+{
+    HostWindow host;
+    CPaintManagerUI manager;
+    host.manager = &manager;
+    manager.Init(host.hwnd);
+    manager.AttachRoot(Tree({L"a", L"b"}));
+    Listener listener;
+    manager.AddNotifier(&listener);
+
+    CControlUI* a = manager.FindControl(L"a");
+    handlerCalls = 0;
+    a->OnNotifyHandlers += CountAndStop;
+    a->OnNotifyHandlers += CountAndGoOn; // not reached: the first answered false
+    a->OnNotifyHandlers += CountAndStop; // an equal delegate is not added twice
+    manager.SendNotify(a, L"click");
+    EXPECT_EQ(handlerCalls, 1);
+    EXPECT_EQ(listener.seen, (std::vector<std::wstring>{L"click:a"}));
+
+    // Queued: delivered with the next message; a sender forgotten meanwhile arrives as null.
+    listener.seen.clear();
+    CControlUI* b = manager.FindControl(L"b");
+    manager.SendNotify(a, L"later", 0, 0, true);
+    manager.SendNotify(b, L"gone", 0, 0, true);
+    EXPECT_TRUE(listener.seen.empty());
+    static_cast<CContainerUI*>(manager.GetRoot())->SetDelayedDestroy(false);
+    static_cast<CContainerUI*>(manager.GetRoot())->Remove(b);
+    ::SendMessageW(host.hwnd, WM_NULL, 0, 0);
+    EXPECT_EQ(listener.seen, (std::vector<std::wstring>{L"later:a", L"gone:(null)"}));
+    manager.RemoveNotifier(&listener);
+    host.manager = nullptr;
+}
+
+TEST(PaintManagerNotify, DestructorEmptiesTheQueueBeforeTheTree)
+{
+    Listener listener;
+    {
+        HostWindow host;
+        CPaintManagerUI manager;
+        manager.Init(host.hwnd);
+        manager.AttachRoot(Tree({L"a"}));
+        manager.AddNotifier(&listener);
+        manager.SendNotify(manager.FindControl(L"a"), L"pending", 0, 0, true);
+    }
+    EXPECT_TRUE(listener.seen.empty()); // dropped, never delivered to a dying tree
+}
+
+TEST(PaintManagerTimers, NumberedByTheRuleAndFiredWithTheCallersId)
+{
+    HostWindow host;
+    CPaintManagerUI manager;
+    host.manager = &manager;
+    manager.Init(host.hwnd);
+    manager.AttachRoot(Tree({L"a"}));
+    auto* a = static_cast<CProbeUI*>(manager.FindControl(L"a"));
+
+    // Window timer ids start at 17 ((4096 + 1) mod 255) and wrap to 0 after 254.
+    ASSERT_TRUE(manager.SetTimer(a, 1000, 100000));
+    EXPECT_TRUE(::KillTimer(host.hwnd, 17));
+    for (UINT i = 1; i < 238; ++i)
+        ASSERT_TRUE(manager.SetTimer(a, 1000 + i, 100000));
+    ASSERT_TRUE(manager.SetTimer(a, 2000, 100000)); // the 239th
+    EXPECT_TRUE(::KillTimer(host.hwnd, 0));
+    manager.KillTimers(a);
+
+    // A live timer is not armed twice; a killed one is armed again under its id.
+    ASSERT_TRUE(manager.SetTimer(a, 7, 10));
+    EXPECT_FALSE(manager.SetTimer(a, 7, 10));
+    ASSERT_TRUE(PumpUntil([&] { return a->Count(EVENT_TIMER) >= 2; }));
+    for (const CEventMsg& e : a->events) {
+        if (e.Type == EVENT_TIMER) {
+            EXPECT_EQ(e.WParam, 7u);
+        }
+    }
+    EXPECT_TRUE(manager.KillTimer(a, 7));
+    EXPECT_FALSE(manager.KillTimer(a, 7));
+    EXPECT_TRUE(manager.SetTimer(a, 7, 10));
+    manager.RemoveAllTimers();
+    host.manager = nullptr;
+}
+
+TEST(PaintManagerFocus, KillFocusNamesTheGainerAndHiddenControlsLoseFocus)
+{
+    HostWindow host;
+    CPaintManagerUI manager;
+    manager.Init(host.hwnd);
+    manager.AttachRoot(Tree({L"a", L"b"}));
+    auto* a = static_cast<CProbeUI*>(manager.FindControl(L"a"));
+    auto* b = static_cast<CProbeUI*>(manager.FindControl(L"b"));
+    a->SetFocus();
+    EXPECT_EQ(manager.GetFocus(), a);
+    b->SetFocus();
+    ASSERT_EQ(a->Count(EVENT_KILLFOCUS), 1);
+    EXPECT_EQ(a->events.back().Sender, b);
+    b->SetVisible(false);
+    EXPECT_EQ(manager.GetFocus(), nullptr);
+}
+
+TEST(ControlWithoutManager, RequestsDoNothing)
+{
+    CControlUI c;
+    c.Invalidate();
+    c.RequestUpdate();
+    c.SetFocus();
+    c.SetVirtualWindow(L"v");
+    c.SetAttribute(L"virtualwnd", L"v");
+    EXPECT_TRUE(c.GetVirtualWindow().IsEmpty());
+    c.SetAttribute(L"pos", L"-100,10,-10,40");
+    EXPECT_EQ(c.GetFixedXY().cx, -10);
+    EXPECT_EQ(c.GetFixedXY().cy, 10);
+    EXPECT_EQ(c.GetFixedWidth(), 90);
+    EXPECT_EQ(c.GetFixedHeight(), 30);
+    c.SetAttribute(L"padding", L"1,2"); // short value: the rest read 0
+    EXPECT_EQ(c.GetPadding().right, 0);
+    c.SetAttribute(L"visible", L"True");
+    EXPECT_FALSE(c.IsVisible());
+    c.SetToolTip(L"a<n>b");
+    EXPECT_EQ(c.GetToolTip(), CUIString(L"a\r\nb"));
+}
+
+TEST(Containers, FindSelectableBackwardEndsWhenNothingIsSelectable)
+{
+    CContainerUI box;
+    box.Add(new CControlUI);
+    box.Add(new CControlUI);
+    EXPECT_EQ(box.FindSelectable(1, false), -1);
+    EXPECT_EQ(box.FindSelectable(0, true), -1);
+}
+
+TEST(Containers, ScrollBarAppearsWhenTheChildrenNeedMoreRoom)
+{
+    CPaintManagerUI manager;
+    auto* root = new CVerticalLayoutUI;
+    manager.AttachRoot(root);
+    root->EnableScrollBar(true, false);
+    auto* tall = new CControlUI;
+    tall->SetFixedHeight(500);
+    root->Add(tall);
+    root->SetPos({0, 0, 100, 300});
+    CScrollBarUI* bar = root->GetVerticalScrollBar();
+    ASSERT_TRUE(bar->IsVisible());
+    EXPECT_EQ(root->GetScrollRange().cy, 200);
+    EXPECT_EQ(tall->GetPos().right, 100 - bar->GetFixedWidth());
+    root->SetScrollPos({0, 40});
+    EXPECT_EQ(tall->GetPos().top, -40);
+    tall->SetFixedHeight(250);
+    root->SetPos({0, 0, 100, 300});
+    EXPECT_FALSE(bar->IsVisible());
+    EXPECT_EQ(root->GetScrollPos().cy, 0);
+}
+
+} // namespace
