@@ -40,6 +40,30 @@ def wine_run():
     return os.environ.get("TAV_WINE_RUN", os.path.join(ROOT, "scripts", "wine-run"))
 
 
+_env = None
+
+
+def environment():
+    """The tests' Wine prefix: the project's, made once more with window
+    management off. Under Wine without a window manager each unmap of a
+    managed window waits a second for an answer that never comes; a desktop's
+    window manager answers at once, and so does no management at all."""
+    global _env
+    if _env is None:
+        wine_env = os.path.join(os.path.dirname(wine_run()), "wine-env.sh")
+        base = subprocess.run(["bash", "-c", 'source "$1" && echo "$WINEPREFIX"', "-", wine_env],
+                              capture_output=True, text=True, check=True).stdout.strip()
+        prefix = base + "-capture"
+        if not os.path.exists(os.path.join(prefix, ".capture-unmanaged")):
+            script = ('source "$1" && tav_make_prefix && '
+                      'tav_wine64 reg add "HKCU\\Software\\Wine\\X11 Driver" /v Managed /d N /f >/dev/null 2>&1 && '
+                      '"$tav_wine_dir/wineserver" -w && touch "$WINEPREFIX/.capture-unmanaged"')
+            subprocess.run(["bash", "-c", script, "-", wine_env], check=True,
+                           env=dict(os.environ, WINEPREFIX=prefix))
+        _env = dict(os.environ, WINEPREFIX=prefix)
+    return _env
+
+
 def windows_path(path):
     return "Z:" + os.path.abspath(path).replace("/", "\\")
 
@@ -63,7 +87,8 @@ class Pattern:
 
     def __init__(self, install):
         self.proc = subprocess.Popen([wine_run(), os.path.join(install.dir, "capture_driver.exe"), "pattern"],
-                                     stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, start_new_session=True)
+                                     stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, env=environment(),
+                                     start_new_session=True)
         line = self.proc.stdout.readline().decode()
         assert "pattern=shown" in line, line
         wait_window("^CapturePattern$")
@@ -141,8 +166,16 @@ def key(name, window_title=None):
 
 # -- the capture's windows ------------------------------------------------
 
-def start_window():
-    return wait_window(START_TITLE)
+def start_window(timeout=30):
+    """The start window once centred (it is made at the screen's top-left, then centred)."""
+    want = ((SCREEN[0] - 340) // 2, (SCREEN[1] - 180) // 2)
+    end = time.monotonic() + timeout
+    while time.monotonic() < end:
+        geometry = wait_window(START_TITLE)
+        if geometry[:2] == want:
+            return geometry
+        time.sleep(0.1)
+    raise AssertionError("start window not centred")
 
 
 def press_start():
@@ -205,7 +238,7 @@ class Driver:
         self.out = os.path.join(install.dir, "clip")
         args = [wine_run(), os.path.join(install.dir, "capture_driver.exe"), "run", windows_path(install.dll),
                 windows_path(self.out), str(rounds)] + (["second"] if second else [])
-        run_env = dict(os.environ)
+        run_env = dict(environment())
         run_env.update(env or {})
         self.proc = subprocess.Popen(args, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, env=run_env,
                                      start_new_session=True)
