@@ -283,7 +283,8 @@ def main():
 
 # --- skins -----------------------------------------------------------------
 
-FONT_FACES = {"chs": "微软雅黑", "cht": "微軟正黑體", "en": "Tahoma"}
+# Microsoft YaHei ships with every Windows since 7 and holds traditional glyphs too.
+FONT_FACES = {"chs": "微软雅黑", "cht": "微软雅黑", "en": "Tahoma"}
 
 GLOBAL = """<?xml version="1.0" encoding="utf-8"?>
 <!-- The fonts every capture window shares (globalfont="n" in the other skins). -->

@@ -9,11 +9,13 @@ import os
 import queue
 import re
 import shutil
+import struct
 import subprocess
 import sys
 import tempfile
 import threading
 import time
+import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.normpath(os.path.join(HERE, "..", "..", ".."))
@@ -285,6 +287,29 @@ def read_raw(path):
     head, _, pixels = data.partition(b"\n")
     w, h = map(int, head.split())
     return w, h, pixels
+
+
+def screen_shot(install, path, crop):
+    """The screen's (left, top, right, bottom) crop as a PNG file."""
+    raw = os.path.join(install.dir, "screen.raw")
+    subprocess.run([wine_run(), os.path.join(install.dir, "capture_driver.exe"), "shot", windows_path(raw)],
+                   check=True, env=environment())
+    w, h, px = read_raw(raw)
+    left, top, right, bottom = crop
+    rows = bytearray()
+    for y in range(top, bottom):
+        row = px[4 * (w * y + left):4 * (w * y + right)]
+        rgb = bytearray(len(row) // 4 * 3)
+        rgb[0::3], rgb[1::3], rgb[2::3] = row[2::4], row[1::4], row[0::4]
+        rows += b"\0" + rgb
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+
+    header = struct.pack(">IIBBBBB", right - left, bottom - top, 8, 2, 0, 0, 0)
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(bytes(rows), 9))
+                + chunk(b"IEND", b""))
 
 
 def pattern_mismatches(bitmap, left, top):
