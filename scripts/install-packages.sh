@@ -13,7 +13,7 @@ PACKAGES="
   clang libclang-rt-14-dev
   libjsoncpp-dev liblog4cpp5-dev libjpeg62-turbo-dev libjpeg-turbo-progs
   libpng-dev zlib1g-dev libtinyxml-dev libgtest-dev libbenchmark-dev
-  python3
+  python3 zip
 "
 
 missing=""

@@ -608,24 +608,6 @@ void CControlUI::PaintBkImage(HDC dc)
         bkImage.Empty(); // a broken image is tried once
 }
 
-void CControlUI::PaintIcon(HDC dc)
-{
-    // The largest standard size that fits, centred.
-    static const int kSizes[] = {256, 128, 64, 48, 32, 24, 16};
-    const int w = GetWidth(), h = GetHeight();
-    const int fit = std::min(w, h);
-    int side = 16;
-    for (int s : kSizes) {
-        if (s <= fit) {
-            side = s;
-            break;
-        }
-    }
-    const int x = itemRect.left + (w - side) / 2;
-    const int y = itemRect.top + (h - side) / 2;
-    ::DrawIconEx(dc, x, y, icon, side, side, 0, nullptr, DI_NORMAL);
-}
-
 void CControlUI::PaintStatusImage(HDC) {}
 void CControlUI::PaintText(HDC) {}
 void CControlUI::PostPaint(HDC) {}

@@ -13,6 +13,7 @@
 #include "ui/core/ui_geometry.h"
 #include "ui/core/ui_interfaces.h"
 #include "ui/core/ui_string.h"
+#include "ui/core/zip_resource.h"
 
 namespace SkinUI
 {
@@ -55,7 +56,9 @@ public:
     static CUIString GetInstanceDir();
     // The resource module when one is set, else the instance.
     static HINSTANCE GetResourceModule();
-    // A path not ending in a slash or backslash gets a backslash.
+    // A path not ending in a slash or backslash gets a backslash. Setting the
+    // path or the zip also makes CMarkup::LoadFromFile read skin files from
+    // them (ReadSkinFile).
     static void SetResourcePath(const wchar_t* path);
     static const CUIString& GetResourcePath();
     // A zip file inside the resource path; cached keeps it open for the process.
@@ -65,7 +68,11 @@ public:
     static const CUIString& GetResourceZip();
     static bool IsResourceZipCached();
     // The open zip while the resource zip is cached, else null.
-    static HANDLE GetResourceZipHandle();
+    static HZIP GetResourceZipHandle();
+    // A skin file by name: below the resource path, or from the resource zip
+    // (the cached one, or the zip file opened for this read); null or the
+    // parser's failure message.
+    static const wchar_t* ReadSkinFile(const wchar_t* name, std::vector<BYTE>& bytes);
     static void GetGlobalHsl(short& hue, short& saturation, short& luminance);
     static CStdPtrArray* GetPlugins();
 
@@ -125,6 +132,7 @@ private:
     CPaintManagerUI* TopOfResourceChain();
     const CPaintManagerUI* TopOfResourceChain() const;
     void ReleaseResources();
+    static void CloseCachedZip();
 
     // Frees the resource tables when the manager goes, whatever its own
     // destructor does first.
@@ -138,7 +146,7 @@ private:
     static CUIString s_resourcePath;
     static CUIString s_resourceZip;
     static bool s_resourceZipCached;
-    static HANDLE s_resourceZipHandle;
+    static HZIP s_resourceZipHandle;
     static CUIString s_defaultFontName;
     static CStdPtrArray s_plugins;
 
@@ -245,6 +253,8 @@ private:
     void SendEvent(CControlUI* control, CEventMsg& event);
     bool HandleMouseMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
     void ShowToolTip(CControlUI* control);
+    // The focused control loses the focus (EVENT_KILLFOCUS naming the gaining one, "killfocus").
+    void DropFocus(CControlUI* gaining);
     bool OwnsControl(const CControlUI* control) const;
 
     POINT lastMousePos = {-1, -1};

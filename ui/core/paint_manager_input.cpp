@@ -40,6 +40,18 @@ POINT PointFromLParam(LPARAM lParam)
     return {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
 }
 
+CEventMsg MakeEvent(int type, CControlUI* sender, POINT pt, WPARAM wParam = 0, LPARAM lParam = 0, WORD keyState = 0)
+{
+    CEventMsg event;
+    event.Type = type;
+    event.Sender = sender;
+    event.MousePos = pt;
+    event.WParam = wParam;
+    event.LParam = lParam;
+    event.KeyState = keyState;
+    return event;
+}
+
 bool RemoveFirst(CStdPtrArray& list, void* item)
 {
     const int index = list.Find(item);
@@ -196,11 +208,8 @@ bool CPaintManagerUI::HandlePreMessage(UINT message, WPARAM wParam, LPARAM lPara
     }
     case WM_SYSKEYDOWN:
         if (focus) {
-            CEventMsg event;
-            event.Type = EVENT_SYSKEY;
+            CEventMsg event = MakeEvent(EVENT_SYSKEY, nullptr, lastMousePos, 0, 0, GetModifierKeyState());
             event.KeyChar = static_cast<wchar_t>(wParam);
-            event.MousePos = lastMousePos;
-            event.KeyState = GetModifierKeyState();
             SendEvent(focus, event);
         }
         return false;
@@ -231,17 +240,11 @@ bool CPaintManagerUI::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, 
         break;
     case WM_CLOSE: {
         if (hover) {
-            CEventMsg event;
-            event.Type = EVENT_MOUSELEAVE;
-            event.Sender = hover;
-            event.MousePos = lastMousePos;
+            CEventMsg event = MakeEvent(EVENT_MOUSELEAVE, hover, lastMousePos);
             SendEvent(hover, event);
         }
         if (click) {
-            CEventMsg event;
-            event.Type = EVENT_BUTTONUP;
-            event.Sender = click;
-            event.MousePos = lastMousePos;
+            CEventMsg event = MakeEvent(EVENT_BUTTONUP, click, lastMousePos);
             SendEvent(click, event);
         }
         SetFocus(nullptr);
@@ -260,9 +263,7 @@ bool CPaintManagerUI::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, 
     case WM_TIMER: handled = HandlePaintMessage(message, wParam, lParam, result); break;
     case WM_SIZE:
         if (focus) {
-            CEventMsg event;
-            event.Type = EVENT_WINDOWSIZE;
-            event.Sender = focus;
+            CEventMsg event = MakeEvent(EVENT_WINDOWSIZE, focus, {0, 0});
             SendEvent(focus, event);
         }
         if (root)
@@ -275,11 +276,11 @@ bool CPaintManagerUI::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, 
         CControlUI* target = message == WM_KEYUP ? keyPress : focus;
         if (!target)
             break;
-        CEventMsg event;
-        event.Type = message == WM_KEYDOWN ? EVENT_KEYDOWN : message == WM_KEYUP ? EVENT_KEYUP : EVENT_CHAR;
+        CEventMsg event = MakeEvent(message == WM_KEYDOWN ? EVENT_KEYDOWN
+                                    : message == WM_KEYUP ? EVENT_KEYUP
+                                                          : EVENT_CHAR,
+                                    nullptr, lastMousePos, 0, 0, GetModifierKeyState());
         event.KeyChar = static_cast<wchar_t>(LOWORD(wParam));
-        event.MousePos = lastMousePos;
-        event.KeyState = GetModifierKeyState();
         SendEvent(target, event);
         if (message == WM_KEYDOWN)
             keyPress = focus;
@@ -318,10 +319,7 @@ bool CPaintManagerUI::HandleMouseMessage(UINT message, WPARAM wParam, LPARAM lPa
         if (!control)
             return false;
         if (hover) {
-            CEventMsg event;
-            event.Type = EVENT_MOUSEHOVER;
-            event.Sender = hover;
-            event.MousePos = pt;
+            CEventMsg event = MakeEvent(EVENT_MOUSEHOVER, hover, pt);
             SendEvent(hover, event);
         }
         if (!control->GetToolTip().IsEmpty())
@@ -356,10 +354,7 @@ bool CPaintManagerUI::HandleMouseMessage(UINT message, WPARAM wParam, LPARAM lPa
         if (control && !OwnsControl(control))
             return false;
         if (control != hover && hover) {
-            CEventMsg event;
-            event.Type = EVENT_MOUSELEAVE;
-            event.Sender = hover;
-            event.MousePos = pt;
+            CEventMsg event = MakeEvent(EVENT_MOUSELEAVE, hover, pt);
             CControlUI* old = hover;
             hover = nullptr;
             SendEvent(old, event);
@@ -368,18 +363,12 @@ bool CPaintManagerUI::HandleMouseMessage(UINT message, WPARAM wParam, LPARAM lPa
         }
         if (control != hover && control) {
             hover = control;
-            CEventMsg event;
-            event.Type = EVENT_MOUSEENTER;
-            event.Sender = control;
-            event.MousePos = pt;
+            CEventMsg event = MakeEvent(EVENT_MOUSEENTER, control, pt);
             SendEvent(control, event);
         }
         CControlUI* target = click ? click : control;
         if (target) {
-            CEventMsg event;
-            event.Type = EVENT_MOUSEMOVE;
-            event.Sender = target;
-            event.MousePos = pt;
+            CEventMsg event = MakeEvent(EVENT_MOUSEMOVE, target, pt);
             SendEvent(target, event);
         }
         return false;
@@ -393,10 +382,7 @@ bool CPaintManagerUI::HandleMouseMessage(UINT message, WPARAM wParam, LPARAM lPa
         CControlUI* control = FindControlAt(pt);
         if (!OwnsControl(control))
             return false;
-        CEventMsg event;
-        event.Sender = control;
-        event.MousePos = pt;
-        event.KeyState = LOWORD(wParam);
+        CEventMsg event = MakeEvent(0, control, pt, 0, 0, LOWORD(wParam));
         if (message == WM_LBUTTONDBLCLK) {
             SetCapture();
             event.Type = EVENT_DBLCLICK;
@@ -421,39 +407,22 @@ bool CPaintManagerUI::HandleMouseMessage(UINT message, WPARAM wParam, LPARAM lPa
         }
         return false;
     }
-    case WM_LBUTTONUP: {
-        const POINT pt = PointFromLParam(lParam);
-        lastMousePos = pt;
-        if (!click)
-            return false;
-        ReleaseCapture();
-        CControlUI* target = click;
-        click = nullptr;
-        CEventMsg event;
-        event.Type = EVENT_BUTTONUP;
-        event.Sender = target;
-        event.MousePos = pt;
-        event.WParam = wParam;
-        event.LParam = lParam;
-        event.KeyState = LOWORD(wParam);
-        SendEvent(target, event);
-        return false;
-    }
+    case WM_LBUTTONUP:
     case WM_CONTEXTMENU: {
+        // The release (or the menu key) ends the click: the capture goes, the click control gets it.
         POINT pt = PointFromLParam(lParam);
-        ::ScreenToClient(window, &pt);
+        if (message == WM_CONTEXTMENU)
+            ::ScreenToClient(window, &pt);
         lastMousePos = pt;
         if (!click)
             return false;
         ReleaseCapture();
         CControlUI* target = click;
         click = nullptr;
-        CEventMsg event;
-        event.Type = EVENT_CONTEXTMENU;
-        event.Sender = target;
-        event.MousePos = pt;
-        event.KeyState = LOWORD(wParam);
-        event.LParam = reinterpret_cast<LPARAM>(target);
+        CEventMsg event =
+            message == WM_LBUTTONUP
+                ? MakeEvent(EVENT_BUTTONUP, target, pt, wParam, lParam, LOWORD(wParam))
+                : MakeEvent(EVENT_CONTEXTMENU, target, pt, 0, reinterpret_cast<LPARAM>(target), LOWORD(wParam));
         SendEvent(target, event);
         return false;
     }
@@ -464,13 +433,8 @@ bool CPaintManagerUI::HandleMouseMessage(UINT message, WPARAM wParam, LPARAM lPa
         CControlUI* control = FindControlAt(pt);
         if (!OwnsControl(control))
             return false;
-        CEventMsg event;
-        event.Type = EVENT_SCROLLWHEEL;
-        event.Sender = control;
-        event.MousePos = pt;
-        event.WParam = GET_WHEEL_DELTA_WPARAM(wParam) < 0 ? 1 : 0;
-        event.LParam = lParam;
-        event.KeyState = GetModifierKeyState();
+        CEventMsg event = MakeEvent(EVENT_SCROLLWHEEL, control, pt, GET_WHEEL_DELTA_WPARAM(wParam) < 0 ? 1 : 0, lParam,
+                                    GetModifierKeyState());
         SendEvent(control, event);
         // Hover follows the scrolled content.
         ::SendMessageW(window, WM_MOUSEMOVE, 0, MAKELPARAM(lastMousePos.x, lastMousePos.y));
@@ -489,12 +453,7 @@ bool CPaintManagerUI::HandleMouseMessage(UINT message, WPARAM wParam, LPARAM lPa
         CControlUI* control = FindControlAt(pt);
         if (!control || !(control->GetControlFlags() & CONTROLFLAG_SETCURSOR))
             return false;
-        CEventMsg event;
-        event.Type = EVENT_SETCURSOR;
-        event.MousePos = pt;
-        event.WParam = wParam;
-        event.LParam = lParam;
-        event.KeyState = GetModifierKeyState();
+        CEventMsg event = MakeEvent(EVENT_SETCURSOR, nullptr, pt, wParam, lParam, GetModifierKeyState());
         SendEvent(control, event);
         result = TRUE;
         return true;
@@ -531,27 +490,27 @@ CControlUI* CPaintManagerUI::GetFocus() const
     return focus;
 }
 
+void CPaintManagerUI::DropFocus(CControlUI* gaining)
+{
+    CControlUI* losing = focus;
+    CEventMsg event = MakeEvent(EVENT_KILLFOCUS, gaining, {0, 0});
+    SendEvent(losing, event);
+    SendNotify(losing, L"killfocus");
+    focus = nullptr;
+}
+
 void CPaintManagerUI::SetFocus(CControlUI* control)
 {
     if (window && ::GetFocus() != window && control != focus)
         ::SetFocus(window);
     if (control == focus)
         return;
-    if (focus) {
-        CControlUI* losing = focus;
-        CEventMsg event;
-        event.Type = EVENT_KILLFOCUS;
-        event.Sender = control;
-        SendEvent(losing, event);
-        SendNotify(losing, L"killfocus");
-        focus = nullptr;
-    }
+    if (focus)
+        DropFocus(control);
     if (!control || control->GetManager() != this || !control->IsVisible() || !control->IsEnabled())
         return;
     focus = control;
-    CEventMsg event;
-    event.Type = EVENT_SETFOCUS;
-    event.Sender = control;
+    CEventMsg event = MakeEvent(EVENT_SETFOCUS, control, {0, 0});
     SendEvent(control, event);
     SendNotify(control, L"setfocus");
 }
@@ -562,15 +521,8 @@ void CPaintManagerUI::SetFocusDeferred(CControlUI* control)
         ::SetFocus(window);
     if (!control)
         return;
-    if (focus) {
-        CControlUI* losing = focus;
-        CEventMsg event;
-        event.Type = EVENT_KILLFOCUS;
-        event.Sender = control;
-        SendEvent(losing, event);
-        SendNotify(losing, L"killfocus");
-        focus = nullptr;
-    }
+    if (focus)
+        DropFocus(control);
     if (root) {
         TabSearch search{control, nullptr, false, false};
         focus = root->FindControl(FindCallbackTabOrder, &search, FIND_VISIBLE | FIND_ENABLED | FIND_ME_FIRST);

@@ -6,8 +6,8 @@
 
 #include "ui/core/gdi_handles.h"
 #include "ui/core/render_engine.h"
-#include "ui/core/resource_zip_entries.h"
 #include "ui/core/skin_number_text.h"
+#include "ui/core/ui_markup_file.h"
 
 namespace SkinUI
 {
@@ -17,7 +17,7 @@ HINSTANCE CPaintManagerUI::s_resourceModule = nullptr;
 CUIString CPaintManagerUI::s_resourcePath;
 CUIString CPaintManagerUI::s_resourceZip;
 bool CPaintManagerUI::s_resourceZipCached = false;
-HANDLE CPaintManagerUI::s_resourceZipHandle = nullptr;
+HZIP CPaintManagerUI::s_resourceZipHandle = nullptr;
 CUIString CPaintManagerUI::s_defaultFontName;
 CStdPtrArray CPaintManagerUI::s_plugins;
 
@@ -67,6 +67,25 @@ void describeFont(CFontInfo& info, HFONT font, const wchar_t* face, int size, bo
 
 // ---- process-wide settings
 
+void CPaintManagerUI::CloseCachedZip()
+{
+    if (s_resourceZipHandle != nullptr)
+        CloseZipResource(s_resourceZipHandle);
+    s_resourceZipHandle = nullptr;
+}
+
+const wchar_t* CPaintManagerUI::ReadSkinFile(const wchar_t* name, std::vector<BYTE>& bytes)
+{
+    if (s_resourceZip.IsEmpty()) {
+        CUIString path = s_resourcePath + name;
+        return ReadMarkupFile(path, bytes);
+    }
+    if (s_resourceZipCached)
+        return ReadMarkupZipEntry(s_resourceZipHandle, name, bytes);
+    CUIString zipPath = s_resourcePath + s_resourceZip.GetData();
+    return ReadMarkupZipFile(zipPath, name, bytes);
+}
+
 void CPaintManagerUI::SetInstance(HINSTANCE instance)
 {
     s_instance = instance;
@@ -96,6 +115,7 @@ HINSTANCE CPaintManagerUI::GetResourceModule()
 
 void CPaintManagerUI::SetResourcePath(const wchar_t* path)
 {
+    SetMarkupFileReader(ReadSkinFile);
     s_resourcePath = path;
     const int length = s_resourcePath.GetLength();
     if (length > 0) {
@@ -112,29 +132,27 @@ const CUIString& CPaintManagerUI::GetResourcePath()
 
 void CPaintManagerUI::SetResourceZip(const wchar_t* name, bool cached)
 {
+    SetMarkupFileReader(ReadSkinFile);
     if (s_resourceZip == name && s_resourceZipCached == cached)
         return;
-    if (s_resourceZipCached && s_resourceZipHandle != nullptr) {
-        CloseResourceZip(s_resourceZipHandle);
-        s_resourceZipHandle = nullptr;
-    }
+    CloseCachedZip();
     s_resourceZip = name;
     s_resourceZipCached = cached;
     if (cached) {
         CUIString path = s_resourcePath + s_resourceZip.GetData();
-        s_resourceZipHandle = OpenResourceZipFile(path);
+        s_resourceZipHandle = OpenZipResource(path.GetData(), 0, ZIP_SOURCE_FILE);
     }
 }
 
 void CPaintManagerUI::SetResourceZipFromMemory(const void* buffer, unsigned int length)
 {
+    SetMarkupFileReader(ReadSkinFile);
     if (s_resourceZip == kMemoryZipName)
         return; // the first buffer stays
-    if (s_resourceZipCached && s_resourceZipHandle != nullptr)
-        CloseResourceZip(s_resourceZipHandle);
+    CloseCachedZip();
     s_resourceZip = kMemoryZipName;
     s_resourceZipCached = true;
-    s_resourceZipHandle = OpenResourceZipMemory(buffer, length);
+    s_resourceZipHandle = OpenZipResource(buffer, length, ZIP_SOURCE_MEMORY);
 }
 
 const CUIString& CPaintManagerUI::GetResourceZip()
@@ -147,7 +165,7 @@ bool CPaintManagerUI::IsResourceZipCached()
     return s_resourceZipCached;
 }
 
-HANDLE CPaintManagerUI::GetResourceZipHandle()
+HZIP CPaintManagerUI::GetResourceZipHandle()
 {
     return s_resourceZipHandle;
 }

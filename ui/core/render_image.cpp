@@ -13,7 +13,7 @@
 #include "ui/core/paint_manager.h"
 #include "ui/core/pixel_blend.h"
 #include "ui/core/render_engine.h"
-#include "ui/core/resource_zip_entries.h"
+#include "ui/core/zip_resource.h"
 
 namespace SkinUI
 {
@@ -56,16 +56,27 @@ bool readResource(const wchar_t* id, const wchar_t* type, Bytes& bytes)
     return true;
 }
 
-bool readZipEntry(const wchar_t* name, Bytes& bytes)
+// Image entries larger than this are refused (a skin image is far smaller).
+constexpr DWORD kMaxZippedImageBytes = 64u << 20;
+
+bool readZipEntry(HZIP zip, const wchar_t* name, Bytes& bytes)
+{
+    int index = -1;
+    CZipResourceItem item;
+    return zip != nullptr && FindZipResourceItem(zip, name, true, index, item) == ZIP_OK &&
+           item.uncompressedSize != 0 && ReadZipResourceItem(zip, index, bytes, kMaxZippedImageBytes) == ZIP_OK;
+}
+
+// The cached resource zip, or the zip file opened for this one read.
+bool readResourceZipEntry(const wchar_t* name, Bytes& bytes)
 {
     if (CPaintManagerUI::IsResourceZipCached())
-        return ReadResourceZipEntry(CPaintManagerUI::GetResourceZipHandle(), name, bytes);
+        return readZipEntry(CPaintManagerUI::GetResourceZipHandle(), name, bytes);
     CUIString path = CPaintManagerUI::GetResourcePath() + CPaintManagerUI::GetResourceZip().GetData();
-    HANDLE zip = OpenResourceZipFile(path);
-    if (zip == nullptr)
-        return false;
-    const bool ok = ReadResourceZipEntry(zip, name, bytes);
-    CloseResourceZip(zip);
+    HZIP zip = OpenZipResource(path.GetData(), 0, ZIP_SOURCE_FILE);
+    const bool ok = readZipEntry(zip, name, bytes);
+    if (zip != nullptr)
+        CloseZipResource(zip);
     return ok;
 }
 
@@ -78,7 +89,7 @@ bool readImageBytes(const wchar_t* nameOrId, const wchar_t* type, Bytes& bytes)
         CUIString path = CPaintManagerUI::GetResourcePath() + nameOrId;
         found = readWholeFile(path, bytes);
     } else {
-        found = readZipEntry(nameOrId, bytes);
+        found = readResourceZipEntry(nameOrId, bytes);
     }
     return found || readWholeFile(nameOrId, bytes);
 }

@@ -281,7 +281,7 @@ void CStdStringPtrMap::CopyFrom(const CStdStringPtrMap& other)
     for (int i = 0; i < bucketCount; ++i) {
         Node* tail = nullptr;
         for (const Node* from = other.buckets[i]; from; from = from->next) {
-            Node* node = new Node{CUIString(from->key), from->value, tail, nullptr};
+            Node* node = new Node{CUIString(from->key), from->hash, from->value, tail, nullptr};
             (tail ? tail->next : buckets[i]) = node;
             tail = node;
         }
@@ -314,10 +314,11 @@ unsigned int CStdStringPtrMap::Hash(const wchar_t* key)
 
 CStdStringPtrMap::Node* CStdStringPtrMap::Lookup(const wchar_t* key, Node*** headOut) const
 {
-    Node** head = &buckets[Hash(key) % unsigned(bucketCount)];
+    const unsigned int hash = Hash(key);
+    Node** head = &buckets[hash % unsigned(bucketCount)];
     *headOut = head;
     for (Node* node = *head; node; node = node->next) {
-        if (node->key == key) {
+        if (node->hash == hash && node->key == key) {
             return node;
         }
     }
@@ -355,8 +356,9 @@ bool CStdStringPtrMap::Insert(const wchar_t* key, void* value)
     if (!key) {
         key = L"";
     }
-    Node** head = &buckets[Hash(key) % unsigned(bucketCount)];
-    Node* node = new Node{CUIString(key), value, nullptr, *head};
+    const unsigned int hash = Hash(key);
+    Node** head = &buckets[hash % unsigned(bucketCount)];
+    Node* node = new Node{CUIString(key), hash, value, nullptr, *head};
     if (*head) {
         (*head)->prev = node;
     }

@@ -112,6 +112,7 @@ public:
 private:
     struct Node {
         CUIString key;
+        unsigned int hash; // the key's, so a chain walk compares texts only on a hash match
         void* value;
         Node* prev;
         Node* next;

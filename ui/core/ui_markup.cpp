@@ -397,31 +397,24 @@ const wchar_t* CMarkupNode::GetName() const
     return owner ? owner->text + owner->elements[index].start : nullptr;
 }
 
+CMarkupNode CMarkupNode::Linked(ULONG target) const
+{
+    return target ? CMarkupNode(owner, int(target)) : CMarkupNode();
+}
+
 CMarkupNode CMarkupNode::GetSibling() const
 {
-    if (!owner) {
-        return CMarkupNode();
-    }
-    const ULONG next = owner->elements[index].next;
-    return next ? CMarkupNode(owner, int(next)) : CMarkupNode();
+    return owner ? Linked(owner->elements[index].next) : CMarkupNode();
 }
 
 CMarkupNode CMarkupNode::GetChild() const
 {
-    if (!owner) {
-        return CMarkupNode();
-    }
-    const ULONG child = owner->elements[index].child;
-    return child ? CMarkupNode(owner, int(child)) : CMarkupNode();
+    return owner ? Linked(owner->elements[index].child) : CMarkupNode();
 }
 
 CMarkupNode CMarkupNode::GetParent() const
 {
-    if (!owner) {
-        return CMarkupNode();
-    }
-    const ULONG parent = owner->elements[index].parent;
-    return parent ? CMarkupNode(owner, int(parent)) : CMarkupNode();
+    return owner ? Linked(owner->elements[index].parent) : CMarkupNode();
 }
 
 bool CMarkupNode::HasChildren() const

@@ -47,6 +47,8 @@ public:
 
 private:
     void MapAttributes();
+    // The node of another element of the same markup; invalid for index 0.
+    CMarkupNode Linked(ULONG target) const;
 
     struct Attribute {
         ULONG name;

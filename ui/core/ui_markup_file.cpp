@@ -101,4 +101,41 @@ const wchar_t* ReadMarkupFile(const wchar_t* path, std::vector<BYTE>& bytes)
     return nullptr;
 }
 
+const wchar_t* ReadMarkupZipEntry(HZIP zip, const wchar_t* name, std::vector<BYTE>& bytes)
+{
+    bytes.clear();
+    if (!zip) {
+        return L"Error opening zip file";
+    }
+    int index = -1;
+    CZipResourceItem item;
+    const ZRESULT found = FindZipResourceItem(zip, name, true, index, item);
+    if (found == ZIP_NOT_FOUND) {
+        return L"Could not find ziped file";
+    }
+    if (found != ZIP_OK) {
+        return L"Could not unzip file";
+    }
+    if (item.uncompressedSize == 0) {
+        return L"File is empty";
+    }
+    if (item.uncompressedSize > kMaxMarkupFileBytes) {
+        return L"File too large";
+    }
+    if (ReadZipResourceItem(zip, index, bytes, kMaxMarkupFileBytes) != ZIP_OK) {
+        return L"Could not unzip file";
+    }
+    return nullptr;
+}
+
+const wchar_t* ReadMarkupZipFile(const wchar_t* zipPath, const wchar_t* name, std::vector<BYTE>& bytes)
+{
+    HZIP zip = OpenZipResource(zipPath, 0, ZIP_SOURCE_FILE);
+    const wchar_t* failure = ReadMarkupZipEntry(zip, name, bytes);
+    if (zip) {
+        CloseZipResource(zip);
+    }
+    return failure;
+}
+
 } // namespace SkinUI

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/core/ui_win_types.h"
+#include "ui/core/zip_resource.h"
 
 #include <vector>
 
@@ -25,5 +26,10 @@ MarkupFileReader GetMarkupFileReader();
 
 // Reads a plain file by its path, at most kMaxMarkupFileBytes.
 const wchar_t* ReadMarkupFile(const wchar_t* path, std::vector<BYTE>& bytes);
+// Reads an entry of an open archive (found without regard to ASCII case;
+// null zip: "Error opening zip file").
+const wchar_t* ReadMarkupZipEntry(HZIP zip, const wchar_t* name, std::vector<BYTE>& bytes);
+// The same from the archive file at zipPath, opened and closed here.
+const wchar_t* ReadMarkupZipFile(const wchar_t* zipPath, const wchar_t* name, std::vector<BYTE>& bytes);
 
 } // namespace SkinUI

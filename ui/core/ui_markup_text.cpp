@@ -2,6 +2,7 @@
 
 #include "ui/core/ui_markup.h"
 
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -47,6 +48,9 @@ bool decodeUtf16(const BYTE* data, DWORD size, wchar_t*& text)
 bool decodeBytes(const BYTE* data, DWORD size, bool utf8, wchar_t*& text)
 {
 #ifdef _WIN32
+    if (size > DWORD(INT_MAX)) {
+        return false;
+    }
     const UINT codePage = utf8 ? CP_UTF8 : CP_ACP;
     const auto* bytes = reinterpret_cast<const char*>(data);
     const int length = size ? MultiByteToWideChar(codePage, 0, bytes, int(size), nullptr, 0) : 0;

@@ -25,6 +25,17 @@ bool EqualNoCase(const wchar_t* a, const wchar_t* b)
     return *a == *b;
 }
 
+// Appends label + the first `cut` characters of part + "]" when part is not empty.
+void AppendCut(CUIString& text, const wchar_t* label, wchar_t* part, int cut)
+{
+    part[cut] = L'\0';
+    if (!part[0])
+        return;
+    text += label;
+    text += part;
+    text += L"]";
+}
+
 MONITORINFO NearestMonitor(HWND hwnd)
 {
     MONITORINFO info = {};
@@ -591,22 +602,11 @@ LRESULT WindowImplBase::OnCreate(UINT, WPARAM, LPARAM, BOOL&)
     }
     if (!root) {
         CUIString text = skin;
-        wchar_t buffer[100] = {};
-        builder.GetLastErrorMessage(buffer, 99);
-        buffer[31] = L'\0';
-        if (buffer[0]) {
-            text += L" [Msg: ";
-            text += buffer;
-            text += L"]";
-        }
-        wchar_t location[100] = {};
+        wchar_t message[100] = {}, location[100] = {};
+        builder.GetLastErrorMessage(message, 99);
         builder.GetLastErrorLocation(location, 99);
-        location[63] = L'\0';
-        if (location[0]) {
-            text += L" [Location: ";
-            text += location;
-            text += L"]";
-        }
+        AppendCut(text, L" [Msg: ", message, 31);
+        AppendCut(text, L" [Location: ", location, 63);
         OnLoadResourceFailed(text);
     }
     paintManager.AttachRoot(root);

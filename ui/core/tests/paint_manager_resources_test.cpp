@@ -6,6 +6,7 @@
 #include "ui/core/paint_manager.h"
 #include "ui/core/render_engine.h"
 #include "ui/core/tests/render_test_support.h"
+#include "ui/core/ui_markup.h"
 
 using namespace SkinUI;
 
@@ -49,17 +50,95 @@ TEST(ResourceSettings, InstanceFolderAndResourceModule)
     EXPECT_EQ(l, 100);
 }
 
-TEST(ResourceSettings, ZipWithoutAReaderOpensNothing)
+// Skin files and images from a resource zip: a file beside the skins (opened
+// per read, or once when cached) or a buffer in memory.
+class ResourceZip : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const std::vector<uint8_t> red = test::EncodePng(2, 2, std::vector<uint8_t>(16, 255));
+        const std::string skin = "<Window size=\"10,10\"/>";
+        zip = test::MakeStoredZip({{"skin/main.xml", std::vector<uint8_t>(skin.begin(), skin.end())},
+                                   {"img/Red.png", red},
+                                   {"empty.xml", {}}});
+        folder.writeFile(L"skin.zip", zip);
+        CPaintManagerUI::SetResourcePath(folder.path().c_str());
+    }
+    void TearDown() override
+    {
+        CPaintManagerUI::SetResourceZip(L"", false);
+        CPaintManagerUI::SetResourcePath(L"");
+    }
+
+    // Reads a skin and an image through the current settings.
+    void expectReadable()
+    {
+        CMarkup markup;
+        ASSERT_TRUE(markup.LoadFromFile(L"skin\\main.xml"));
+        EXPECT_STREQ(markup.GetRoot().GetName(), L"Window");
+        wchar_t message[100] = {};
+        EXPECT_FALSE(markup.LoadFromFile(L"skin\\other.xml"));
+        markup.GetLastErrorMessage(message, 100);
+        EXPECT_STREQ(message, L"Could not find ziped file");
+        EXPECT_FALSE(markup.LoadFromFile(L"empty.xml"));
+        markup.GetLastErrorMessage(message, 100);
+        EXPECT_STREQ(message, L"File is empty");
+
+        CPaintManagerUI manager;
+        CImageInfo* image = manager.AddImage(L"IMG\\red.png"); // case and slashes do not matter
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(image->width, 2);
+        EXPECT_EQ(manager.AddImage(L"img/blue.png"), nullptr);
+    }
+
+    test::TempFolder folder;
+    std::vector<uint8_t> zip;
+};
+
+TEST_F(ResourceZip, FileOpenedForEachRead)
+{
+    CPaintManagerUI::SetResourceZip(L"skin.zip", false);
+    EXPECT_FALSE(CPaintManagerUI::IsResourceZipCached());
+    EXPECT_EQ(CPaintManagerUI::GetResourceZipHandle(), nullptr);
+    expectReadable();
+}
+
+TEST_F(ResourceZip, FileKeptOpenWhenCached)
 {
     CPaintManagerUI::SetResourceZip(L"skin.zip", true);
-    EXPECT_STREQ(CPaintManagerUI::GetResourceZip().GetData(), L"skin.zip");
     EXPECT_TRUE(CPaintManagerUI::IsResourceZipCached());
+    EXPECT_NE(CPaintManagerUI::GetResourceZipHandle(), nullptr);
+    expectReadable();
+    CPaintManagerUI::SetResourceZip(L"missing.zip", true);
     EXPECT_EQ(CPaintManagerUI::GetResourceZipHandle(), nullptr);
-    static const char buffer[] = "PK";
-    CPaintManagerUI::SetResourceZipFromMemory(buffer, sizeof(buffer));
+    CMarkup markup;
+    EXPECT_FALSE(markup.LoadFromFile(L"skin\\main.xml"));
+    wchar_t message[100] = {};
+    markup.GetLastErrorMessage(message, 100);
+    EXPECT_STREQ(message, L"Error opening zip file");
+}
+
+TEST_F(ResourceZip, BufferInMemoryFirstOneStays)
+{
+    CPaintManagerUI::SetResourceZipFromMemory(zip.data(), static_cast<unsigned>(zip.size()));
     EXPECT_STREQ(CPaintManagerUI::GetResourceZip().GetData(), L"membuffer");
-    CPaintManagerUI::SetResourceZip(L"", false);
-    EXPECT_TRUE(CPaintManagerUI::GetResourceZip().IsEmpty());
+    HZIP first = CPaintManagerUI::GetResourceZipHandle();
+    ASSERT_NE(first, nullptr);
+    static const char other[] = "not a zip";
+    CPaintManagerUI::SetResourceZipFromMemory(other, sizeof(other));
+    EXPECT_EQ(CPaintManagerUI::GetResourceZipHandle(), first);
+    expectReadable();
+}
+
+TEST_F(ResourceZip, WithoutAZipSkinsComeFromTheResourcePath)
+{
+    const std::string skin = "<Dialog/>";
+    folder.writeFile(L"plain.xml", std::vector<uint8_t>(skin.begin(), skin.end()));
+    CPaintManagerUI::SetResourcePath(folder.path().c_str());
+    CMarkup markup;
+    ASSERT_TRUE(markup.LoadFromFile(L"plain.xml"));
+    EXPECT_STREQ(markup.GetRoot().GetName(), L"Dialog");
 }
 
 TEST(Fonts, DefaultFontComesFromTheStockGuiFont)

@@ -2,9 +2,11 @@
 
 #include "ui/core/container.h"
 #include "ui/core/scroll_bar.h"
+#include "ui/core/tests/render_test_support.h"
 #include "ui/core/tests/window_test_support.h"
 #include "ui/core/vertical_layout.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -247,6 +249,48 @@ TEST(Containers, ScrollBarAppearsWhenTheChildrenNeedMoreRoom)
     root->SetPos({0, 0, 100, 300});
     EXPECT_FALSE(bar->IsVisible());
     EXPECT_EQ(root->GetScrollPos().cy, 0);
+}
+
+} // namespace
+
+namespace
+{
+
+// A solid 32x32 icon with an alpha channel.
+HICON SolidIcon(COLORREF rgb)
+{
+    BITMAPINFO bi = {};
+    bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    bi.bmiHeader.biWidth = 32;
+    bi.bmiHeader.biHeight = -32;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    bi.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP color = ::CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    auto* px = static_cast<uint32_t*>(bits);
+    for (int i = 0; i < 32 * 32; ++i)
+        px[i] = 0xFF000000u | (GetRValue(rgb) << 16) | (GetGValue(rgb) << 8) | GetBValue(rgb);
+    HBITMAP mask = ::CreateBitmap(32, 32, 1, 1, nullptr);
+    ICONINFO info = {TRUE, 0, 0, mask, color};
+    HICON icon = ::CreateIconIndirect(&info);
+    ::DeleteObject(color);
+    ::DeleteObject(mask);
+    return icon;
+}
+
+TEST(ControlPaint, AnIconIsDrawnAtTheLargestStandardSizeCentred)
+{
+    test::DibCanvas canvas(40, 100);
+    CControlUI control;
+    control.SetPos({0, 0, 40, 100});
+    control.SetIcon(SolidIcon(RGB(255, 0, 0)));
+    control.Paint(canvas.dc(), {0, 0, 40, 100});
+    // 32 x 32 at (4, 34).
+    EXPECT_EQ(canvas.countOtherThan({4, 34, 36, 66}, 0xFF0000), 0);
+    EXPECT_EQ(canvas.countOtherThan({0, 0, 40, 34}, 0xFFFFFF), 0);
+    EXPECT_EQ(canvas.countOtherThan({0, 66, 40, 100}, 0xFFFFFF), 0);
+    EXPECT_EQ(canvas.countOtherThan({0, 34, 4, 66}, 0xFFFFFF), 0);
 }
 
 } // namespace

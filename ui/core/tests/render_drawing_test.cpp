@@ -330,6 +330,45 @@ TEST_F(Images, SourcePartsAreClampedToTheBitmap)
     EXPECT_EQ(canvas.rgb(11, 11), 0x00FF00u);
 }
 
+// Live GDI objects of this process. GetGuiResources is a stub under Wine, but
+// Wine answers GetObjectType for a handle given by its table index alone.
+int liveGdiObjects()
+{
+    int count = 0;
+    for (uintptr_t index = 0x10; index < 0x4000; ++index)
+        count += GetObjectType(reinterpret_cast<HGDIOBJ>(index)) != 0;
+    return count;
+}
+
+TEST_F(Images, PaintPathsLeaveNoGdiObjectBehind)
+{
+    DibCanvas canvas(60, 60);
+    auto paintEverything = [&] {
+        CRenderClip outer;
+        CRenderClip::ClipToRoundRect(canvas.dc(), RECT{0, 0, 60, 60}, RECT{0, 0, 59, 59}, 8, 8, outer);
+        CRenderClip inner;
+        CRenderClip::ClipToRect(canvas.dc(), RECT{2, 2, 50, 50}, inner);
+        CRenderEngine::DrawColor(canvas.dc(), RECT{0, 0, 10, 10}, 0x80FF0000);
+        CRenderEngine::DrawRect(canvas.dc(), RECT{0, 0, 10, 10}, 1, 0xFF00FF00);
+        CRenderEngine::DrawLine(canvas.dc(), RECT{0, 0, 10, 10}, 1, 0xFF0000FF);
+        CRenderEngine::DrawRoundRect(canvas.dc(), RECT{0, 0, 20, 20}, 1, 4, 4, 0xFF0000FF);
+        CRenderEngine::DrawGradient(canvas.dc(), RECT{0, 0, 30, 30}, 0xFF000000, 0xFFFFFFFF, true, 8);
+        CRenderEngine::DrawGradient(canvas.dc(), RECT{0, 0, 30, 30}, 0x80000000, 0x80FFFFFF, false, 8);
+        CRenderEngine::DrawImageString(canvas.dc(), &manager, RECT{0, 0, 60, 60}, RECT{0, 0, 60, 60},
+                                       L"file='framed.png' corner='4,4,4,4' xtiled='true' fade='128'");
+        RECT text = {0, 0, 60, 60};
+        int none = 0;
+        CRenderEngine::DrawHtmlText(canvas.dc(), &manager, text, L"<b>a</b> <c #FF0000>b</c> <u>c</u>", 0xFF000000,
+                                    nullptr, nullptr, none, DT_WORDBREAK | DT_CENTER);
+        CRenderEngine::DrawText(canvas.dc(), &manager, text, L"plain", 0xFF000000, -1, DT_SINGLELINE);
+    };
+    paintEverything(); // images and fonts are made once, on first use
+    const int before = liveGdiObjects();
+    for (int i = 0; i < 20; ++i)
+        paintEverything();
+    EXPECT_EQ(liveGdiObjects(), before);
+}
+
 TEST(BlendFallback, PremultipliedSourceOver)
 {
     // Straight through the stand-in, whatever msimg32 does.

@@ -109,16 +109,106 @@ TempFolder::~TempFolder()
 
 std::wstring TempFolder::writePng(const wchar_t* name, int width, int height, const std::vector<uint8_t>& rgba)
 {
-    int length = 0;
-    unsigned char* png = stbi_write_png_to_mem(rgba.data(), width * 4, width, height, 4, &length);
+    return writeFile(name, EncodePng(width, height, rgba));
+}
+
+std::wstring TempFolder::writeFile(const wchar_t* name, const std::vector<uint8_t>& bytes)
+{
     const std::wstring path = folder + name;
     HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     DWORD written = 0;
-    WriteFile(file, png, static_cast<DWORD>(length), &written, nullptr);
+    WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
     CloseHandle(file);
-    STBIW_FREE(png);
     files.push_back(path);
     return path;
+}
+
+std::vector<uint8_t> EncodePng(int width, int height, const std::vector<uint8_t>& rgba)
+{
+    int length = 0;
+    unsigned char* png = stbi_write_png_to_mem(rgba.data(), width * 4, width, height, 4, &length);
+    std::vector<uint8_t> bytes(png, png + (png != nullptr ? length : 0));
+    STBIW_FREE(png);
+    return bytes;
+}
+
+namespace
+{
+
+uint32_t crc32Of(const std::vector<uint8_t>& data)
+{
+    uint32_t crc = 0xFFFFFFFFu;
+    for (uint8_t byte : data) {
+        crc ^= byte;
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+void put16(std::vector<uint8_t>& out, uint32_t v)
+{
+    out.push_back(static_cast<uint8_t>(v));
+    out.push_back(static_cast<uint8_t>(v >> 8));
+}
+
+void put32(std::vector<uint8_t>& out, uint32_t v)
+{
+    put16(out, v & 0xFFFF);
+    put16(out, v >> 16);
+}
+
+} // namespace
+
+std::vector<uint8_t> MakeStoredZip(const std::vector<ZipEntryForTest>& entries)
+{
+    std::vector<uint8_t> zip, directory;
+    for (const ZipEntryForTest& e : entries) {
+        const uint32_t offset = static_cast<uint32_t>(zip.size());
+        const uint32_t crc = crc32Of(e.data), size = static_cast<uint32_t>(e.data.size());
+        const uint32_t nameLength = static_cast<uint32_t>(e.name.size());
+        put32(zip, 0x04034b50);
+        put16(zip, 10); // version needed
+        put16(zip, 0);  // flags
+        put16(zip, 0);  // stored
+        put32(zip, 0);  // DOS time and date
+        put32(zip, crc);
+        put32(zip, size);
+        put32(zip, size);
+        put16(zip, nameLength);
+        put16(zip, 0);
+        zip.insert(zip.end(), e.name.begin(), e.name.end());
+        zip.insert(zip.end(), e.data.begin(), e.data.end());
+
+        put32(directory, 0x02014b50);
+        put16(directory, 20);
+        put16(directory, 10);
+        put16(directory, 0);
+        put16(directory, 0);
+        put32(directory, 0);
+        put32(directory, crc);
+        put32(directory, size);
+        put32(directory, size);
+        put16(directory, nameLength);
+        put16(directory, 0); // extra
+        put16(directory, 0); // comment
+        put16(directory, 0); // disk
+        put16(directory, 0); // internal attributes
+        put32(directory, 0); // external attributes
+        put32(directory, offset);
+        directory.insert(directory.end(), e.name.begin(), e.name.end());
+    }
+    const uint32_t directoryOffset = static_cast<uint32_t>(zip.size());
+    zip.insert(zip.end(), directory.begin(), directory.end());
+    put32(zip, 0x06054b50);
+    put16(zip, 0);
+    put16(zip, 0);
+    put16(zip, static_cast<uint32_t>(entries.size()));
+    put16(zip, static_cast<uint32_t>(entries.size()));
+    put32(zip, static_cast<uint32_t>(directory.size()));
+    put32(zip, directoryOffset);
+    put16(zip, 0);
+    return zip;
 }
 
 } // namespace test

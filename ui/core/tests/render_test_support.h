@@ -51,11 +51,23 @@ public:
     const std::wstring& path() const { return folder; } // ends in a backslash
     // Writes a PNG of width x height straight RGBA pixels (R, G, B, A bytes).
     std::wstring writePng(const wchar_t* name, int width, int height, const std::vector<uint8_t>& rgba);
+    // Writes bytes as a file of the folder.
+    std::wstring writeFile(const wchar_t* name, const std::vector<uint8_t>& bytes);
 
 private:
     std::wstring folder;
     std::vector<std::wstring> files;
 };
+
+// A PNG of width x height straight RGBA pixels, in memory.
+std::vector<uint8_t> EncodePng(int width, int height, const std::vector<uint8_t>& rgba);
+
+// A zip archive whose entries are stored (not compressed), in memory.
+struct ZipEntryForTest {
+    std::string name; // with slashes, as archives keep names
+    std::vector<uint8_t> data;
+};
+std::vector<uint8_t> MakeStoredZip(const std::vector<ZipEntryForTest>& entries);
 
 // Makes CPaintManagerUI::GetMousePos answer point (through a window of its own).
 void MoveMouseForTest(CPaintManagerUI& manager, POINT point);

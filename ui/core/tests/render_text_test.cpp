@@ -119,6 +119,34 @@ TEST_F(Text, EscapesRawTextAndUnknownTags)
     EXPECT_EQ(measure(L"a<x 10>b").cx, width(L"a") + 10 + width(L"b"));
 }
 
+TEST_F(Text, FontTagsAndSelection)
+{
+    HFONT big = manager.AddFont(L"Tahoma", 30, false, false, false);
+    TEXTMETRICW tm = {};
+    HGDIOBJ previous = SelectObject(canvas.dc(), big);
+    GetTextMetricsW(canvas.dc(), &tm);
+    SelectObject(canvas.dc(), previous);
+    // A larger font raises the line; the small text shares the line's bottom.
+    EXPECT_EQ(measure(L"a<f 0>B</f>c").cy, tm.tmHeight + tm.tmExternalLeading);
+
+    // A font by face is added once and found afterwards.
+    EXPECT_EQ(manager.FindFont(L"Tahoma", 20, true, false, false), nullptr);
+    measure(L"<f Tahoma 20 bold>x</f>");
+    HFONT added = manager.FindFont(L"Tahoma", 20, true, false, false);
+    ASSERT_NE(added, nullptr);
+    measure(L"<f Tahoma 20 bold>y</f>");
+    EXPECT_EQ(manager.GetFontInfo(1)->font, added);
+    EXPECT_EQ(manager.GetFontInfo(2), manager.GetDefaultFontInfo()); // no second copy
+
+    // Selected text gets the manager's selected colour behind it.
+    RECT rc = {0, 0, 300, 40};
+    int none = 0;
+    CRenderEngine::DrawHtmlText(canvas.dc(), &manager, rc, L"<s>selected</s> plain", 0xFF000000, nullptr, nullptr, none,
+                                DT_SINGLELINE);
+    EXPECT_GT(countColor(RECT{0, 0, width(L"selected"), lineHeight()}, 0xBAE4FF), 20);
+    EXPECT_EQ(countColor(RECT{width(L"selected "), 0, 300, 40}, 0xBAE4FF), 0);
+}
+
 TEST_F(Text, ColoursAndLinks)
 {
     RECT rc = {0, 0, 300, 40};

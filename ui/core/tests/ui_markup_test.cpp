@@ -1,4 +1,5 @@
 #include "ui/core/tests/markup_test_support.h"
+#include "ui/core/tests/scratch_folder.h"
 #include "ui/core/ui_markup.h"
 #include "ui/core/ui_markup_file.h"
 
@@ -296,13 +297,7 @@ TEST(CMarkupEncodings, CutAtEveryByteNeverReadsPastTheText)
 class CMarkupFiles : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        folder = std::filesystem::temp_directory_path() /
-                 ("uicore_markup_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(folder);
-    }
+    void SetUp() override { folder = makeScratchFolder("markup"); }
     void TearDown() override
     {
         SkinUI::SetMarkupFileReader(nullptr);

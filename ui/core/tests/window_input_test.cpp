@@ -2,6 +2,10 @@
 // what the user does reaches the controls and the window's notification map.
 #include <gtest/gtest.h>
 
+#include <windows.h>
+
+#include <commctrl.h>
+
 #include "ui/core/tests/window_test_support.h"
 #include "ui/core/vertical_layout.h"
 
@@ -66,6 +70,22 @@ TEST_F(WindowInputTest, EnterHoverAndLeave)
     EXPECT_EQ(ok->Count(EVENT_MOUSELEAVE), 1);
     // Hovering ended the tracking, yet leaving the window still sends the leave.
     ASSERT_TRUE(PumpUntil([&] { return second->Count(EVENT_MOUSEHOVER) == 1; }));
+    // The hovered control's tool tip came up in a tool-tip window of our window.
+    HWND tip = nullptr;
+    ASSERT_TRUE(PumpUntil([&] {
+        tip = ::FindWindowExW(nullptr, nullptr, L"tooltips_class32", nullptr);
+        while (tip && ::GetWindow(tip, GW_OWNER) != window->GetHWND())
+            tip = ::FindWindowExW(nullptr, tip, L"tooltips_class32", nullptr);
+        return tip != nullptr;
+    }));
+    wchar_t text[64] = {};
+    TTTOOLINFOW tool = {};
+    tool.cbSize = TTTOOLINFOW_V2_SIZE;
+    tool.hwnd = window->GetHWND();
+    tool.uId = reinterpret_cast<UINT_PTR>(window->GetHWND());
+    tool.lpszText = text;
+    ::SendMessageW(tip, TTM_GETTEXTW, 64, reinterpret_cast<LPARAM>(&tool));
+    EXPECT_STREQ(text, L"Second\r\nline");
     MouseMoveTo(900, 700);
     ASSERT_TRUE(PumpUntil([&] { return second->Count(EVENT_MOUSELEAVE) == 1; }));
     PumpFor(100);

@@ -5,6 +5,7 @@
 #include "ui/core/tests/window_test_support.h"
 
 #include <memory>
+#include <string>
 
 using namespace SkinUI;
 
@@ -53,12 +54,66 @@ TEST(WindowPaint, TheScreenShowsTheSkinAndOnlyDirtyRectanglesRepaint)
     EXPECT_TRUE(ok->paints.empty());
     EXPECT_TRUE(PumpUntil([&] { return ScreenPixel(window.ScreenPointOf(L"second")) == RGB(0, 0, 0xFF); }));
 
+    // Painting again and again, borders, gradients and a resize (a new
+    // off-screen bitmap) included, leaves no GDI object behind.
+    window.Find(L"caption")->SetAttribute(L"bordersize", L"2");
+    window.Find(L"caption")->SetAttribute(L"bordercolor", L"#FF000000");
+    window.Find(L"inner")->SetAttribute(L"bkcolor2", L"#FF0000FF");
+    window.Find(L"thrower")->SetAttribute(L"borderround", L"4,4");
+    window.GetPaintManager().SetShowDirty(true);
+    auto repaint = [&] {
+        ::InvalidateRect(window.GetHWND(), nullptr, FALSE);
+        ::UpdateWindow(window.GetHWND());
+    };
+    auto resizeAndBack = [&] {
+        ::SetWindowPos(window.GetHWND(), nullptr, 0, 0, 360, 190, SWP_NOMOVE | SWP_NOZORDER);
+        repaint();
+        ::SetWindowPos(window.GetHWND(), nullptr, 0, 0, 340, 180, SWP_NOMOVE | SWP_NOZORDER);
+        repaint();
+    };
+    resizeAndBack(); // Wine keeps two objects of its own after a window's first resize
+    const int gdiBefore = LiveGdiObjects();
+    for (int i = 0; i < 20; ++i)
+        repaint();
+    resizeAndBack();
+    resizeAndBack();
+    EXPECT_EQ(LiveGdiObjects(), gdiBefore);
+
     // A relayout and a resize do not announce the window again.
     ::SetWindowPos(window.GetHWND(), nullptr, 0, 0, 400, 200, SWP_NOMOVE | SWP_NOZORDER);
     ASSERT_TRUE(PumpUntil([&] { return window.Find(L"root")->GetWidth() == 400; }));
     EXPECT_EQ(window.windowInits, 1);
     ::DestroyWindow(window.GetHWND());
     PumpUntil([&] { return !window.Alive(); });
+}
+
+struct FatalBoxSearch {
+    DWORD pid;
+    HWND box;
+    std::wstring text;
+};
+
+BOOL CALLBACK CollectText(HWND child, LPARAM data)
+{
+    wchar_t text[512] = {};
+    ::GetWindowTextW(child, text, 512);
+    reinterpret_cast<FatalBoxSearch*>(data)->text += text;
+    return TRUE;
+}
+
+// The message box of the given process, with the texts of its children.
+BOOL CALLBACK FindFatalBox(HWND hwnd, LPARAM data)
+{
+    auto* s = reinterpret_cast<FatalBoxSearch*>(data);
+    DWORD pid = 0;
+    ::GetWindowThreadProcessId(hwnd, &pid);
+    wchar_t cls[64] = {};
+    ::GetClassNameW(hwnd, cls, 64);
+    if (pid != s->pid || wcscmp(cls, L"#32770") != 0 || !::IsWindowVisible(hwnd))
+        return TRUE;
+    s->box = hwnd;
+    ::EnumChildWindows(hwnd, CollectText, data);
+    return FALSE;
 }
 
 // A broken skin is fatal: the message names the file and the parser's cut
@@ -75,35 +130,11 @@ TEST(WindowFatal, ABrokenSkinEndsTheProcessWithTheMessage)
     std::wstring command = L"\"" + exe + L"\"";
     ASSERT_TRUE(::CreateProcessW(exe.c_str(), &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
 
-    struct Search {
-        DWORD pid;
-        HWND box;
-        std::wstring text;
-    } search{pi.dwProcessId, nullptr, L""};
-    auto findBox = [](HWND hwnd, LPARAM data) -> BOOL {
-        auto* s = reinterpret_cast<Search*>(data);
-        DWORD pid = 0;
-        ::GetWindowThreadProcessId(hwnd, &pid);
-        wchar_t cls[64] = {};
-        ::GetClassNameW(hwnd, cls, 64);
-        if (pid != s->pid || wcscmp(cls, L"#32770") != 0 || !::IsWindowVisible(hwnd))
-            return TRUE;
-        s->box = hwnd;
-        ::EnumChildWindows(
-            hwnd,
-            [](HWND child, LPARAM d) -> BOOL {
-                wchar_t text[512] = {};
-                ::GetWindowTextW(child, text, 512);
-                reinterpret_cast<Search*>(d)->text += text;
-                return TRUE;
-            },
-            data);
-        return FALSE;
-    };
+    FatalBoxSearch search{pi.dwProcessId, nullptr, L""};
     const bool shown = PumpUntil(
         [&] {
             search.text.clear();
-            ::EnumWindows(findBox, reinterpret_cast<LPARAM>(&search));
+            ::EnumWindows(FindFatalBox, reinterpret_cast<LPARAM>(&search));
             return search.box != nullptr && search.text.find(L"Load ui resource failed") != std::wstring::npos;
         },
         15000);

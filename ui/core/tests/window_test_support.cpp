@@ -1,7 +1,6 @@
 #include "ui/core/tests/window_test_support.h"
 
-#include "ui/core/ui_markup_file.h"
-
+#include <cstdint>
 #include <stdexcept>
 
 namespace SkinUI
@@ -9,13 +8,6 @@ namespace SkinUI
 
 namespace
 {
-
-const wchar_t* ReadBelowResourcePath(const wchar_t* name, std::vector<BYTE>& bytes)
-{
-    CUIString path = CPaintManagerUI::GetResourcePath();
-    path += name;
-    return ReadMarkupFile(path, bytes);
-}
 
 void SendMouse(DWORD flags, LONG dx = 0, LONG dy = 0, DWORD data = 0)
 {
@@ -45,7 +37,6 @@ void UseTestSkins()
     CUIString path = CPaintManagerUI::GetInstanceDir();
     path += L"skins\\";
     CPaintManagerUI::SetResourcePath(path);
-    SetMarkupFileReader(ReadBelowResourcePath);
 }
 
 bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs)
@@ -71,6 +62,14 @@ void PumpFor(DWORD ms)
 {
     const DWORD start = ::GetTickCount();
     PumpUntil([&] { return ::GetTickCount() - start >= ms; }, ms + 1000);
+}
+
+int LiveGdiObjects()
+{
+    int count = 0;
+    for (uintptr_t index = 0x10; index < 0x4000; ++index)
+        count += ::GetObjectType(reinterpret_cast<HGDIOBJ>(index)) != 0;
+    return count;
 }
 
 void MouseMoveTo(int x, int y)

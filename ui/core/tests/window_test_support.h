@@ -14,8 +14,7 @@
 namespace SkinUI
 {
 
-// Sets the instance and the resource path (the "skins" folder beside the
-// program) and lets skin files be read below it.
+// Sets the instance and the resource path: the "skins" folder beside the program.
 void UseTestSkins();
 
 // Pumps this thread's messages (through the paint managers' pre-translation,
@@ -23,6 +22,10 @@ void UseTestSkins();
 bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs = 5000);
 // Pumps for a while, for "nothing more happens" checks.
 void PumpFor(DWORD ms);
+
+// Live GDI objects of this process: GetGuiResources is a stub under Wine, but
+// Wine answers GetObjectType for a handle given by its table index alone.
+int LiveGdiObjects();
 
 // Real input, as the user makes it (screen coordinates).
 void MouseMoveTo(int x, int y);
