@@ -6,6 +6,7 @@
 
 #include "ui/core/gdi_handles.h"
 #include "ui/core/paint_manager.h"
+#include "ui/core/tests/scratch_folder.h"
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STBI_WRITE_NO_STDIO
@@ -90,15 +91,7 @@ int DibCanvas::countOtherThan(const RECT& area, uint32_t value) const
     return count;
 }
 
-TempFolder::TempFolder()
-{
-    wchar_t base[MAX_PATH] = {};
-    GetTempPathW(MAX_PATH, base);
-    wchar_t name[64];
-    wsprintfW(name, L"skinui-render-%lu-%lu\\", GetCurrentProcessId(), GetTickCount());
-    folder = std::wstring(base) + name;
-    CreateDirectoryW(folder.c_str(), nullptr);
-}
+TempFolder::TempFolder() : folder(makeScratchFolder("render").wstring() + L"\\") {}
 
 TempFolder::~TempFolder()
 {
