@@ -28,8 +28,11 @@ ControlTestWindow::ControlTestWindow(SkinUI::CControlUI* root, int width, int he
         RegisterClassW(&wc);
         return wc.lpszClassName;
     }();
-    window = CreateWindowExW(WS_EX_TOPMOST, className, L"", WS_POPUP | WS_VISIBLE, 0, 0, width, height, nullptr,
-                             nullptr, GetModuleHandleW(nullptr), this);
+    // Shown without activation: under Wine without a window manager an
+    // activated window takes two seconds to go.
+    window = CreateWindowExW(WS_EX_TOPMOST, className, L"", WS_POPUP, 0, 0, width, height, nullptr, nullptr,
+                             GetModuleHandleW(nullptr), this);
+    ShowWindow(window, SW_SHOWNOACTIVATE);
     paintManager.Init(window);
     paintManager.AttachRoot(root);
     paintManager.AddNotifier(this);
