@@ -70,19 +70,7 @@ HitResult hitTestSelection(const SelRect& s, SelPoint p)
 int hoverCursor(const SelRect& s, SelPoint p)
 {
     // The same grab zones as hitTestSelection, so the cursor tells what a press does.
-    switch (hitTestSelection(s, p).mode) {
-    case DRAG_TOPLEFT:
-    case DRAG_BOTTOMRIGHT: return IDC_SELECT_NWSE;
-    case DRAG_TOPRIGHT:
-    case DRAG_BOTTOMLEFT: return IDC_SELECT_NESW;
-    case DRAG_LEFT:
-    case DRAG_RIGHT: return IDC_SELECT_WE;
-    case DRAG_TOP:
-    case DRAG_BOTTOM: return IDC_SELECT_NS;
-    case DRAG_MOVE: return IDC_SELECT_MOVE;
-    case DRAG_NEW: break;
-    }
-    return IDC_SELECT_ARROW;
+    return dragCursor(hitTestSelection(s, p).mode);
 }
 
 int dragCursor(int mode)

@@ -65,19 +65,6 @@ struct Stage {
     HGDIOBJ old;
 };
 
-struct Lines {
-    wchar_t text[3][64];
-    const wchar_t* ptr[3];
-    explicit Lines(const SelRect& s)
-    {
-        wsprintfW(text[0], L"\u8D77\u70B9\uFF1A%d, %d", s.left, s.top);
-        wsprintfW(text[1], L"\u7EC8\u70B9\uFF1A%d, %d", s.right, s.bottom);
-        wsprintfW(text[2], L"\u5927\u5C0F\uFF1A%d * %d", s.width(), s.height());
-        for (int i = 0; i < 3; ++i)
-            ptr[i] = text[i];
-    }
-};
-
 void Canvas(benchmark::State& state)
 {
     Stage stage(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
@@ -89,7 +76,7 @@ void Canvas(benchmark::State& state)
     int n = 0;
     for (auto _ : state) {
         const SelRect s = stage.selection(n++, static_cast<int>(state.range(2)));
-        Lines lines(s);
+        ReadoutLines lines(s);
         const SelectionCanvas::Changes changed = canvas.compose(s, stage.font, lines.ptr);
         HDC dc = GetDC(stage.window);
         canvas.paint(dc, changed);
@@ -104,7 +91,7 @@ void Plain(benchmark::State& state)
     int n = 0;
     for (auto _ : state) {
         const SelRect s = stage.selection(n++, static_cast<int>(state.range(2)));
-        Lines lines(s);
+        ReadoutLines lines(s);
         drawReferenceFrame(stage.display, stage.pristine, {stage.width, stage.height}, s, stage.font, lines.ptr);
         HDC dc = GetDC(stage.window);
         HDC mem = CreateCompatibleDC(dc);

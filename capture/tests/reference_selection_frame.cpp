@@ -66,6 +66,15 @@ void drawReferenceFrame(HBITMAP display, HBITMAP pristine, SelSize picture, cons
     ReleaseDC(nullptr, screen);
 }
 
+ReadoutLines::ReadoutLines(const SelRect& s)
+{
+    wsprintfW(text[0], L"\u8D77\u70B9\uFF1A%d, %d", s.left, s.top);
+    wsprintfW(text[1], L"\u7EC8\u70B9\uFF1A%d, %d", s.right, s.bottom);
+    wsprintfW(text[2], L"\u5927\u5C0F\uFF1A%d * %d", s.width(), s.height());
+    for (int i = 0; i < 3; ++i)
+        ptr[i] = text[i];
+}
+
 HBITMAP makePatternBitmap(int width, int height)
 {
     std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);

@@ -43,20 +43,6 @@ protected:
         DeleteObject(font);
     }
 
-    // The readout's lines for a selection, as the window writes them.
-    struct Lines {
-        wchar_t text[3][64];
-        const wchar_t* ptr[3];
-        explicit Lines(const SelRect& s)
-        {
-            wsprintfW(text[0], L"\u8D77\u70B9\uFF1A%d, %d", s.left, s.top);
-            wsprintfW(text[1], L"\u7EC8\u70B9\uFF1A%d, %d", s.right, s.bottom);
-            wsprintfW(text[2], L"\u5927\u5C0F\uFF1A%d * %d", s.width(), s.height());
-            for (int i = 0; i < 3; ++i)
-                ptr[i] = text[i];
-        }
-    };
-
     static const int kW = 640, kH = 400;
     static ULONG_PTR token;
     HBITMAP source, reference, pristine;
@@ -82,7 +68,7 @@ TEST_F(SelectionCanvasTest, EveryFrameEqualsTheWholePictureRedrawnAndOnlyTheAnsw
     std::vector<uint32_t> before = bitmapPixels(canvas.displayBitmap(), kW, kH);
     for (const SelRect& s : frames) {
         SCOPED_TRACE(testing::Message() << s.left << "," << s.top << "," << s.right << "," << s.bottom);
-        Lines lines(s);
+        ReadoutLines lines(s);
         const SelectionCanvas::Changes changed = canvas.compose(s, font, lines.ptr);
         drawReferenceFrame(reference, pristine, {kW, kH}, s, font, lines.ptr);
         const std::vector<uint32_t> ours = bitmapPixels(canvas.displayBitmap(), kW, kH);
@@ -109,7 +95,7 @@ TEST_F(SelectionCanvasTest, CopiesThePristinePixelsOfTheSelection)
     SelectionCanvas canvas;
     ASSERT_TRUE(canvas.capture(sourceDc, 0, 0, kW, kH));
     const SelRect s{37, 51, 237, 151};
-    Lines lines(s);
+    ReadoutLines lines(s);
     canvas.compose(s, font, lines.ptr);
     HBITMAP copy = canvas.copyRegion(s);
     ASSERT_NE(copy, nullptr);
@@ -132,7 +118,7 @@ TEST_F(SelectionCanvasTest, APictureTooLargeForMemoryIsRefusedNotBlack)
     EXPECT_FALSE(canvas.ready());
     EXPECT_FALSE(canvas.capture(sourceDc, 0, 0, 0, 10));
     EXPECT_EQ(canvas.copyRegion({0, 0, 5, 5}), nullptr);
-    Lines lines(SelRect{});
+    ReadoutLines lines(SelRect{});
     EXPECT_EQ(canvas.compose({0, 0, 5, 5}, font, lines.ptr).count, 0);
 }
 

@@ -153,14 +153,7 @@ void CButtonUI::SetAttribute(const wchar_t* name, const wchar_t* value)
 
 SIZE CButtonUI::EstimateSize(SIZE)
 {
-    if (fixedSize.cy != 0)
-        return fixedSize;
-    LONG height = 0;
-    if (manager != nullptr) {
-        if (CFontInfo* info = manager->GetFontInfo(font))
-            height = info->metrics.tmHeight;
-    }
-    return {fixedSize.cx, height + 8};
+    return EstimateFromFont(8);
 }
 
 void CButtonUI::SetNormalImage(const wchar_t* image)

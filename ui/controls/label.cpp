@@ -183,6 +183,11 @@ void CLabelUI::SetAttribute(const wchar_t* name, const wchar_t* value)
 
 SIZE CLabelUI::EstimateSize(SIZE)
 {
+    return EstimateFromFont(4);
+}
+
+SIZE CLabelUI::EstimateFromFont(int extra)
+{
     if (fixedSize.cy != 0)
         return fixedSize;
     LONG height = 0;
@@ -190,7 +195,7 @@ SIZE CLabelUI::EstimateSize(SIZE)
         if (CFontInfo* info = manager->GetFontInfo(font))
             height = info->metrics.tmHeight;
     }
-    return {fixedSize.cx, height + 4};
+    return {fixedSize.cx, height + extra};
 }
 
 void CLabelUI::SetTextStyle(UINT style)

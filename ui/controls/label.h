@@ -75,6 +75,8 @@ public:
     void GetShadowOffset(float& x, float& y) const;
 
 protected:
+    // The fixed size, or the fixed width and the font's text height + extra.
+    SIZE EstimateFromFont(int extra);
     // The text rectangle: the item rectangle less the text padding.
     RECT TextRect() const;
     // Replaces unset (0) text colours with the window's defaults, once.

@@ -66,6 +66,14 @@ def environment():
     return _env
 
 
+def stop_prefix():
+    """Ends the tests' Wine prefix, so no process of it keeps bridging the X clipboard."""
+    if _env is not None:
+        wine_env = os.path.join(os.path.dirname(wine_run()), "wine-env.sh")
+        subprocess.run(["bash", "-c", 'source "$1" && "$tav_wine_dir/wineserver" -k', "-", wine_env], env=_env,
+                       stderr=subprocess.DEVNULL)
+
+
 def windows_path(path):
     return "Z:" + os.path.abspath(path).replace("/", "\\")
 

@@ -19,6 +19,7 @@ def setUpModule():
 def tearDownModule():
     PATTERN.stop()
     INSTALL.cleanup()
+    cs.stop_prefix()
 
 
 class Capture(unittest.TestCase):

@@ -25,6 +25,7 @@ def setUpModule():
 def tearDownModule():
     PATTERN.stop()
     INSTALL.cleanup()
+    cs.stop_prefix()
 
 
 class HostCapture(unittest.TestCase):
