@@ -110,6 +110,19 @@ class Pattern:
         self.proc.stdout.close()
 
 
+class Scene:
+    """What every capture test needs: the installed product over the pattern."""
+
+    def __init__(self):
+        self.install = Install()
+        self.pattern = Pattern(self.install)
+
+    def close(self):
+        self.pattern.stop()
+        self.install.cleanup()
+        stop_prefix()
+
+
 # -- xdotool ----------------------------------------------------------------
 
 def xdo(*args):

@@ -11,15 +11,13 @@ import capture_session as cs
 
 
 def setUpModule():
-    global INSTALL, PATTERN
-    INSTALL = cs.Install()
-    PATTERN = cs.Pattern(INSTALL)
+    global SCENE, INSTALL
+    SCENE = cs.Scene()
+    INSTALL = SCENE.install
 
 
 def tearDownModule():
-    PATTERN.stop()
-    INSTALL.cleanup()
-    cs.stop_prefix()
+    SCENE.close()
 
 
 class Capture(unittest.TestCase):

@@ -17,15 +17,13 @@ from test_screenshot import PREFIX, decode_jpeg, pattern_at
 
 
 def setUpModule():
-    global INSTALL, PATTERN
-    INSTALL = cs.Install()
-    PATTERN = cs.Pattern(INSTALL)
+    global SCENE, INSTALL
+    SCENE = cs.Scene()
+    INSTALL = SCENE.install
 
 
 def tearDownModule():
-    PATTERN.stop()
-    INSTALL.cleanup()
-    cs.stop_prefix()
+    SCENE.close()
 
 
 class HostCapture(unittest.TestCase):
