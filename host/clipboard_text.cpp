@@ -1,6 +1,7 @@
 #include "host/clipboard_text.h"
 
 #include "foundation/text_convert.h"
+#include "host/clipboard_guards.h"
 
 #include <cstring>
 
@@ -15,14 +16,15 @@ bool putClipboardUnicodeText(const std::wstring& text, ClipboardWriteError& erro
     HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, bytes);
     if (!block)
         return fail(L"GlobalAlloc");
-    void* target = GlobalLock(block);
-    if (!target) {
-        fail(L"GlobalLock");
-        GlobalFree(block);
-        return false;
+    {
+        GlobalBlockLock target(block);
+        if (!target.data()) {
+            fail(L"GlobalLock");
+            GlobalFree(block);
+            return false;
+        }
+        std::memcpy(target.data(), text.c_str(), bytes);
     }
-    std::memcpy(target, text.c_str(), bytes);
-    GlobalUnlock(block);
     EmptyClipboard();
     if (!SetClipboardData(CF_UNICODETEXT, block)) {
         fail(L"SetClipboardData");
@@ -34,14 +36,17 @@ bool putClipboardUnicodeText(const std::wstring& text, ClipboardWriteError& erro
 
 std::string unicodeTextOfBlock(HANDLE block)
 {
-    const auto* chars = static_cast<const wchar_t*>(GlobalLock(block));
-    if (!chars)
-        return {};
-    const SIZE_T capacity = GlobalSize(block) / sizeof(wchar_t);
-    SIZE_T length = 0;
-    while (length < capacity && chars[length] != L'\0')
-        ++length;
-    std::wstring text(chars, length);
-    GlobalUnlock(block);
+    std::wstring text;
+    {
+        GlobalBlockLock lock(block);
+        const auto* chars = static_cast<const wchar_t*>(lock.data());
+        if (!chars)
+            return {};
+        const SIZE_T capacity = GlobalSize(block) / sizeof(wchar_t);
+        SIZE_T length = 0;
+        while (length < capacity && chars[length] != L'\0')
+            ++length;
+        text.assign(chars, length);
+    }
     return WStringToString(text, 65001);
 }

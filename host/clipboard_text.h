@@ -18,5 +18,7 @@ struct ClipboardWriteError {
 bool putClipboardUnicodeText(const std::wstring& text, ClipboardWriteError& error);
 
 // The UTF-8 text of a CF_UNICODETEXT block. Another program may have put it
-// there without a terminator, so the block's own size bounds the read.
+// there without a terminator, so the block's own size bounds the read. Throws
+// std::bad_alloc when a very large text finds no memory; the block is unlocked
+// again in every case.
 std::string unicodeTextOfBlock(HANDLE block);

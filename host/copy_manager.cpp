@@ -1,10 +1,13 @@
 #include "host/copy_manager.h"
 
 #include "foundation/text_convert.h"
+#include "host/clipboard_guards.h"
 #include "host/clipboard_text.h"
 #include "host/response_handler.h"
 
 #include <log4cpp/Category.hh>
+
+#include <exception>
 
 namespace
 {
@@ -33,6 +36,19 @@ int lastErrorCode()
     return static_cast<int>(GetLastError());
 }
 
+// Holds a critical section for a scope.
+class CriticalSectionLock
+{
+public:
+    explicit CriticalSectionLock(CRITICAL_SECTION& section) : section(section) { EnterCriticalSection(&section); }
+    ~CriticalSectionLock() { LeaveCriticalSection(&section); }
+    CriticalSectionLock(const CriticalSectionLock&) = delete;
+    CriticalSectionLock& operator=(const CriticalSectionLock&) = delete;
+
+private:
+    CRITICAL_SECTION& section;
+};
+
 } // namespace
 
 CopyManager* CopyManager::getInstance()
@@ -42,12 +58,15 @@ CopyManager* CopyManager::getInstance()
     return instance;
 }
 
-void CopyManager::deleteInstance()
+bool CopyManager::deleteInstance()
 {
-    if (!instance || instance->monitorThreadRunning())
-        return;
+    if (!instance)
+        return true;
+    if (instance->monitorThreadRunning())
+        return false;
     delete instance;
     instance = nullptr;
+    return true;
 }
 
 CopyManager::CopyManager() : logger(&log4cpp::Category::getInstance("vondrel.chromeplugin.copy"))
@@ -66,18 +85,26 @@ void CopyManager::setClipboard(const NativeMessage& request)
 {
     NativeMessage record = request;
     record.result = true;
-    const std::wstring text = StringToWString(record.data, 65001);
-    logger->debug(L"[CopyManager] start setclipboard: %s", text.c_str());
-    if (OpenClipboard(nullptr)) {
-        ClipboardWriteError error;
-        if (!putClipboardUnicodeText(text, error)) {
+    try {
+        const std::wstring text = StringToWString(record.data, 65001);
+        logger->debug(L"[CopyManager] start setclipboard: %s", text.c_str());
+        ClipboardOpen clipboard(nullptr);
+        if (clipboard.isOpen()) {
+            ClipboardWriteError error;
+            if (!putClipboardUnicodeText(text, error)) {
+                record.result = false;
+                logger->error(L"[CopyManager] setclipboard faild: %s error(%d).", error.call,
+                              static_cast<int>(error.code));
+            }
+        } else {
             record.result = false;
-            logger->error(L"[CopyManager] setclipboard faild: %s error(%d).", error.call, static_cast<int>(error.code));
+            logger->error(L"[CopyManager] setclipboard faild: OpenClipboard error(%d).",
+                          static_cast<int>(clipboard.error()));
         }
-        CloseClipboard();
-    } else {
+    } catch (const std::exception& e) {
+        // No memory for a very large text: answered as failed, the clipboard already closed.
         record.result = false;
-        logger->error(L"[CopyManager] setclipboard faild: OpenClipboard error(%d).", lastErrorCode());
+        logger->error("[CopyManager] setclipboard faild: %s", e.what());
     }
     responseHandler->handleSetClipboardText(record);
 }
@@ -89,9 +116,10 @@ void CopyManager::StartMonitor(const NativeMessage& request)
     logger->info(L"[CopyManager] start open monitor.");
     if (monitoring) {
         std::string text;
-        EnterCriticalSection(&lock);
-        text = lastText;
-        LeaveCriticalSection(&lock);
+        {
+            CriticalSectionLock hold(lock);
+            text = lastText;
+        }
         sendClipboardText(text);
         logger->info(L"[CopyManager] a new monitor has set, will send clipboard text to this monitor");
     } else if (HWND window = monitorWindow) {
@@ -121,6 +149,8 @@ void CopyManager::closeMonitorWindow()
     closing = true;
     if (HWND window = monitorWindow)
         SendMessageTimeoutW(window, WM_CLOSE, 0, 0, SMTO_NORMAL, kCloseTimeoutMs, nullptr);
+    // A listener still running may look at the thread meanwhile.
+    std::lock_guard<std::mutex> hold(threadLock);
     if (!monitorThread)
         return;
     if (WaitForSingleObject(monitorThread, kThreadEndTimeoutMs) != WAIT_OBJECT_0) {
@@ -136,24 +166,29 @@ int CopyManager::onfire_clibordChange(HWND window)
     UINT textFormat = CF_UNICODETEXT;
     if (GetPriorityClipboardFormat(&textFormat, 1) != CF_UNICODETEXT)
         return 0;
-    if (!OpenClipboard(window)) {
-        logger->error(L"[CopyManager] clipboard changed, but openclipboard faild: %d", lastErrorCode());
-        return -1;
+    std::string text;
+    {
+        ClipboardOpen clipboard(window);
+        if (!clipboard.isOpen()) {
+            logger->error(L"[CopyManager] clipboard changed, but openclipboard faild: %d",
+                          static_cast<int>(clipboard.error()));
+            return -1;
+        }
+        HANDLE data = GetClipboardData(CF_UNICODETEXT);
+        if (!data)
+            return lastErrorCode();
+        text = unicodeTextOfBlock(data);
     }
-    HANDLE data = GetClipboardData(CF_UNICODETEXT);
-    if (!data) {
-        const int code = lastErrorCode();
-        CloseClipboard();
-        return code;
+    {
+        CriticalSectionLock hold(lock);
+        lastText = text;
     }
-    const std::string text = unicodeTextOfBlock(data);
-    CloseClipboard();
-    EnterCriticalSection(&lock);
-    lastText = text;
-    LeaveCriticalSection(&lock);
     sendClipboardText(text);
     logger->info("[CopyManager] clipboard changed");
-    logger->debug(L"[CopyManager] clipboard changed, context has send to js: %s", StringToWString(text, 65001).c_str());
+    // Whole clipboard texts (passwords too) reach the log only at DEBUG.
+    if (logger->isDebugEnabled())
+        logger->debug(L"[CopyManager] clipboard changed, context has send to js: %s",
+                      StringToWString(text, 65001).c_str());
     return 0;
 }
 
@@ -164,6 +199,7 @@ void CopyManager::sendClipboardText(std::string text)
 
 bool CopyManager::monitorThreadRunning()
 {
+    std::lock_guard<std::mutex> hold(threadLock);
     if (!monitorThread)
         return false;
     if (WaitForSingleObject(monitorThread, 0) == WAIT_TIMEOUT)
@@ -177,6 +213,7 @@ bool CopyManager::startMonitorThread()
 {
     // Set before the thread exists, so a second request cannot start another.
     monitoring = true;
+    std::lock_guard<std::mutex> hold(threadLock);
     monitorThread = CreateThread(nullptr, 0, monitorThreadProc, this, 0, nullptr);
     if (!monitorThread) {
         monitoring = false;
@@ -253,8 +290,15 @@ LRESULT CopyManager::handleMonitorMessage(HWND window, UINT message, WPARAM wPar
         PostQuitMessage(0);
         return 0;
     case WM_DRAWCLIPBOARD:
-        if (monitoring)
-            onfire_clibordChange(window);
+        // The next viewer hears of the change whatever happens here.
+        try {
+            if (monitoring)
+                onfire_clibordChange(window);
+        } catch (const std::exception& e) {
+            logger->error("[CopyManager] clipboard changed, but reading it failed: %s", e.what());
+        } catch (...) {
+            logger->error("[CopyManager] clipboard changed, but reading it failed");
+        }
         forwardToNextViewer(message, wParam, lParam);
         return 0;
     case WM_CHANGECBCHAIN:

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <mutex>
 #include <string>
 
 namespace log4cpp
@@ -22,9 +23,10 @@ class CopyManager
 {
 public:
     static CopyManager* getInstance();
-    // Keeps the instance alive while its monitor thread still runs; the
+    // Keeps the instance alive while its monitor thread still runs (false
+    // then; that thread may still send through the ResponseHandler); the
     // process ends right after clean-up anyway.
-    static void deleteInstance();
+    static bool deleteInstance();
 
     void setResponseHandler(ResponseHandler* handler) { responseHandler = handler; }
     void setClipboard(const NativeMessage& request);
@@ -65,6 +67,7 @@ private:
     log4cpp::Category* logger;
 
     // Monitor thread; touched by the listener and, at clean-up, the main thread.
+    std::mutex threadLock; // guards monitorThread
     HANDLE monitorThread = nullptr;
     std::atomic<bool> closing{false};
 };

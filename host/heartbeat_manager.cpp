@@ -16,7 +16,7 @@ constexpr DWORD kTimeoutMs = 15000;
 HeartbeatManager::HeartbeatManager(HostController* controller)
     : lastRecvTick(GetTickCount()), hostController(controller),
       logger(&log4cpp::Category::getInstance("vondrel.chromeplugin.heartbeatmanager")),
-      stopEvent(CreateEventW(nullptr, TRUE, FALSE, nullptr))
+      stopEvent(CreateEventW(nullptr, TRUE, FALSE, nullptr)), stopEventError(stopEvent ? 0 : GetLastError())
 {
 }
 
@@ -33,6 +33,13 @@ int HeartbeatManager::startHeartbeatCheck()
     if (stop) {
         logger->error("[HeartbeatManager] startHeartbeatCheck, some error due to heartbeat check "
                       "stopped");
+        return -1;
+    }
+    // Without its stop event the checker's wait would return at once, and it
+    // would spin instead of sleeping.
+    if (!stopEvent) {
+        logger->error(L"[HeartbeatManager] startHeartbeatCheck, CreateEvent failed, error : %d",
+                      static_cast<int>(stopEventError));
         return -1;
     }
     logger->info("[HeartbeatManager] startHeartbeatCheck, start heartbeat check thread");

@@ -25,7 +25,8 @@ public:
     HeartbeatManager& operator=(const HeartbeatManager&) = delete;
 
     void setResponseHandler(ResponseHandler* handler) { responseHandler = handler; }
-    // 0 when the checker thread runs, -1 otherwise.
+    // 0 when the checker thread runs, -1 otherwise (also when its stop event
+    // could not be made).
     int startHeartbeatCheck();
     // Ends the checker and waits for it, so the manager can be deleted.
     void stopHeartbeatCheck();
@@ -44,5 +45,6 @@ private:
 
     // Wakes the checker from its 10-second wait when it is asked to stop.
     HANDLE stopEvent;
+    DWORD stopEventError; // why stopEvent could not be made; the start fails then
     HANDLE checkThread = nullptr;
 };

@@ -11,6 +11,16 @@
 
 #include <exception>
 
+namespace
+{
+
+// A capture that is encoding or sending when the host ends gets this long to
+// finish; one still inside the capture library (the user still selecting) is
+// ended with the process.
+constexpr DWORD kCaptureEndTimeoutMs = 3000;
+
+} // namespace
+
 HostController& HostController::getInstance()
 {
     static HostController instance;
@@ -51,6 +61,8 @@ int HostController::startHostListener()
         return -1;
     }
     logger->info("[HostController] startHostListener, start listener thread");
+    // Held until the handle is stored: a listener that ends at once closes it.
+    std::lock_guard<std::mutex> hold(listenerThreadLock);
     listenerThread = CreateThread(nullptr, 0, &HostController::listenerThreadProc, this, 0, nullptr);
     if (!listenerThread) {
         logger->error("[HostController] startHostListener, CreateThread failed, error : %d",
@@ -109,8 +121,12 @@ void HostController::finishListener()
     freeMessageBuffer();
     listenerStopped = true;
     listenerDone = true;
-    CloseHandle(listenerThread);
-    listenerThread = nullptr;
+    {
+        std::lock_guard<std::mutex> hold(listenerThreadLock);
+        if (listenerThread)
+            CloseHandle(listenerThread);
+        listenerThread = nullptr;
+    }
     mainLoopStop = true;
 }
 
@@ -156,26 +172,32 @@ int HostController::cleanSystem()
     logger->info(L"[HostController] cleanSystem, begin to clean system.");
     // The process ends right after clean-up. A listener that the heartbeat
     // stopped may still be blocked in a read and would hand its next request to
-    // the managers, so they are deleted only when the listener has ended.
+    // the managers, and a capture thread may still be encoding or sending: what
+    // they use is deleted only when they have ended.
     const bool listenerIdle = listenerDone;
+    bool monitorEnded = true;
     if (copyManager) {
         copyManager->closeMonitorWindow();
-        if (listenerIdle)
-            CopyManager::deleteInstance();
+        monitorEnded = listenerIdle && CopyManager::deleteInstance();
     }
     if (heartbeatManager)
         heartbeatManager->stopHeartbeatCheck();
+    const bool capturesEnded = !screenShotManager || screenShotManager->waitForCaptures(kCaptureEndTimeoutMs);
     if (listenerIdle) {
         copyManager = nullptr;
         delete heartbeatManager;
         heartbeatManager = nullptr;
         delete configManager;
         configManager = nullptr;
+        freeMessageBuffer();
+    }
+    if (listenerIdle && capturesEnded) {
         delete screenShotManager;
         screenShotManager = nullptr;
-        delete responseHandler;
-        responseHandler = nullptr;
-        freeMessageBuffer();
+        if (monitorEnded) {
+            delete responseHandler;
+            responseHandler = nullptr;
+        }
     }
     logger->info("[HostController] cleanSystem, cleanSystem end");
     return 0;

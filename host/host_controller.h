@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <mutex>
 
 class CopyManager;
 class ScreenShotManager;
@@ -44,6 +45,7 @@ private:
     HeartbeatManager* heartbeatManager;
     ConfigManager* configManager;
     ResponseHandler* responseHandler;
+    std::mutex listenerThreadLock; // guards listenerThread: stored by the main thread, closed by the listener
     HANDLE listenerThread;
     char* messageBuffer;
     log4cpp::Category* logger;

@@ -35,8 +35,9 @@ int ResponseHandler::handleClipboardChange(std::string text)
 int ResponseHandler::handleSetClipboardText(const NativeMessage& record)
 {
     logger->info("[ResponseHandler] set clipboard message return");
-    logger->debug(L"[ResponseHandler] handleSetClipboardText, client text : %s",
-                  StringToWString(record.data, 65001).c_str());
+    if (logger->isDebugEnabled())
+        logger->debug(L"[ResponseHandler] handleSetClipboardText, client text : %s",
+                      StringToWString(record.data, 65001).c_str());
     send(buildReplyJson(record.actionType, record.id, "", "", record.result));
     return 0;
 }

@@ -7,6 +7,7 @@
 
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace log4cpp
 {
@@ -22,6 +23,9 @@ class ScreenShotManager
 {
 public:
     ScreenShotManager();
+    ~ScreenShotManager();
+    ScreenShotManager(const ScreenShotManager&) = delete;
+    ScreenShotManager& operator=(const ScreenShotManager&) = delete;
 
     void setResponseHandler(ResponseHandler* handler) { responseHandler = handler; }
     // On the listener thread; true when a capture thread was started. The
@@ -37,9 +41,13 @@ public:
     int ThreadStartCapture();
     // Completes the latest request as a success carrying the data URL, and sends it.
     void SendScreenShotImg(const std::string& dataUrl);
+    // Waits, for at most timeoutMs, until no capture thread runs any more;
+    // false when one still does (it then still uses this manager).
+    bool waitForCaptures(DWORD timeoutMs);
 
 private:
     static DWORD WINAPI captureThreadProc(LPVOID manager);
+    void keepCaptureThread(HANDLE thread);
     // The clipboard's capture into encoder.dataUrl(); false (logged) when
     // there is no picture to send.
     bool encodeClipboardBitmap();
@@ -54,4 +62,6 @@ private:
     ScreenShotEncoder encoder;
     NativeMessage reply; // the reply record of a finished capture, kept with its buffer
     log4cpp::Category* logger;
+    std::mutex threadsLock;             // guards captureThreads
+    std::vector<HANDLE> captureThreads; // started ones; closed once they have ended
 };

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "image/px_image.h"
 
@@ -57,14 +58,14 @@ int32_t dpiFromPelsPerMeter(LONG pels)
     return static_cast<int32_t>(std::floor(pels * 254.0 / 10000 + 0.5));
 }
 
-// Run-length data into the image's rows, from stored row 0. A run past the
-// end of its row, a row past the top or the end of the data ends decoding.
-class RleDecoder
+// See PxDecodeDibRle. Invariants: column <= width, and row < height while
+// anything is written.
+template <typename Counter> class RleDecoder
 {
 public:
     RleDecoder(PxImage& image, const uint8_t* data, size_t size, bool fourBits)
-        : image(image), data(data), size(size), fourBits(fourBits), width(static_cast<uint32_t>(image.GetWidth())),
-          height(static_cast<uint32_t>(image.GetHeight()))
+        : image(image), data(data), size(size), fourBits(fourBits), width(static_cast<Counter>(image.GetWidth())),
+          height(static_cast<Counter>(image.GetHeight()))
     {
     }
 
@@ -77,14 +78,13 @@ public:
                 if (!WriteRun(count, value))
                     return;
             } else if (value == 0) {
-                ++row;
-                pixelX = 0;
+                row = static_cast<Counter>(row + 1);
+                column = 0;
             } else if (value == 1) {
                 return;
             } else if (value == 2) {
-                if (position + 2 > size)
+                if (position + 2 > size || !MoveBy(data[position], data[position + 1]))
                     return;
-                MoveBy(data[position], data[position + 1]);
                 position += 2;
             } else if (!WriteLiteral(value)) {
                 return;
@@ -93,23 +93,23 @@ public:
     }
 
 private:
-    bool Fits(uint32_t pixels) const { return pixelX + pixels <= width; }
+    uint32_t ColumnsLeft() const { return static_cast<uint32_t>(width - column); }
 
     void Put(uint8_t pixel)
     {
         uint8_t* line = image.GetPixelRow(row);
         if (!fourBits) {
-            line[pixelX++] = pixel;
-            return;
+            line[column] = pixel;
+        } else {
+            uint8_t& byte = line[column / 2];
+            byte = (column % 2 == 0) ? static_cast<uint8_t>(pixel << 4) : static_cast<uint8_t>(byte | (pixel & 0x0F));
         }
-        uint8_t& byte = line[pixelX / 2];
-        byte = (pixelX % 2 == 0) ? static_cast<uint8_t>(pixel << 4) : static_cast<uint8_t>(byte | (pixel & 0x0F));
-        ++pixelX;
+        column = static_cast<Counter>(column + 1);
     }
 
     bool WriteRun(uint32_t count, uint8_t value)
     {
-        if (!Fits(count))
+        if (count > ColumnsLeft())
             return false;
         for (uint32_t i = 0; i < count; ++i)
             Put(fourBits ? static_cast<uint8_t>(i % 2 == 0 ? value >> 4 : value & 0x0F) : value);
@@ -120,7 +120,7 @@ private:
     {
         const size_t bytes = fourBits ? (count + 1) / 2 : count;
         const size_t padded = bytes + (bytes & 1);
-        if (!Fits(count) || position + bytes > size)
+        if (count > ColumnsLeft() || position + bytes > size)
             return false;
         for (uint32_t i = 0; i < count; ++i) {
             const uint8_t byte = data[position + (fourBits ? i / 2 : i)];
@@ -130,26 +130,31 @@ private:
         return true;
     }
 
-    // RLE4 moves by whole bytes and keeps the nibble position.
-    void MoveBy(uint8_t dx, uint8_t dy)
+    // RLE4 moves by whole bytes and keeps the nibble position. A move out of
+    // the picture ends decoding.
+    bool MoveBy(uint8_t dx, uint8_t dy)
     {
-        pixelX += fourBits ? (dx / 2u) * 2u : dx;
-        row += dy;
+        const uint32_t columns = fourBits ? (dx / 2u) * 2u : dx;
+        if (columns > ColumnsLeft() || dy >= static_cast<uint32_t>(height - row))
+            return false;
+        column = static_cast<Counter>(column + columns);
+        row = static_cast<Counter>(row + dy);
+        return true;
     }
 
     PxImage& image;
     const uint8_t* data;
     size_t size;
     bool fourBits;
-    uint32_t width;
-    uint32_t height;
+    Counter width;
+    Counter height;
     size_t position = 0;
-    uint32_t row = 0;
-    uint32_t pixelX = 0;
+    Counter row = 0;
+    Counter column = 0;
 };
 
 bool importPixels(PxImage& image, const BITMAPINFOHEADER& source, const uint8_t* pixels, size_t available,
-                  const uint8_t* masks)
+                  const uint8_t* masks, PxDibRleDecoder decodeRle)
 {
     const uint32_t bpp = source.biBitCount;
     const uint64_t width = static_cast<uint64_t>(image.GetWidth());
@@ -166,7 +171,7 @@ bool importPixels(PxImage& image, const BITMAPINFOHEADER& source, const uint8_t*
         }
         if ((compression == BI_RLE8 && bpp == 8) || (compression == BI_RLE4 && bpp == 4)) {
             image.FillPixels(0);
-            RleDecoder(image, pixels, available, bpp == 4).Run();
+            decodeRle(image, pixels, available, bpp == 4);
             return true;
         }
         return false;
@@ -199,7 +204,18 @@ bool importPixels(PxImage& image, const BITMAPINFOHEADER& source, const uint8_t*
 
 } // namespace
 
-bool PxImportPackedDib(PxImage& image, const uint8_t* bytes, size_t size)
+template <typename Counter> void PxDecodeDibRle(PxImage& image, const uint8_t* data, size_t size, bool fourBits)
+{
+    const auto limit = static_cast<int64_t>(std::numeric_limits<Counter>::max());
+    if (image.GetWidth() > limit || image.GetHeight() > limit)
+        return;
+    RleDecoder<Counter>(image, data, size, fourBits).Run();
+}
+
+template void PxDecodeDibRle<uint8_t>(PxImage&, const uint8_t*, size_t, bool);
+template void PxDecodeDibRle<uint32_t>(PxImage&, const uint8_t*, size_t, bool);
+
+bool PxImportPackedDib(PxImage& image, const uint8_t* bytes, size_t size, PxDibRleDecoder decodeRle)
 {
     if (!image.ReleaseBuffers() || bytes == nullptr)
         return false;
@@ -245,7 +261,7 @@ bool PxImportPackedDib(PxImage& image, const uint8_t* bytes, size_t size)
             image.SetPaletteEntry(static_cast<uint8_t>(i), entry[2], entry[1], entry[0], 0);
         }
     }
-    if (!importPixels(image, source, bytes + offset, size - static_cast<size_t>(offset), masks)) {
+    if (!importPixels(image, source, bytes + offset, size - static_cast<size_t>(offset), masks, decodeRle)) {
         image.ReleaseBuffers();
         return false;
     }

@@ -192,7 +192,7 @@ bool PxExifParser::ReadSection(PxFile* stream, int flags, bool& scanReached)
     }
     switch (marker) {
     case 0xD9: SetError("No image in jpeg!"); return false;
-    case 0xDA: scanReached = true; return true;
+    case 0xDA: scanReached = true; return (flags & KeepImageData) == 0 || ReadImageData(stream);
     case 0xE0: DropLastSection(); return true;
     case 0xE1:
         if ((flags & ReadExifAndComment) && contentLength >= 4 && std::memcmp(content, "Exif", 4) == 0) {
@@ -211,6 +211,89 @@ bool PxExifParser::ReadSection(PxFile* stream, int flags, bool& scanReached)
         return true;
     default: return true;
     }
+}
+
+// Everything from here to the end of the stream, as one more section.
+bool PxExifParser::ReadImageData(PxFile* stream)
+{
+    if (sectionCount >= MaxSections) {
+        SetError("Too many sections in jpg file");
+        return false;
+    }
+    const int32_t position = stream->Tell();
+    stream->Seek(0, 2);
+    const int32_t end = stream->Tell();
+    stream->Seek(position, 0);
+    const uint32_t size = end > position ? static_cast<uint32_t>(end - position) : 0;
+    auto* bytes = static_cast<uint8_t*>(std::malloc(size > 0 ? size : 1));
+    if (bytes == nullptr) {
+        SetError("could not allocate data for entire image");
+        return false;
+    }
+    if (stream->Read(bytes, 1, size) != size) {
+        std::free(bytes);
+        SetError("could not read the rest of the image");
+        return false;
+    }
+    sections[sectionCount++] = Section{bytes, ImageDataMarker, size};
+    return true;
+}
+
+void PxExifParser::KeepExifAndComment()
+{
+    Section exif{}, comment{};
+    for (int i = 0; i < sectionCount; ++i) {
+        Section& section = sections[i];
+        if (section.marker == 0xE1 && exif.bytes == nullptr)
+            exif = section;
+        else if (section.marker == 0xFE && comment.bytes == nullptr)
+            comment = section;
+        else
+            std::free(section.bytes);
+        section = Section{};
+    }
+    sectionCount = 0;
+    if (exif.bytes != nullptr)
+        sections[sectionCount++] = exif;
+    if (comment.bytes != nullptr)
+        sections[sectionCount++] = comment;
+}
+
+const uint8_t* PxExifParser::FindMarkerSection(int marker, uint32_t* size) const
+{
+    for (int i = 0; i + 1 < sectionCount; ++i) {
+        if (sections[i].marker == marker) {
+            if (size != nullptr)
+                *size = sections[i].size;
+            return sections[i].bytes;
+        }
+    }
+    return nullptr;
+}
+
+bool PxExifParser::WriteSections(PxFile* stream)
+{
+    if (stream == nullptr || FindMarkerSection(0xDA) == nullptr) {
+        SetError("Can't write exif : didn't read all");
+        return false;
+    }
+    static const uint8_t startOfImage[] = {0xFF, 0xD8};
+    // JFIF 1.01, 300 x 300 dots per inch.
+    static const uint8_t jfifHeader[] = {0xFF, 0xE0, 0x00, 0x10, 0x4A, 0x46, 0x49, 0x46, 0x00,
+                                         0x01, 0x01, 0x01, 0x01, 0x2C, 0x01, 0x2C, 0x00, 0x00};
+    bool written = stream->Write(startOfImage, 1, 2) == 2;
+    if (sections[0].marker != 0xE1 && sections[0].marker != 0xE0)
+        written = written && stream->Write(jfifHeader, 1, sizeof(jfifHeader)) == sizeof(jfifHeader);
+    for (int i = 0; i + 1 < sectionCount; ++i) {
+        const uint8_t marker[] = {0xFF, static_cast<uint8_t>(sections[i].marker)};
+        written = written && stream->Write(marker, 1, 2) == 2;
+        written = written && stream->Write(sections[i].bytes, 1, sections[i].size) == sections[i].size;
+    }
+    const Section& data = sections[sectionCount - 1];
+    written = written && stream->Write(data.bytes, 1, data.size) == data.size;
+    if (!written)
+        SetError("Can't write exif : write failed");
+    return written;
 }
 
 void PxExifParser::DropLastSection()
@@ -333,9 +416,10 @@ bool PxExifParser::ProcessDirectory(uint32_t offset, int nesting)
         }
     }
 
+    // The link to the next directory is a 32-bit offset.
     uint32_t linkAt = offset + 2 + 12 * entries;
-    if (tiffLength - linkAt >= 2) {
-        uint32_t next = Get16(tiff + linkAt);
+    if (tiffLength - linkAt >= 4) {
+        uint32_t next = Get32(tiff + linkAt);
         if (next != 0) {
             if (next >= tiffLength) {
                 SetError("Illegal subdirectory link");

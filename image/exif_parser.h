@@ -10,11 +10,16 @@ class PxFile;
 // Splits a JPEG stream into its marker sections up to the start of the scan,
 // and reads the EXIF block (APP1) and the first comment (COM) into a
 // PxExifData record. Every read is bounded by the section it reads from.
+// Kept sections can be written back as a JPEG, which is how a re-encoded
+// JPEG carries the EXIF block and comment of the one it was decoded from.
 class PxExifParser
 {
 public:
-    // Read flag of ReadSections: parse the EXIF block and the comment.
-    enum : int { ReadExifAndComment = 1 };
+    // Read flags of ReadSections: parse the EXIF block and the comment; keep
+    // the compressed data after the scan header as one last section.
+    enum : int { ReadExifAndComment = 1, KeepImageData = 2 };
+    // Marker of the section that holds the compressed data.
+    static constexpr int ImageDataMarker = 0x123;
 
     // With null the parser allocates and owns a zeroed record.
     explicit PxExifParser(PxExifData* data = nullptr);
@@ -26,6 +31,17 @@ public:
     bool ReadSections(PxFile* stream, int flags);
     // `content` is an APP1 section after its two length bytes.
     bool ProcessExif(const uint8_t* content, uint32_t length);
+
+    // Frees every section but the first APP1 and the first COM, which become
+    // sections 0 and 1 (in that order).
+    void KeepExifAndComment();
+    // The first section (the last one aside) with this marker: its bytes (the
+    // two length bytes first) and their count, or null.
+    const uint8_t* FindMarkerSection(int marker, uint32_t* size = nullptr) const;
+    // Start of image, a JFIF header unless the first section is APP0 or APP1,
+    // every section with its marker, then the compressed data unchanged.
+    // Needs the scan header and the data (ReadSections with KeepImageData).
+    bool WriteSections(PxFile* stream);
 
     const PxExifData& Data() const { return *data; }
     const char* GetErrorText() const { return errorText; }
@@ -40,6 +56,7 @@ private:
     static constexpr int MaxSections = 20;
 
     bool ReadSection(PxFile* stream, int flags, bool& scanReached);
+    bool ReadImageData(PxFile* stream);
     bool ProcessDirectory(uint32_t offset, int nesting);
     void ProcessTag(uint16_t tag, uint16_t format, uint32_t byteCount, const uint8_t* value);
     void CopyComment(const uint8_t* text, uint32_t length);

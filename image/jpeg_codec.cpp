@@ -106,10 +106,31 @@ bool PxImageJPG::Encode(PxFile* stream)
         SetErrorText("JPEG can save only RGB or GreyScale images");
         return false;
     }
-    PxJpegFileAdapter adapter(stream);
-    PxJpegErrorManager errors(state.errorText);
-    jpeg_compress_struct cinfo;
-    return compress(cinfo, errors, adapter, *this, GetCodecOptions(PXIMAGE_FORMAT_JPG), smoothingFactor);
+    const int32_t start = stream->Tell();
+    {
+        PxJpegFileAdapter adapter(stream);
+        PxJpegErrorManager errors(state.errorText);
+        jpeg_compress_struct cinfo;
+        if (!compress(cinfo, errors, adapter, *this, GetCodecOptions(PXIMAGE_FORMAT_JPG), smoothingFactor))
+            return false;
+    }
+    if (exifParser != nullptr && exifData.exifFound)
+        CarryExifInto(stream, start);
+    return true;
+}
+
+// Rewrites the JPEG just written at `start` with the EXIF block and comment
+// of the JPEG this object decoded. The JPEG stays valid whatever happens: a
+// failure here leaves it as libjpeg wrote it, or rewrites it whole.
+void PxImageJPG::CarryExifInto(PxFile* stream, int32_t start)
+{
+    exifParser->KeepExifAndComment();
+    stream->Seek(start, 0);
+    const bool read = exifParser->ReadSections(stream, PxExifParser::KeepImageData);
+    stream->Seek(start, 0);
+    if (read)
+        exifParser->WriteSections(stream);
+    stream->Seek(0, 2);
 }
 
 bool PxImageJPG::Decode(PxFile* stream)

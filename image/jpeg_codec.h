@@ -40,7 +40,9 @@ public:
     PxImageJPG(const PxImageJPG&) = delete;
     PxImageJPG& operator=(const PxImageJPG&) = delete;
 
-    // 24-bit images, and 8-bit images with the identity gray palette.
+    // 24-bit images, and 8-bit images with the identity gray palette. After
+    // a decode of a JPEG with EXIF, the encoded JPEG carries that JPEG's EXIF
+    // block and comment.
     bool Encode(PxFile* stream);
     bool Decode(PxFile* stream);
     // Reads the EXIF block and comment, then puts the stream back; true when
@@ -52,6 +54,7 @@ public:
 private:
     bool Decompress(jpeg_decompress_struct& cinfo, PxJpegErrorManager& errors, PxJpegFileAdapter& adapter,
                     bool exifFound);
+    void CarryExifInto(PxFile* stream, int32_t start);
 
     std::unique_ptr<PxExifParser> exifParser;
     PxExifData exifData;

@@ -57,5 +57,9 @@ template <class Codec> bool PxRunCodecDecode(PxImage& image, PxFile* stream)
 }
 
 // Entry functions of the codecs, each defined in its codec's source.
+bool PxBmpEncodeCall(PxImage& image, PxFile* stream);
+bool PxBmpDecodeCall(PxImage& image, PxFile* stream);
 bool PxJpegEncodeCall(PxImage& image, PxFile* stream);
 bool PxJpegDecodeCall(PxImage& image, PxFile* stream);
+bool PxPngEncodeCall(PxImage& image, PxFile* stream);
+bool PxPngDecodeCall(PxImage& image, PxFile* stream);

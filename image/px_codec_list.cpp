@@ -3,9 +3,10 @@
 
 PxCodecList PxBuiltCodecs()
 {
-    // BMP and PNG join here, before and after JPEG, once they are built.
     static const PxCodecEntry codecs[] = {
+        {PXIMAGE_FORMAT_BMP, PxBmpEncodeCall, PxBmpDecodeCall},
         {PXIMAGE_FORMAT_JPG, PxJpegEncodeCall, PxJpegDecodeCall},
+        {PXIMAGE_FORMAT_PNG, PxPngEncodeCall, PxPngDecodeCall},
     };
     return {codecs, sizeof(codecs) / sizeof(codecs[0])};
 }

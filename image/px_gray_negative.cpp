@@ -52,14 +52,13 @@ bool PxImage::ConvertToGray()
     for (int32_t y = 0; y < height; ++y) {
         const uint8_t* source = GetPixelRow(static_cast<uint32_t>(y));
         uint8_t* target = gray.GetPixelRow(static_cast<uint32_t>(y));
-        for (int32_t x = 0; x < width; ++x) {
-            if (paletted) {
+        if (paletted) {
+            for (int32_t x = 0; x < width; ++x)
                 target[x] = levels[GetPixelIndexUnchecked(x, y)];
-            } else {
-                const uint8_t* p = source + 3 * x;
-                target[x] = Luminance(RGBQUAD{p[0], p[1], p[2], 0});
-            }
+            continue;
         }
+        for (int32_t x = 0; x < width; ++x, source += 3)
+            target[x] = static_cast<uint8_t>((117 * source[0] + 601 * source[1] + 306 * source[2]) >> 10);
     }
     return TakeOver(gray, true);
 }

@@ -129,13 +129,14 @@ void* PxImage::Create(int32_t width, int32_t height, uint32_t bpp, uint32_t form
     header.biSizeImage = static_cast<DWORD>(stride * static_cast<uint64_t>(height));
     header.biClrUsed = entries;
 
-    dibBlock = static_cast<uint8_t*>(malloc(static_cast<size_t>(blockSize)));
+    // Zeroed, so that a new image, padding bytes and whatever an operation
+    // leaves unwritten (a cancelled loop, an uncovered corner) read as black.
+    dibBlock = static_cast<uint8_t*>(calloc(1, static_cast<size_t>(blockSize)));
     if (dibBlock == nullptr) {
         SetErrorText("PxImage::Create can't allocate memory");
         return nullptr;
     }
 
-    memset(dibBlock + kHeaderSize, 0, 4 * entries);
     state.nearestValid = false;
     memcpy(dibBlock, &header, kHeaderSize);
     state.pixels = dibBlock + kHeaderSize + 4 * entries;

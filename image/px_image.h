@@ -4,10 +4,14 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "image/px_float_geometry.h"
 #include "image/px_image_state.h"
+#include "image/px_processing_types.h"
+#include "image/px_sampling.h"
 #include "image/win_types.h"
 
 class PxFile;
+struct PxRowsView;
 
 // Format ids. Id 2 is not used.
 enum : uint32_t {
@@ -45,7 +49,7 @@ public:
     virtual ~PxImage();
 
     // ---- buffers ------------------------------------------------------------
-    // Allocates a new DIB block (the pixel bytes are not initialised); null on
+    // Allocates a new, zeroed DIB block; null on
     // failure with the reason in the error text. bpp is raised to 1, 4, 8 or 24.
     void* Create(int32_t width, int32_t height, uint32_t bpp, uint32_t formatId);
     // Frees layers, planes and the DIB block; false (nothing freed) for a view.
@@ -205,6 +209,31 @@ public:
     bool GetPaletteAlpha() const { return state.paletteAlpha; }
     void SetPaletteAlpha(bool enabled) { state.paletteAlpha = enabled; }
 
+    // ---- alpha plane: filling, mirroring, extraction, palette alpha -----------
+    void ClearAlpha();
+    void FillAlpha(uint8_t value);
+    void InvertAlpha();
+    bool MirrorAlpha();
+    uint8_t* GetAlphaPointer(int32_t x, int32_t y) const;
+    // An 8-bit gray image of the alpha values, moved into the destination.
+    bool ExtractAlpha(PxImage* destination);
+    bool ExtractPaletteAlpha(PxImage* destination);
+    // Alpha 0 wherever the pixel is transparent (IsTransparentAt).
+    bool AlphaFromTransparency();
+    bool PaletteHasAlpha() const;
+    void ClearPaletteAlpha();
+    // Blends every pixel over the transparent colour and drops the alpha;
+    // paletted images become 24-bit.
+    void FlattenAlpha();
+
+    // ---- layers (owned child images; index 0 first) ----------------------------
+    // A negative index means the last layer.
+    PxImage* GetLayer(int32_t index) const;
+    // A position below 0 or past the end appends.
+    bool AddLayer(int32_t position);
+    bool DeleteLayer(int32_t position);
+    void DeleteAllLayers();
+
     // ---- selection plane (width x height bytes, non-zero selected) ------------
     bool HasSelection() const { return selectionPlane != nullptr; }
     bool IsSelectedUnchecked(int32_t x, int32_t y) const;
@@ -212,10 +241,128 @@ public:
     bool CopySelectionFrom(const PxImage& source);
     bool FlipSelection();
 
+    // ---- selection plane: management, single values, shapes ------------------
+    bool CreateSelection();
+    bool DeleteSelection();
+    bool FillSelection(uint8_t level);
+    bool InvertSelection();
+    // The selection becomes the gray image's indices (8-bit gray, same size).
+    bool SelectionSet(const PxImage& gray);
+    void UpdateSelectionBox();
+    bool MirrorSelection();
+    bool IsSelected(int32_t x, int32_t y) const;
+    uint8_t GetSelectionAt(int32_t x, int32_t y) const;
+    uint8_t GetSelectionAtUnchecked(int32_t x, int32_t y) const;
+    uint8_t* GetSelectionPointer(int32_t x, int32_t y) const;
+    void SetSelectionAt(int32_t x, int32_t y, uint8_t level);
+    bool SelectPixel(int32_t x, int32_t y, uint8_t level);
+    // Corners included, in any order; level 0 deselects.
+    bool SelectRectangle(int32_t left, int32_t top, int32_t right, int32_t bottom, uint8_t level);
+    bool SelectEllipse(int32_t left, int32_t top, int32_t right, int32_t bottom, uint8_t level);
+    // One or more polygons; a point with x = -1 separates them.
+    bool SelectPolygon(const POINT* points, int32_t count, uint8_t level);
+    bool SelectByColor(RGBQUAD color, uint8_t level);
+    bool ExtractSelection(PxImage* destination);
+#ifdef _WIN32
+    bool SelectionToRegion(HRGN* region) const;
+#endif
+
     // ---- flips and colour representation ---------------------------------------
     bool FlipVertical(bool flipSelection = true, bool flipAlpha = true);
     bool ConvertToGray();
     bool InvertColors();
+
+    // ---- flips and quarter turns (null destination: this image) ---------------
+    bool MirrorHorizontal(bool mirrorSelection = true, bool mirrorAlpha = true);
+    bool RotateQuarterCounterclockwise(PxImage* destination = nullptr);
+    bool RotateQuarterClockwise(PxImage* destination = nullptr);
+    bool RotateHalfTurn(PxImage* destination = nullptr);
+
+    // ---- colour depth and dithering ---------------------------------------------
+    // Onto `palette` (null: the standard palette), nearest entries; with error
+    // diffusion the remainder is spread into the neighbours still to come.
+    bool DecreaseBpp(uint32_t targetBpp, bool errorDiffusion, const RGBQUAD* palette = nullptr,
+                     uint32_t importantColors = 0);
+    // To 4, 8 or 24 bits; the same depth is a success without change.
+    bool IncreaseBpp(uint32_t targetBpp);
+    // 1: ordered 4 x 4, 7: ordered thresholds; 2 Burkes, 3 Stucki, 4 Jarvis,
+    // 5 Sierra, 6 Stevenson-Arce, others Floyd-Steinberg error diffusion.
+    bool DitherToMonochrome(int32_t method);
+
+    // ---- crop and canvas -----------------------------------------------------------
+    // The rectangle is in top-down picture coordinates, right and bottom
+    // exclusive, clamped to the image; the result has default settings.
+    bool CropRectangle(int32_t left, int32_t top, int32_t right, int32_t bottom, PxImage* destination = nullptr);
+    bool CropRectangle(const RECT& rect, PxImage* destination = nullptr);
+    // Margins in pixels on each side of the picture as seen on screen.
+    bool AddBorders(int32_t left, int32_t top, int32_t right, int32_t bottom, RGBQUAD canvas,
+                    PxImage* destination = nullptr);
+    bool CenterOnCanvas(int32_t width, int32_t height, RGBQUAD canvas, PxImage* destination = nullptr);
+
+    // ---- sampling (fractional stored-row positions; pixel centres on integers) ---
+    // Folds a position outside the image back into it for the wrap, repeat
+    // and mirror modes; other modes leave it.
+    void ApplyEdgeMode(int32_t& x, int32_t& y, PxEdgeMode mode) const;
+    void ApplyEdgeModeF(float& x, float& y, PxEdgeMode mode) const;
+    // The pixel, or what the edge mode puts outside the image; a null
+    // replacement means white with alpha 0.
+    RGBQUAD GetEdgePixelColor(int32_t x, int32_t y, PxEdgeMode mode, const RGBQUAD* replacement) const;
+    static void AccumulateWeighted(const RGBQUAD& color, float weight, float* red, float* green, float* blue,
+                                   float* alpha);
+    RGBQUAD SampleColor(float x, float y, PxSampleMethod method, PxEdgeMode mode,
+                        const RGBQUAD* replacement = nullptr) const;
+    // The average over the width x height rectangle around the centre.
+    RGBQUAD SampleAreaColor(float centerX, float centerY, float width, float height, PxSampleMethod method,
+                            PxEdgeMode mode, const RGBQUAD* replacement = nullptr) const;
+    // Weighting functions by signed distance (pixel position - sample position).
+    static float WeightCubicSpline(float x);
+    static float WeightTriangle(float x);
+    static float WeightCubicSharp(float x);
+    static float WeightKeysCubic(float x, float a);
+    static float WeightLanczos(float x, float radius);
+    static float WeightBox(float x);
+    static float WeightHermite(float x);
+    static float WeightDampedHermite(float x);
+    static float WeightSinc(float x);
+    static float WeightBlackman(float x);
+    static float WeightJinc(float x);
+    static float WeightGaussian(float x);
+    static float WeightQuadraticSpline(float x);
+    static float WeightMitchell(float x);
+    static float WeightCatmullRom(float x);
+    static float WeightHanningSinc(float x);
+    static float WeightPower(float x, float p);
+    static double BesselJ1(double x);
+    static double BesselJ1Rational(double x);
+    static double BesselJ1AsymptoticP(double q);
+    static double BesselJ1AsymptoticQ(double q);
+
+    // ---- resizing (null destination: this image; the selection is dropped) ------
+    // Mode 1 nearest, 2 cubic B-spline, others bilinear, or an exact area
+    // average when a 24-bit image shrinks both ways.
+    bool ResizeSimple(int32_t newWidth, int32_t newHeight, int32_t mode = 0, PxImage* destination = nullptr);
+    // Pixel centres map to pixel centres; shrinking averages areas unless
+    // `noAveraging` asks for point samples.
+    bool ResizeSampled(int32_t newWidth, int32_t newHeight, PxSampleMethod method, PxEdgeMode mode,
+                       PxImage* destination = nullptr, bool noAveraging = false);
+    // Integer box reduction; never enlarges.
+    bool QIShrink(int32_t newWidth, int32_t newHeight, PxImage* destination = nullptr, bool force24Bits = false);
+    // Fits the picture into width x height and centres it on a canvas of that size.
+    bool MakeThumbnail(int32_t width, int32_t height, RGBQUAD canvas, PxImage* destination = nullptr);
+
+    // ---- rotation by any angle, shear, radial distortion -------------------------
+    // Degrees, positive clockwise on screen; the nearest source pixel.
+    bool RotateByAngle(float degrees, PxImage* destination = nullptr);
+    // Through SampleColor; right angles may go to the quarter turns; with
+    // `keepSize` the picture turns about its centre inside its own size.
+    bool RotateSampled(float degrees, PxImage* destination, PxSampleMethod method, PxEdgeMode mode,
+                       const RGBQUAD* replacement = nullptr, bool optimiseRightAngles = true, bool keepSize = false);
+    // The rectangle with its corner at (left, top), turned by `radians`.
+    bool CropRotated(int32_t left, int32_t top, int32_t width, int32_t height, float radians,
+                     PxImage* destination = nullptr);
+    bool Shear(float xGain, float yGain, int32_t xPivot, int32_t yPivot, bool interpolate);
+    // Polar distortions inside a circle about the centre (types 0 to 4).
+    bool RadialDistort(int32_t type, int32_t radius, float coefficient);
 
     // ---- formats and codecs -----------------------------------------------------
     static uint32_t FormatIndexFromId(uint32_t formatId);
@@ -245,6 +392,15 @@ public:
     bool ProbeFormat(PxFile* stream, uint32_t formatId);
     bool ProbeFormatInMemory(const uint8_t* bytes, uint32_t size, uint32_t formatId);
 
+    // ---- snapshot: the whole image flat in one buffer (image/px_snapshot.cpp) ----
+    // Bytes WriteSnapshot writes (0 without pixels).
+    size_t GetSnapshotSize() const;
+    // Writes GetSnapshotSize() bytes into the buffer; the bytes written.
+    size_t WriteSnapshot(uint8_t* buffer) const;
+    // Rebuilds the image from a snapshot of `size` bytes; the bytes consumed,
+    // or 0 (and no pixels) for a snapshot that does not hold together.
+    size_t ReadSnapshot(const uint8_t* buffer, size_t size);
+
 #ifdef _WIN32
     bool LoadFromResource(HRSRC resource, uint32_t formatId, HMODULE module);
 
@@ -254,13 +410,175 @@ public:
     HGLOBAL CopyToGlobalMemory() const;
     bool ImportGlobalMemory(HGLOBAL packedDib);
     HBITMAP MakeDibSection(HDC deviceContext = nullptr) const;
+
+    // ---- drawing on devices (image/win_device_drawing.cpp) --------------------------
+    // 1 when drawn, 0 without pixels, device context or (but for
+    // StretchToDevice) the enabled flag; a size below 0 means the image's own.
+    int32_t Paint(HDC dc, int32_t x, int32_t y, int32_t cx = -1, int32_t cy = -1, const RECT* clip = nullptr,
+                  bool smooth = false);
+    int32_t Paint(HDC dc, const RECT& rect, const RECT* clip = nullptr, bool smooth = false);
+    int32_t PaintMasked(HDC dc, int32_t x, int32_t y, int32_t cx = -1, int32_t cy = -1);
+    int32_t PaintMasked(HDC dc, const RECT& rect);
+    int32_t StretchToDevice(HDC dc, int32_t x, int32_t y, int32_t cx, int32_t cy, DWORD rop = SRCCOPY);
+    int32_t StretchToDevice(HDC dc, const RECT& rect, DWORD rop = SRCCOPY);
+    int32_t PaintTiled(HDC dc, const RECT* rect);
+    int32_t FillWithPattern(HDC dc, int32_t x, int32_t y);
+    bool PaintLayers(HDC dc, int32_t x, int32_t y, int32_t cx = -1, int32_t cy = -1, const RECT* clip = nullptr,
+                     bool smooth = false);
+    bool PaintLayers(HDC dc, const RECT& rect, const RECT* clip = nullptr, bool smooth = false);
+
+    // ---- text into the pixels (image/win_text_drawing.cpp) ----------------------------
+    // The text's bottom-left corner at (x, y from the top); 1 (also without
+    // pixels), 0 when no device context can be had.
+    int32_t RenderText(HDC dc, int32_t x, int32_t y, const wchar_t* text, RGBQUAD color, const wchar_t* face,
+                       int32_t height, int32_t weight, bool italic, bool underline, bool setAlpha = false);
+    static void InitTextBoxInfo(struct PxTextBoxInfo* info);
+    // -1 without pixels, 0 when no device context can be had, else 1.
+    int32_t RenderTextBox(HDC dc, int32_t x, int32_t y, const struct PxTextBoxInfo* info, bool setAlpha = false);
 #endif
+
+    // ---- colour spaces and channel planes ----------------------------------------
+    // Packed conversions; the components sit in the red, green, blue bytes.
+    static RGBQUAD RgbToHsl(RGBQUAD color);
+    static RGBQUAD HslToRgb(RGBQUAD color);
+    static RGBQUAD HslColorRefToRgb(COLORREF color);
+    static RGBQUAD RgbToYuv(RGBQUAD color);
+    static RGBQUAD YuvToRgb(RGBQUAD color);
+    static RGBQUAD RgbToYiq(RGBQUAD color);
+    static RGBQUAD YiqToRgb(RGBQUAD color);
+    static RGBQUAD RgbToXyz(RGBQUAD color);
+    static RGBQUAD XyzToRgb(RGBQUAD color);
+    static float HueToChannel(float m1, float m2, float hue);
+    bool ConvertColorSpace(PxColorSpace destination, PxColorSpace source);
+    bool ExtractRgbChannels(PxImage* first, PxImage* second, PxImage* third);
+    bool ExtractHslChannels(PxImage* first, PxImage* second, PxImage* third);
+    bool ExtractYuvChannels(PxImage* first, PxImage* second, PxImage* third);
+    bool ExtractYiqChannels(PxImage* first, PxImage* second, PxImage* third);
+    bool ExtractXyzChannels(PxImage* first, PxImage* second, PxImage* third);
+    bool ExtractCmykChannels(PxImage* c, PxImage* m, PxImage* y, PxImage* k);
+    bool MergeChannels(PxImage* first, PxImage* second, PxImage* third, PxImage* alpha, PxColorSpace space);
+    void SetHuePalette(float correction);
+    bool ApplyHueSaturation(uint8_t hue, uint8_t saturation, float blend);
+    bool Saturate(int32_t amount, PxColorSpace space);
+
+    // ---- tone operations and lookup tables ---------------------------------------
+    // table[k] is the output for input value k (256 entries).
+    bool ApplyLookupTable(const uint8_t* table);
+    bool ApplyChannelTables(const uint8_t* red, const uint8_t* green, const uint8_t* blue, const uint8_t* alpha);
+    bool AdjustBrightnessContrast(int32_t brightness, int32_t contrast);
+    bool ApplyGamma(float gamma);
+    bool ApplyGammaPerChannel(float red, float green, float blue);
+    bool ShiftChannels(int32_t red, int32_t green, int32_t blue);
+    bool SolarizeAbove(uint8_t level, bool linked);
+    float MeanGrayLevel();
+    bool AddNoise(int32_t level);
+    bool ReduceRedEye();
+
+    // ---- Fourier transforms --------------------------------------------------------
+    static bool IsPowerOfTwo(int32_t n);
+    // In place over 2^m points; direction 1 is forward and scaled by 1 / n.
+    static bool FourierRadix2(int32_t direction, int32_t m, double* x, double* y);
+    // The n^2 sum; x2, y2 are scratch of n doubles, the result lands in x1, y1.
+    static bool FourierDirect(int32_t direction, int32_t n, double* x1, double* y1, double* x2, double* y2);
+    bool Fourier2D(PxImage* realSource, PxImage* imaginarySource, PxImage* realDestination,
+                   PxImage* imaginaryDestination, int32_t direction, bool forcePowerOfTwo, bool magnitude);
+
+    // ---- neighbourhood filters (K x K windows) -----------------------------------
+    bool ConvolveKernel(const int32_t* kernel, int32_t size, int32_t divisor, int32_t offset);
+    bool MinimumFilter(int32_t size);
+    bool MaximumFilter(int32_t size);
+    bool EdgeByRange(int32_t size);
+    bool ContourFilter();
+    bool MedianFilter(int32_t size);
+    bool JitterPixels(int32_t radius);
+
+    // ---- thresholds -----------------------------------------------------------------
+    bool ThresholdToMonochrome(uint8_t level);
+    bool ThresholdByMask(PxImage* mask);
+    bool PaintByGrayLevel(uint8_t level, bool above, RGBQUAD color, bool setAlpha);
+    // Method 0 averages the four criteria 1 (within-class variance), 2
+    // (variance-entropy), 3 (maximum entropy), 4 (moment balance); -1 on failure.
+    int32_t OptimalThreshold(int32_t method, const RECT* box, PxImage* mask);
+    bool AdaptiveThreshold(int32_t method, int32_t boxSize, PxImage* mask, int32_t bias, float balance);
+
+    // ---- mixing and flood fill --------------------------------------------------------
+    void MixWith(PxImage& other, PxMixOp op, int32_t xOffset, int32_t yOffset, bool mixAlpha);
+    void OverlayImage(PxImage& source, int32_t x, int32_t y);
+    bool FloodFillFrom(int32_t x, int32_t y, RGBQUAD color, uint8_t tolerance, uint8_t opacity, bool selectFilled,
+                       uint8_t selectionLevel);
+
+    // ---- Gaussian blur and sharpening ---------------------------------------------------
+    // len entries summing to 1, centre len / 2; new[] owned by the caller.
+    static int32_t MakeGaussianKernel(float radius, float** kernel);
+    // len x 256 products v x kernel[j]; new[] owned by the caller.
+    static float* MakeGaussianProducts(const float* kernel, int32_t len);
+    static void BlurLine(const float* products, const float* kernel, int32_t len, const uint8_t* source,
+                         uint8_t* destination, int32_t n, int32_t bytesPerPixel);
+    bool BlurGaussian(float radius, PxImage* destination = nullptr);
+    bool BlurFlatAreas(float radius, uint8_t threshold, PxImage* destination = nullptr);
+    bool UnsharpSharpen(float radius, float amount, int32_t threshold);
+
+    // ---- stair-step anti-aliasing ------------------------------------------------------
+    bool AntialiasEdges(uint8_t threshold, uint8_t decay, uint8_t maxDepth, bool horizontal, bool vertical,
+                        PxImage* destination = nullptr);
+    // One pass over the rows of `source` into `destination` (same size and
+    // depth); progress and cancel are this image's.
+    void AntialiasEdgesPass(uint8_t threshold, uint8_t decay, uint8_t maxDepth, const PxImage& source,
+                            PxImage& destination, int32_t bytesPerPixel);
+
+    // ---- curvature repair ----------------------------------------------------------------
+    // One step on an 8-bit plane, in place.
+    bool SmoothChannelByCurvature(PxImage* plane, float radius);
+    bool RepairByCurvature(float radius, int32_t iterations, PxColorSpace space);
 
 protected:
     // Gives every member its default; owns nothing afterwards.
     void InitMembers(uint32_t formatId);
     // Points the header's pels-per-metre fields (and the block's) at the dpi.
     void SyncResolutionToHeader();
+
+    // ---- selection and turn helpers --------------------------------------------
+    // The selection box limited to the image, whatever was stored in it.
+    RECT GetClampedSelectionBox() const;
+    void SetEmptySelectionBox();
+    // Widens the box outward to cover the given bounds, clamped to the image.
+    void GrowSelectionBox(int64_t left, int64_t top, int64_t right, int64_t bottom);
+    bool EnsureSelection();
+    // Creates `turned` with this image's settings, depth and palette; on
+    // failure the reason goes to `target`.
+    bool StartTurnedImage(PxImage& turned, int32_t width, int32_t height, PxImage& target, const char* noPixelsText);
+    bool RotateQuarter(bool clockwise, PxImage* destination);
+
+    // ---- colour depth helpers ----------------------------------------------------
+    // Creates `converted` at `bpp` with this image's settings and planes.
+    bool StartDepthImage(PxImage& converted, uint32_t bpp);
+
+    // ---- resizing helpers ------------------------------------------------------------
+    // Creates `resized` with this image's settings and palette; refuses a
+    // size <= 0 naming `operation`.
+    bool StartResizedImage(PxImage& resized, int32_t width, int32_t height, uint32_t bpp, const char* operation);
+    // A copy into the destination when there is one; true.
+    bool CopyInto(PxImage* destination);
+    void AverageAreas(PxImage& resized);
+    void AverageWholeBlocks(PxImage& resized);
+    // An 8-bit gray image of a width x height plane's values, moved into the destination.
+    bool ExtractPlaneAsGray(const uint8_t* plane, PxImage& destination);
+
+    // ---- rotation and distortion helpers ---------------------------------------------
+    bool StartRotatedImage(PxImage& rotated, float degrees, int32_t width, int32_t height, PxImage& target,
+                           const char* operation);
+    // A full copy to work on; `refusal`, when given, is the reason to refuse.
+    bool StartWorkingCopy(PxImage& work, const char* refusal);
+    // The selection box clamped to the image, or the whole image.
+    RECT GetWorkArea() const;
+    // Index or colour, then alpha, read with the checked accessors.
+    void CopyPixelFrom(PxImage& to, int32_t x, int32_t y, int32_t sx, int32_t sy) const;
+    // The raw rows and alpha plane for the samplers' fast paths (24-bit only).
+    PxRowsView RowsView() const;
+
+    // snapshot reading, one image and its layers and frames
+    bool ReadSnapshotPart(struct PxSnapshotReader& reader, int nesting);
+    bool ReadSnapshotImages(struct PxSnapshotReader& reader, int nesting, int32_t count, bool asLayers);
 
     uint8_t* dibBlock;       // header, palette, pixel rows; from malloc
     BITMAPINFOHEADER header; // the working copy of the block's header

@@ -12,27 +12,36 @@ bool IsImportableDepth(uint32_t bpp)
     return bpp == 1 || bpp == 4 || bpp == 8 || bpp == 24 || bpp == 32;
 }
 
-int BitCount16(uint32_t mask)
+// One colour channel of a bit-field pixel: where its mask starts and how far
+// it reaches, scaled to 0..255 whatever its width (a 5-bit 31 gives 255).
+// A mask with holes counts from its lowest to its highest bit.
+class ChannelMask
 {
-    int count = 0;
-    for (uint32_t bits = mask & 0xFFFF; bits != 0; bits &= bits - 1)
-        ++count;
-    return count;
-}
+public:
+    explicit ChannelMask(uint32_t mask) : mask(mask)
+    {
+        if (mask == 0)
+            return;
+        while (((mask >> shift) & 1) == 0)
+            ++shift;
+        maximum = mask >> shift;
+    }
 
-// Right shift by `amount`, or left shift when it is negative (odd masks).
-uint8_t ShiftToByte(uint32_t value, int amount)
-{
-    if (amount >= 32 || amount <= -32)
-        return 0;
-    return static_cast<uint8_t>(amount >= 0 ? value >> amount : value << -amount);
-}
+    uint8_t operator()(uint32_t pixel) const
+    {
+        if (maximum == 0)
+            return 0;
+        return static_cast<uint8_t>(uint64_t{(pixel & mask) >> shift} * 255 / maximum);
+    }
 
-// Which byte of a 32-bit pixel a channel mask selects.
-int MaskByteIndex(uint32_t mask)
-{
-    return (mask >> 8 != 0) + (mask >> 16 != 0) + (mask >> 24 != 0);
-}
+    // A whole byte of the pixel: which one, or -1.
+    int ByteIndex() const { return maximum == 0xFF && shift % 8 == 0 ? static_cast<int>(shift / 8) : -1; }
+
+private:
+    uint32_t mask;
+    uint32_t shift = 0;
+    uint32_t maximum = 0;
+};
 
 // Creates the image and copies `height` rows, taking source row i from
 // rowAt(i) (null leaves the stored row zeroed).
@@ -101,37 +110,41 @@ void PxImage::ConvertBitfieldsToRgb(const uint8_t* source, uint32_t redMask, uin
 
     // Last row and last pixel first: the 16-bit form may expand its source in
     // place inside the pixel rows, and this order never overwrites unread bytes.
+    const ChannelMask red(redMask), green(greenMask), blue(blueMask);
     if (bpp == 16) {
-        const int redBits = BitCount16(redMask);
-        const int greenBits = BitCount16(greenMask);
-        const int blueBits = BitCount16(blueMask);
         const size_t sourceStride = static_cast<size_t>((width + 1) / 2) * 4;
         for (int32_t y = height - 1; y >= 0; --y) {
             const uint8_t* from = source + static_cast<size_t>(y) * sourceStride;
             uint8_t* to = GetPixelRow(static_cast<uint32_t>(y));
             for (int32_t x = width - 1; x >= 0; --x) {
                 const uint32_t word = from[2 * x] | (from[2 * x + 1] << 8);
-                const uint8_t blue = ShiftToByte(word & blueMask, -(8 - redBits));
-                const uint8_t green = ShiftToByte(word & greenMask, redBits + greenBits - 8);
-                const uint8_t red = ShiftToByte(word & redMask, redBits + greenBits + blueBits - 8);
-                to[3 * x] = blue;
-                to[3 * x + 1] = green;
-                to[3 * x + 2] = red;
+                to[3 * x] = blue(word);
+                to[3 * x + 1] = green(word);
+                to[3 * x + 2] = red(word);
             }
         }
     } else if (bpp == 32) {
-        const int redByte = MaskByteIndex(redMask);
-        const int greenByte = MaskByteIndex(greenMask);
-        const int blueByte = MaskByteIndex(blueMask);
+        const int redByte = red.ByteIndex();
+        const int greenByte = green.ByteIndex();
+        const int blueByte = blue.ByteIndex();
+        const bool wholeBytes = redByte >= 0 && greenByte >= 0 && blueByte >= 0;
         const size_t sourceStride = 4 * static_cast<size_t>(width);
         for (int32_t y = height - 1; y >= 0; --y) {
             const uint8_t* from = source + static_cast<size_t>(y) * sourceStride;
             uint8_t* to = GetPixelRow(static_cast<uint32_t>(y));
             for (int32_t x = width - 1; x >= 0; --x) {
                 const uint8_t* pixel = from + 4 * x;
-                to[3 * x] = pixel[blueByte];
-                to[3 * x + 1] = pixel[greenByte];
-                to[3 * x + 2] = pixel[redByte];
+                if (wholeBytes) {
+                    to[3 * x] = pixel[blueByte];
+                    to[3 * x + 1] = pixel[greenByte];
+                    to[3 * x + 2] = pixel[redByte];
+                    continue;
+                }
+                const uint32_t word =
+                    uint32_t{pixel[0]} | uint32_t{pixel[1]} << 8 | uint32_t{pixel[2]} << 16 | uint32_t{pixel[3]} << 24;
+                to[3 * x] = blue(word);
+                to[3 * x + 1] = green(word);
+                to[3 * x + 2] = red(word);
             }
         }
     }

@@ -1,5 +1,6 @@
 // Plain reads and writes of the settings and state.
 #include <cmath>
+#include <cstdint>
 #include <type_traits>
 
 #include "image/px_image.h"
@@ -7,9 +8,13 @@
 namespace
 {
 
+// Beyond about 5.4 million dpi the pels per metre no longer fit a LONG: saturated.
 LONG PelsPerMetre(int32_t dpi)
 {
-    return static_cast<LONG>(std::floor(dpi * 10000.0 / 254.0 + 0.5));
+    const double pels = std::floor(dpi * 10000.0 / 254.0 + 0.5);
+    if (pels >= 2147483647.0)
+        return 2147483647;
+    return pels <= -2147483648.0 ? INT32_MIN : static_cast<LONG>(pels);
 }
 
 } // namespace

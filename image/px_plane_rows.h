@@ -32,3 +32,19 @@ inline bool PxSwapRowsTopToBottom(uint8_t* rows, size_t rowBytes, int32_t height
     free(spare);
     return true;
 }
+
+// A new plane holding every row of `plane` reversed; null when memory runs out.
+inline uint8_t* PxMirrorPlaneRows(const uint8_t* plane, int32_t width, int32_t height)
+{
+    const size_t bytes = PxPlaneBytes(width, height);
+    auto* mirrored = static_cast<uint8_t*>(malloc(bytes != 0 ? bytes : 1));
+    if (mirrored == nullptr)
+        return nullptr;
+    for (int32_t y = 0; y < height; ++y) {
+        const uint8_t* from = plane + static_cast<size_t>(y) * width;
+        uint8_t* to = mirrored + static_cast<size_t>(y) * width;
+        for (int32_t x = 0; x < width; ++x)
+            to[x] = from[width - 1 - x];
+    }
+    return mirrored;
+}

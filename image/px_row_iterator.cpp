@@ -57,3 +57,27 @@ void PxRowIterator::ReadRow(uint8_t* buffer, int32_t length) const
         return;
     memcpy(buffer, row, std::min<uint32_t>(length, image->GetRowStride()));
 }
+
+bool PxRowIterator::GetColumn(uint8_t* buffer, int32_t column) const
+{
+    if (buffer == nullptr || image == nullptr || image->GetBitsPerPixel() < 8 || column < 0 ||
+        column >= image->GetWidth() || !image->HasPixels())
+        return false;
+    const uint32_t bytes = image->GetBitsPerPixel() / 8;
+    for (int32_t r = 0; r < image->GetHeight(); ++r)
+        memcpy(buffer + static_cast<size_t>(r) * bytes, image->GetPixelRow(static_cast<uint32_t>(r)) + column * bytes,
+               bytes);
+    return true;
+}
+
+bool PxRowIterator::SetColumn(const uint8_t* buffer, int32_t column)
+{
+    if (buffer == nullptr || image == nullptr || image->GetBitsPerPixel() < 8 || column < 0 ||
+        column >= image->GetWidth() || !image->HasPixels())
+        return false;
+    const uint32_t bytes = image->GetBitsPerPixel() / 8;
+    for (int32_t r = 0; r < image->GetHeight(); ++r)
+        memcpy(image->GetPixelRow(static_cast<uint32_t>(r)) + column * bytes, buffer + static_cast<size_t>(r) * bytes,
+               bytes);
+    return true;
+}

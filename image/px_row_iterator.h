@@ -23,6 +23,12 @@ public:
     void ReadRow(uint8_t* buffer, int32_t length) const;
     uint8_t* CurrentRowPointer() const { return row; }
 
+    // Column x of an 8- or 24-bit image, every stored row from 0 up, packed
+    // (bits per pixel / 8 bytes each). False for a null buffer, fewer than 8
+    // bits per pixel or x outside the image.
+    bool GetColumn(uint8_t* buffer, int32_t x) const;
+    bool SetColumn(const uint8_t* buffer, int32_t x);
+
 private:
     int32_t x;
     int32_t y;

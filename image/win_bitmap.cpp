@@ -8,27 +8,12 @@
 #include "image/bgrx_rows.h"
 #include "image/dib_reader.h"
 #include "image/px_image.h"
+#include "image/win_gdi.h"
 
 namespace
 {
 
-// The screen's device context for the calling thread, released on scope exit.
-class ScreenDc
-{
-public:
-    ScreenDc() : dc(GetDC(nullptr)) {}
-    ~ScreenDc()
-    {
-        if (dc != nullptr)
-            ReleaseDC(nullptr, dc);
-    }
-    ScreenDc(const ScreenDc&) = delete;
-    ScreenDc& operator=(const ScreenDc&) = delete;
-    HDC get() const { return dc; }
-
-private:
-    HDC dc;
-};
+using px_gdi::ScreenDc;
 
 // The depth PxImage::Create makes of a bitmap's depth.
 uint32_t imageDepth(uint32_t bitsPerPixel)
@@ -169,12 +154,14 @@ bool PxImage::ImportIconHandle(HICON icon)
         request.biBitCount = 32;
         request.biCompression = BI_RGB;
         const size_t bytes = size_t{4} * static_cast<size_t>(width) * static_cast<size_t>(height);
-        std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[bytes]);
+        // Zeroed, and every row required: a partial read would leave rows of
+        // whatever the heap held.
+        std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[bytes]());
         ScreenDc screen;
         if (!buffer || screen.get() == nullptr)
             return false;
         if (GetDIBits(screen.get(), info.hbmColor, 0, static_cast<UINT>(height), buffer.get(),
-                      reinterpret_cast<BITMAPINFO*>(&request), DIB_RGB_COLORS) == 0) {
+                      reinterpret_cast<BITMAPINFO*>(&request), DIB_RGB_COLORS) != height) {
             return false;
         }
         return ImportPixelBuffer(buffer.get(), width, height, 32, static_cast<uint32_t>(description.bmWidthBytes),

@@ -15,6 +15,12 @@ PACKAGES="
   libpng-dev zlib1g-dev libtinyxml-dev libgtest-dev libbenchmark-dev
   python3 zip
 "
+# On demand only (CI needs neither): remaking the processing cross-check
+# fixtures (image/tests/fixtures/make_processing_fixtures.py) and building
+# the OpenCV side of image/bench/processing_bench.
+if [ "${TAV_REFERENCE_TOOLS:-0}" = 1 ]; then
+  PACKAGES="$PACKAGES python3-numpy python3-opencv python3-skimage libopencv-dev"
+fi
 
 missing=""
 arch_ready=1

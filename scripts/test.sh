@@ -13,6 +13,8 @@ echo "== built in $(( $(date +%s) - t0 )) s"
 
 # libjpeg-turbo's own test images for the JPEG decoder's comparison with djpeg.
 TAV_JPEG_TESTIMAGES=$("$root/scripts/jpeg-testimages.sh") && export TAV_JPEG_TESTIMAGES
+# libpng's own test images for the PNG decoder's comparison with libpng.
+TAV_PNG_TESTIMAGES=$("$root/scripts/png-testimages.sh") && export TAV_PNG_TESTIMAGES
 
 # One virtual display for every Windows test, so xclip and the programs share
 # the X clipboard.
@@ -20,6 +22,9 @@ source "$root/scripts/test-display.sh"
 start_test_display
 source "$root/scripts/wine-env.sh"
 tav_make_prefix
+# The clipboard tests' own prefix too: made during a test, its first start
+# would eat into that test's time limits.
+WINEPREFIX=$WINEPREFIX-clipboard tav_make_prefix
 stop_wine() { # every prefix the tests used (the clipboard tests have their own)
   local p
   for p in "$WINEPREFIX" "$WINEPREFIX-clipboard"; do

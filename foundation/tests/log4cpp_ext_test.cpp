@@ -21,6 +21,8 @@
 #include "log_test_util.h"
 
 #ifdef _WIN32
+#include <windows.h>
+
 #include "debug_capture.h"
 #endif
 
@@ -314,6 +316,62 @@ TEST_F(ExtLogging, WideStreamTextJoinsAsUtf8)
     EXPECT_EQ("w:" + kChineseUtf8 + " n:1", a->messages().at(0));
 }
 
+// An appender that cannot build its line, as when a huge text finds no memory.
+class OutOfMemoryAppender : public log4cpp::AppenderSkeleton
+{
+public:
+    OutOfMemoryAppender() : log4cpp::AppenderSkeleton("oom") {}
+    void close() override {}
+    bool requiresLayout() const override { return false; }
+    void setLayout(log4cpp::Layout* layout) override { delete layout; }
+
+protected:
+    void _append(const log4cpp::LoggingEvent&) override { throw std::bad_alloc(); }
+};
+
+TEST_F(ExtLogging, ALineThatFindsNoMemoryIsDroppedNotTheProcess)
+{
+    Category& c = fresh("ext.oom");
+    c.setAdditivity(false);
+    c.addAppender(new OutOfMemoryAppender);
+    CaptureAppender* capture = new CaptureAppender("cap");
+    c.addAppender(capture);
+    c.info("narrow %d", 1);
+    c.info(L"wide %d", 2);
+    c.info(std::string("message"));
+    c.log(Priority::WARN, std::wstring(L"wide message"));
+    c.infoStream() << "stream";
+    EXPECT_EQ((std::vector<std::string>{"narrow 1", "wide 2", "message", "wide message", "stream"}),
+              capture->messages());
+}
+
+#ifdef _WIN32
+std::atomic<int> invalidParameterCalls{0};
+void countInvalidParameter(const wchar_t*, const wchar_t*, const wchar_t*, unsigned int, uintptr_t)
+{
+    ++invalidParameterCalls;
+}
+#endif
+
+TEST(ExtLayouts, DateSpecifiersTheRuntimeDoesNotKnowAreWrittenAsText)
+{
+#ifdef _WIN32
+    // The default handler ends the process; this one counts.
+    _invalid_parameter_handler previous = _set_invalid_parameter_handler(countInvalidParameter);
+#endif
+    log4cpp::LoggingEvent event("c", "m", "", Priority::INFO);
+    log4cpp::PatternLayout layout;
+    layout.setConversionPattern("%d{%Q %Y %l-%l %%l %E %}|%m");
+    const std::string text = layout.format(event);
+    EXPECT_TRUE(std::regex_match(text, std::regex("%Q 20[0-9]{2} ([0-9]{3})-\\1 %l %E %\\|m"))) << text;
+    layout.setConversionPattern("%d{%#d}");
+    EXPECT_TRUE(std::regex_match(layout.format(event), std::regex("[0-9]{1,2}"))) << layout.format(event);
+#ifdef _WIN32
+    _set_invalid_parameter_handler(previous);
+    EXPECT_EQ(0, invalidParameterCalls.load());
+#endif
+}
+
 // ---------------------------------------------------------------- variables
 
 std::map<std::string, std::string> configureProperties(const std::string& extra,
@@ -592,6 +650,103 @@ TEST_F(ExtFiles, EightThreadsThroughRollOvers)
     EXPECT_GT(files, 5u); // it did roll over
 }
 
+TEST_F(ExtFiles, NegativeMaxBackupIndexKeepsTheDefault)
+{
+    std::map<std::string, std::string> vars{{"{appdir}", dir_.u8string() + "/"}};
+    log4cpp::PropertyConfigurator::configureFromString("log4cpp.rootCategory=INFO, R\n"
+                                                       "log4cpp.appender.R=RollingFileAppender\n"
+                                                       "log4cpp.appender.R.fileName={appdir}r.log\n"
+                                                       "log4cpp.appender.R.maxBackupIndex=-1\n"
+                                                       "log4cpp.appender.R.layout=PatternLayout\n",
+                                                       &vars);
+    auto* appender = dynamic_cast<log4cpp::RollingFileAppender*>(Category::getRoot().getAppender("R"));
+    ASSERT_NE(nullptr, appender);
+    EXPECT_EQ(1u, appender->getMaxBackupIndex());
+}
+
+// The lines of name, name.1, name.2 ... in the order they were written, and
+// how many files there were.
+std::vector<std::string> rolledLines(const std::string& name, size_t* files = nullptr)
+{
+    std::vector<std::string> all;
+    size_t count = 0;
+    for (int i = 64; i >= 0; --i) {
+        fs::path path = utf8Path(i == 0 ? name : name + "." + std::to_string(i));
+        if (!fs::exists(path))
+            continue;
+        ++count;
+        for (const std::string& line : splitLines(withoutCR(readFile(path))))
+            all.push_back(line);
+    }
+    if (files)
+        *files = count;
+    return all;
+}
+
+std::vector<std::string> numberedLines(int from, int to)
+{
+    std::vector<std::string> lines;
+    for (int i = from; i < to; ++i) {
+        char line[64];
+        std::snprintf(line, sizeof line, "line %03d %030d", i, 0);
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// Two writers of one file, as two hosts are: the second finds the file it
+// writes rolled over by the first and goes on in the new one.
+TEST_F(ExtFiles, AFileRolledOverByAnotherWriterIsNotRolledAgain)
+{
+    const std::string name = (dir_ / "shared.log").u8string();
+    Category& first = fresh("ext.first");
+    Category& second = fresh("ext.second");
+    for (Category* c : {&first, &second}) {
+        c->setAdditivity(false);
+        auto* appender = new log4cpp::RollingFileAppender(c->getName(), name, 200, 9);
+        appender->setLayout(new log4cpp::PatternLayout());
+        c->addAppender(appender);
+    }
+    const std::vector<std::string> lines = numberedLines(0, 24);
+    for (size_t i = 0; i < lines.size(); ++i)
+        (i % 3 == 2 ? second : first).info(lines[i]);
+    first.removeAllAppenders();
+    second.removeAllAppenders();
+    size_t files = 0;
+    EXPECT_EQ(lines, rolledLines(name, &files));
+    // 24 lines of 41 bytes, 5 to a file: one roll-over per 5 lines.
+    EXPECT_EQ(5u, files);
+}
+
+#ifdef _WIN32
+// A program that holds the log open without delete sharing (an older host,
+// an editor): the file cannot be renamed, so the backups stay as they are and
+// every line goes on into the file.
+TEST_F(ExtFiles, AFileThatCannotBeRenamedLeavesTheBackups)
+{
+    const std::string name = (dir_ / "held.log").u8string();
+    writeFile(utf8Path(name + ".1"), "backup one\n");
+    writeFile(utf8Path(name + ".2"), "backup two\n");
+    HANDLE holder = CreateFileW(utf8Path(name).wstring().c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, holder);
+    Category& c = fresh("ext.held");
+    c.setAdditivity(false);
+    auto* appender = new log4cpp::RollingFileAppender("held", name, 100, 3);
+    appender->setLayout(new log4cpp::PatternLayout());
+    c.addAppender(appender);
+    const std::vector<std::string> lines = numberedLines(0, 20);
+    for (const std::string& line : lines)
+        c.info(line);
+    CloseHandle(holder);
+    c.removeAllAppenders();
+    EXPECT_EQ("backup two\n", withoutCR(readFile(utf8Path(name + ".2"))));
+    EXPECT_EQ("backup one\n", withoutCR(readFile(utf8Path(name + ".1"))));
+    EXPECT_FALSE(fs::exists(utf8Path(name + ".3")));
+    EXPECT_EQ(lines, splitLines(withoutCR(readFile(utf8Path(name)))));
+}
+#endif
+
 // ---------------------------------------------------------------- the shipped file
 
 std::string shippedProperties()
@@ -604,36 +759,40 @@ std::string shippedProperties()
     return path;
 }
 
-TEST_F(ExtFiles, ShippedPropertiesLogEveryHostCategoryAtDebug)
+TEST_F(ExtFiles, ShippedPropertiesLogEveryHostCategoryAtInfo)
 {
     fs::create_directories(dir_ / "logs");
     std::map<std::string, std::string> vars{
         {"{appdir}", dir_.u8string() + static_cast<char>(fs::path::preferred_separator)}};
     log4cpp::PropertyConfigurator::configure(shippedProperties(), &vars);
-    const char* categories[] = {"vondrel.chromeplugin.hostcontroller",   "vondrel.chromeplugin.responsehandler",
-                                "vondrel.chromeplugin.configmanager",    "vondrel.chromeplugin.copy",
-                                "vondrel.chromeplugin.heartbeatmanager", "vondrel.chromeplugin.screenshotmanager"};
+    const char* categories[] = {"vondrel.chromeplugin.hostcontroller",
+                                "vondrel.chromeplugin.responsehandler",
+                                "vondrel.chromeplugin.configmanager",
+                                "vondrel.chromeplugin.copy",
+                                "vondrel.chromeplugin.heartbeatmanager",
+                                "vondrel.chromeplugin.screenshotmanager",
+                                "vondrel.i18n.I18nManager"};
     for (const char* name : categories) {
         Category& c = Category::getInstance(name);
-        EXPECT_EQ(Priority::DEBUG, c.getChainedPriority()) << name;
-        c.debug(L"[Test] debug from " WS, StringUtil::utf8ToWide(name).c_str());
-        c.trace("[Test] trace is off");
+        EXPECT_EQ(Priority::INFO, c.getChainedPriority()) << name;
+        c.info(L"[Test] info from " WS, StringUtil::utf8ToWide(name).c_str());
+        c.debug("[Test] debug is off: it would carry clipboard texts");
     }
     Category::getInstance("some.other").debug("[Test] other debug is off");
     Category::getInstance("some.other").info("[Test] other info");
     Category::shutdown();
     std::string log = withoutCR(readFile(dir_ / "logs" / "TavrolinPluginHost.log"));
     auto lines = splitLines(log);
-    ASSERT_EQ(7u, lines.size()) << log;
+    ASSERT_EQ(8u, lines.size()) << log;
     std::regex shape("[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}\\.[0-9]{3} \\[[0-9]+\\] "
-                     "(DEBUG|INFO ) ([a-z.]+) - \\[Test\\] (.*)");
-    for (size_t i = 0; i < 6; ++i) {
+                     "INFO  ([A-Za-z0-9.]+) - \\[Test\\] (.*)");
+    for (size_t i = 0; i < 7; ++i) {
         std::smatch m;
         ASSERT_TRUE(std::regex_match(lines[i], m, shape)) << lines[i];
-        EXPECT_EQ(categories[i], m[2].str());
-        EXPECT_EQ(std::string("debug from ") + categories[i], m[3].str());
+        EXPECT_EQ(categories[i], m[1].str());
+        EXPECT_EQ(std::string("info from ") + categories[i], m[2].str());
     }
-    EXPECT_NE(std::string::npos, lines[6].find("INFO  some.other - [Test] other info"));
+    EXPECT_NE(std::string::npos, lines[7].find("INFO  some.other - [Test] other info"));
 }
 
 } // namespace

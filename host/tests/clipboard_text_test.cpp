@@ -1,4 +1,5 @@
 #include "host/clipboard_text.h"
+#include "host/tests/open_clipboard_soon.h"
 
 #include <gtest/gtest.h>
 
@@ -42,18 +43,6 @@ TEST(ClipboardText, ReadsABlockOnlyUpToItsTerminatorOrItsEnd)
         GlobalFree(block);
     }
     EXPECT_EQ(unicodeTextOfBlock(nullptr), "");
-}
-
-// Wine's clipboard manager opens the clipboard for a moment after every change
-// to hand it to X, so an open right after a write may have to wait for it.
-bool openClipboardSoon()
-{
-    for (int attempt = 0; attempt < 200; ++attempt) {
-        if (OpenClipboard(nullptr))
-            return true;
-        Sleep(10);
-    }
-    return false;
 }
 
 TEST(ClipboardText, PutTextReadsBackWhole)

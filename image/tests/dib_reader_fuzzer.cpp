@@ -1,5 +1,6 @@
 // Packed DIBs from another program: any bytes must import or be refused,
-// never read past the block.
+// never read or write past a block. Run-length data is decoded a second time
+// with 8-bit counters, whose wrap-around short inputs reach.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -16,5 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::memcpy(block.get(), data, size);
     PxImage image;
     PxImportPackedDib(image, block.get(), size);
+    PxImage narrow;
+    PxImportPackedDib(narrow, block.get(), size, &PxDecodeDibRle<uint8_t>);
     return 0;
 }

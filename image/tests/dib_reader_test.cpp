@@ -75,7 +75,7 @@ TEST(PackedDib, TopDownRowsAreFlippedSoTheFirstSourceRowIsTheTop)
 
 TEST(PackedDib, BitFieldAndSixteenBitForms)
 {
-    // 5-5-5 without masks: 0x7FFF is 248 in every channel.
+    // 5-5-5 without masks: each 5-bit channel scales to 0..255, so 0x7FFF is white.
     Bytes words;
     put16(words, 0x7FFF);
     put16(words, 0x001F);
@@ -83,8 +83,8 @@ TEST(PackedDib, BitFieldAndSixteenBitForms)
     Bytes dib = infoDib(2, 1, 16, BI_RGB, {}, words);
     ASSERT_TRUE(PxImportPackedDib(rgb555, dib.data(), dib.size()));
     EXPECT_EQ(rgb555.GetBitsPerPixel(), 24u);
-    EXPECT_EQ(colorAt(rgb555, 0, 0), (Bgr{248, 248, 248}));
-    EXPECT_EQ(colorAt(rgb555, 1, 0), (Bgr{248, 0, 0}));
+    EXPECT_EQ(colorAt(rgb555, 0, 0), (Bgr{255, 255, 255}));
+    EXPECT_EQ(colorAt(rgb555, 1, 0), (Bgr{255, 0, 0}));
 
     // What Wine puts on the clipboard as CF_DIB: 32 bits, BI_BITFIELDS, masks after the header.
     Bytes masks;
@@ -138,7 +138,7 @@ TEST(PackedDib, RunLengthData)
     EXPECT_EQ(Bytes(bottom, bottom + 4), (Bytes{7, 7, 7, 7}));
     EXPECT_EQ(Bytes(top, top + 4), (Bytes{9, 9, 0, 0}));
 
-    // A run past the row's end stops decoding; nothing is written past the rows.
+    // A run past the row's end stops decoding (BMP files cut it instead); nothing is written past the rows.
     dib = infoDib(4, 1, 8, BI_RLE8, palette, {2, 5, 200, 6, 2, 7});
     PxImage overlong;
     ASSERT_TRUE(PxImportPackedDib(overlong, dib.data(), dib.size()));
@@ -151,6 +151,63 @@ TEST(PackedDib, RunLengthData)
     ASSERT_TRUE(PxImportPackedDib(rle4, dib.data(), dib.size()));
     const uint8_t* row = rle4.GetPixelRow(0);
     EXPECT_EQ(Bytes(row, row + 3), (Bytes{0x12, 0x14, 0x56}));
+}
+
+// Deltas of (255, 0) followed by a run. Enough of them wrap a 32-bit column
+// counter back to just below 0, where the run would fit; 8-bit counters wrap
+// after two.
+Bytes deltasThenRun(size_t deltas, uint8_t runLength)
+{
+    Bytes data;
+    data.reserve(deltas * 4 + 4);
+    for (size_t i = 0; i < deltas; ++i)
+        data.insert(data.end(), {0, 2, 0xFF, 0});
+    data.insert(data.end(), {runLength, 0x11, 0, 1});
+    return data;
+}
+
+TEST(PackedDib, ADeltaOutOfThePictureEndsDecoding)
+{
+    const Bytes palette8(256 * 4, 0), palette4(16 * 4, 0);
+    const struct {
+        const char* name;
+        Bytes dib;
+        PxDibRleDecoder decoder;
+    } cases[] = {
+        // 16,843,009 x 255 = 2^32 - 1: the column ends one below 0.
+        {"RLE8, 32-bit counters", infoDib(16, 1, 8, BI_RLE8, palette8, deltasThenRun(16843009, 4)),
+         &PxDecodeDibRle<uint32_t>},
+        // RLE4 moves by 254 pixels: 16,909,320 x 254 = 2^32 - 16.
+        {"RLE4, 32-bit counters", infoDib(16, 1, 4, BI_RLE4, palette4, deltasThenRun(16909320, 20)),
+         &PxDecodeDibRle<uint32_t>},
+        {"RLE8, 8-bit counters", infoDib(16, 1, 8, BI_RLE8, palette8, deltasThenRun(2, 4)), &PxDecodeDibRle<uint8_t>},
+        {"RLE4, 8-bit counters", infoDib(16, 1, 4, BI_RLE4, palette4, deltasThenRun(2, 20)), &PxDecodeDibRle<uint8_t>},
+        {"a delta past the top", infoDib(16, 2, 8, BI_RLE8, palette8, {0, 2, 1, 2, 4, 0x11, 0, 1}),
+         &PxDecodeDibRle<uint32_t>},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PxImage image;
+        ASSERT_TRUE(PxImportPackedDib(image, c.dib.data(), c.dib.size(), c.decoder));
+        for (int row = 0; row < image.GetHeight(); ++row) {
+            const uint8_t* line = image.GetPixelRow(row);
+            EXPECT_EQ(Bytes(line, line + image.GetRowStride()), Bytes(image.GetRowStride(), 0));
+        }
+    }
+}
+
+TEST(PackedDib, DeltasInsideThePictureMove)
+{
+    // RLE8, 8 x 2: (2, 5), delta (3, 1), (1, 9), then a delta to the row's end and a run that no longer fits.
+    const Bytes palette(256 * 4, 0);
+    const Bytes data = {2, 5, 0, 2, 3, 1, 1, 9, 0, 2, 2, 0, 1, 7, 0, 1};
+    for (PxDibRleDecoder decoder : {&PxDecodeDibRle<uint32_t>, &PxDecodeDibRle<uint8_t>}) {
+        PxImage image;
+        const Bytes dib = infoDib(8, 2, 8, BI_RLE8, palette, data);
+        ASSERT_TRUE(PxImportPackedDib(image, dib.data(), dib.size(), decoder));
+        EXPECT_EQ(Bytes(image.GetPixelRow(0), image.GetPixelRow(0) + 8), (Bytes{5, 5, 0, 0, 0, 0, 0, 0}));
+        EXPECT_EQ(Bytes(image.GetPixelRow(1), image.GetPixelRow(1) + 8), (Bytes{0, 0, 0, 0, 0, 9, 0, 0}));
+    }
 }
 
 TEST(PackedDib, DataShorterThanItsHeaderDeclaresIsRefused)

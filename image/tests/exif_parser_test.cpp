@@ -99,7 +99,9 @@ TEST(ExifParser, BrokenBlocksAreRefusedWithTheirReason)
     Bytes badFormat = good;
     badFormat[18] = 13;
     Bytes badOffset = good;
-    badOffset[27] = 0xF0; // the rational's offset points past the data
+    badOffset[27] = 0xF0;        // the rational's offset points past the data
+    Bytes wrappingOffset = good; // 0xFFFFFFF8 + 8 bytes wraps to 0 in 32 bits
+    wrappingOffset[24] = 0xF8, wrappingOffset[25] = wrappingOffset[26] = wrappingOffset[27] = 0xFF;
     Bytes badHeader = good;
     badHeader[4] = 'x';
     Bytes badStart = good;
@@ -114,6 +116,7 @@ TEST(ExifParser, BrokenBlocksAreRefusedWithTheirReason)
         {"directory", oversizedDirectory, "Illegally sized directory"},
         {"format", badFormat, "Illegal format code in EXIF dir"},
         {"offset", badOffset, "Illegal pointer offset value in EXIF."},
+        {"wrapping offset", wrappingOffset, "Illegal pointer offset value in EXIF."},
         {"header", badHeader, "Incorrect Exif header"},
         {"start", badStart, "Invalid Exif start (1)"},
     };
@@ -135,6 +138,77 @@ TEST(ExifParser, DirectoriesLinkingToThemselvesEndTheParse)
     Parsed p = parse(jpegOf(section(0xE1, block)));
     EXPECT_FALSE(p.data.exifFound);
     EXPECT_FALSE(p.error.empty());
+}
+
+// The link to the next directory is 32 bits wide: a link past the data is
+// refused, not cut to its low half (which here would name the directory itself).
+TEST(ExifParser, NextDirectoryLinkIsThirtyTwoBits)
+{
+    Writer w(false);
+    Bytes block = exifBlock(false, {{0x11A, 5, 1, w.rational(72, 1)}});
+    const size_t link = 6 + 8 + 2 + 12;
+    block[link] = 8;
+    block[link + 2] = 1; // 0x00010008
+    Parsed p = parse(jpegOf(section(0xE1, block)));
+    EXPECT_FALSE(p.data.exifFound);
+    EXPECT_EQ(p.error, "Illegal subdirectory link");
+}
+
+// Reading with the image data kept, then writing, gives the JPEG back without
+// its APP0 section; a JFIF header stands in when the first kept section is
+// neither APP0 nor APP1, and the EXIF block and comment survive a KeepExifAndComment.
+TEST(ExifWriter, WritesKeptSectionsBack)
+{
+    const Bytes app0 = section(0xE0, {'J', 'F', 'I', 'F', 0, 1, 2, 0, 0, 1, 0, 1, 0, 0});
+    const Bytes quant = section(0xDB, {0, 1, 2, 3});
+    const Bytes data = {0x12, 0x34, 0xFF, 0x00, 0x56, 0xFF, 0xD9};
+    Bytes body = quant;
+    body.insert(body.end(), kScan.begin(), kScan.end());
+    body.insert(body.end(), data.begin(), data.end());
+    Bytes jpeg = {0xFF, 0xD8};
+    jpeg.insert(jpeg.end(), app0.begin(), app0.end());
+    jpeg.insert(jpeg.end(), body.begin(), body.end());
+
+    PxExifParser parser;
+    PxMemFile in(jpeg.data(), static_cast<uint32_t>(jpeg.size()));
+    ASSERT_TRUE(parser.ReadSections(&in, PxExifParser::KeepImageData)) << parser.GetErrorText();
+    uint32_t size = 0;
+    ASSERT_NE(parser.FindMarkerSection(0xDB, &size), nullptr);
+    EXPECT_EQ(size, 6u);
+    EXPECT_EQ(parser.FindMarkerSection(PxExifParser::ImageDataMarker), nullptr); // the data is not a section to find
+    PxMemFile out;
+    out.Open();
+    ASSERT_TRUE(parser.WriteSections(&out));
+    Bytes expected = {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x10, 0x4A, 0x46, 0x49, 0x46,
+                      0x00, 0x01, 0x01, 0x01, 0x01, 0x2C, 0x01, 0x2C, 0x00, 0x00};
+    expected.insert(expected.end(), body.begin(), body.end());
+    EXPECT_EQ(Bytes(out.GetData(false), out.GetData(false) + out.Size()), expected);
+
+    // Without the scan there is nothing to write.
+    PxExifParser partial;
+    PxMemFile again(jpeg.data(), static_cast<uint32_t>(jpeg.size()));
+    ASSERT_TRUE(partial.ReadSections(&again, PxExifParser::ReadExifAndComment));
+    PxMemFile nowhere;
+    nowhere.Open();
+    EXPECT_FALSE(partial.WriteSections(&nowhere));
+    EXPECT_STREQ(partial.GetErrorText(), "Can't write exif : didn't read all");
+
+    // EXIF and comment kept, in that order, whatever their order in the file.
+    Writer w(false);
+    const Bytes exif = section(0xE1, exifBlock(false, {{0x112, 3, 1, w.u16(3)}}));
+    const Bytes comment = section(0xFE, {'h', 'i'});
+    Bytes sections = comment;
+    sections.insert(sections.end(), quant.begin(), quant.end());
+    sections.insert(sections.end(), exif.begin(), exif.end());
+    Bytes tagged = jpegOf(sections);
+    PxExifParser keeper;
+    PxMemFile tagIn(tagged.data(), static_cast<uint32_t>(tagged.size()));
+    ASSERT_TRUE(keeper.ReadSections(&tagIn, PxExifParser::ReadExifAndComment));
+    keeper.KeepExifAndComment();
+    EXPECT_EQ(keeper.GetSectionCount(), 2);
+    ASSERT_NE(keeper.FindMarkerSection(0xE1, &size), nullptr);
+    EXPECT_EQ(Bytes(keeper.FindMarkerSection(0xE1), keeper.FindMarkerSection(0xE1) + size),
+              Bytes(exif.begin() + 2, exif.end()));
 }
 
 TEST(ExifParser, SectionLimitsAndStructure)
@@ -182,4 +256,22 @@ TEST(ExifParser, FrameSizeAndFirstCommentAreKept)
     EXPECT_EQ(p.data.isColor, 1);
     EXPECT_EQ(p.data.process, 0xC2);
     EXPECT_STREQ(p.data.comment, "a\nb?\tc");
+}
+
+// Sections shorter than what is read from them: a frame header of two bytes,
+// an "Exif" block without its zero bytes, a comment longer than its field.
+TEST(ExifParser, ShortSectionsAndLongComments)
+{
+    Bytes all = section(0xC0, {8, 0x01});
+    const Bytes exif = section(0xE1, {'E', 'x', 'i', 'f'});
+    const Bytes comment = section(0xFE, Bytes(1200, 'x'));
+    all.insert(all.end(), exif.begin(), exif.end());
+    all.insert(all.end(), comment.begin(), comment.end());
+    Parsed p = parse(jpegOf(all));
+    EXPECT_TRUE(p.read);
+    EXPECT_EQ(p.data.height, 0);
+    EXPECT_EQ(p.data.process, 0xC0);
+    EXPECT_FALSE(p.data.exifFound);
+    EXPECT_EQ(p.error, "Incorrect Exif header");
+    EXPECT_EQ(std::string(p.data.comment), std::string(999, 'x'));
 }

@@ -318,6 +318,48 @@ TEST(JpegDecoder, ResolutionComesFromJfifDensityOrExif)
     EXPECT_EQ(photo.GetVerticalDpi(), 150);
 }
 
+// A JPEG decoded with its EXIF block and comment and encoded again by the
+// same object carries both, byte for byte, in front of the new frame.
+TEST(JpegEncoder, ReEncodingADecodedPhotoKeepsItsExifBlock)
+{
+    PxImage source = makeDetailedPicture(24, 16);
+    const Bytes jpeg = encode(source);
+    exif_test::Writer w(true);
+    const Bytes exif = exif_test::section(
+        0xE1, exif_test::exifBlock(
+                  true, {{0x112, 3, 1, w.u16(6)}, {0x9003, 2, 20, {'2', '0', '2', '6', ':', '1', '2', ':', '1', '2',
+                                                                   ' ', '2', '0', ':', '3', '0', ':', '0', '0', 0}}}));
+    const Bytes comment = exif_test::section(0xFE, {'k', 'e', 'p', 't'});
+    Bytes both = exif;
+    both.insert(both.end(), comment.begin(), comment.end());
+
+    PxImageJPG photo;
+    ASSERT_TRUE(decode(exif_test::insertAfterSoi(jpeg, both), photo));
+    photo.SetCompressionQuality(80);
+    PxMemFile out;
+    out.Open();
+    ASSERT_TRUE(photo.Encode(&out)) << photo.GetErrorText();
+    const Bytes reencoded(out.GetData(false), out.GetData(false) + out.Size());
+
+    ASSERT_GT(reencoded.size(), 2 + both.size());
+    EXPECT_EQ(Bytes(reencoded.begin() + 2, reencoded.begin() + 2 + static_cast<long>(both.size())), both);
+    EXPECT_EQ(findMarker(reencoded, 0xE0), kNotFound);
+    PxImageJPG again;
+    ASSERT_TRUE(decode(reencoded, again)) << again.GetErrorText();
+    EXPECT_EQ(again.GetExifData().orientation, 6);
+    EXPECT_STREQ(again.GetExifData().dateTime, "2026:12:12 20:30:00");
+    EXPECT_STREQ(again.GetExifData().comment, "kept");
+    EXPECT_EQ(again.GetWidth(), 24);
+
+    // A photo without EXIF re-encodes as libjpeg writes it.
+    PxImageJPG plain;
+    ASSERT_TRUE(decode(jpeg, plain));
+    PxMemFile plainOut;
+    plainOut.Open();
+    ASSERT_TRUE(plain.Encode(&plainOut));
+    EXPECT_NE(findMarker(Bytes(plainOut.GetData(false), plainOut.GetData(false) + plainOut.Size()), 0xE0), kNotFound);
+}
+
 TEST(JpegDecoder, CmykBecomesRgbScaledByBlack)
 {
     const struct {

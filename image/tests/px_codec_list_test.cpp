@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "image/px_image.h"
+#include "image/tests/codec_test_support.h"
 
 namespace
 {
@@ -39,23 +40,39 @@ TEST(PxCodecList, JpegRoundTripsThroughDetection)
     EXPECT_FALSE(probed.HasPixels());
 }
 
-// BMP and PNG have no codec in this build yet: they fail as unknown formats.
-TEST(PxCodecList, FormatsWithoutACodecFailCleanly)
+// BMP and PNG come back through detection with their format ids and exact
+// pixels; so does a headerless DIB (BMP is tried first).
+TEST(PxCodecList, BmpAndPngRoundTripThroughDetection)
 {
-    PxImage image(4, 4, 24, PXIMAGE_FORMAT_NONE);
+    PxImage image(5, 3, 24, PXIMAGE_FORMAT_NONE);
     image.FillPixels(0);
+    for (int32_t x = 0; x < 5; ++x)
+        image.SetPixelColor(x, x % 3, RGBQUAD{uint8_t(40 * x), 7, 200, 0});
     for (uint32_t format : {PXIMAGE_FORMAT_BMP, PXIMAGE_FORMAT_PNG}) {
         uint8_t* buffer = nullptr;
         int32_t size = 0;
-        EXPECT_FALSE(image.EncodeToMemory(buffer, size, format));
-        EXPECT_EQ(buffer, nullptr);
-        EXPECT_STREQ(image.GetErrorText(), "Encode: Unknown format");
+        ASSERT_TRUE(image.EncodeToMemory(buffer, size, format)) << image.GetErrorText();
+        PxImage decoded;
+        ASSERT_TRUE(decoded.DecodeFromMemory(buffer, static_cast<uint32_t>(size), PXIMAGE_FORMAT_NONE));
+        EXPECT_EQ(decoded.GetFormatId(), format);
+        EXPECT_EQ(codec_test::ShownRgbaPixels(decoded), codec_test::ShownRgbaPixels(image));
+        if (format == PXIMAGE_FORMAT_BMP) {
+            PxImage packed;
+            ASSERT_TRUE(packed.DecodeFromMemory(buffer + 14, static_cast<uint32_t>(size - 14), PXIMAGE_FORMAT_NONE));
+            EXPECT_EQ(packed.GetFormatId(), PXIMAGE_FORMAT_BMP);
+            EXPECT_EQ(codec_test::ShownRgbaPixels(packed), codec_test::ShownRgbaPixels(image));
+        }
+        PxImage::FreeEncodedBuffer(buffer);
     }
+}
 
+// Data no codec takes fails as an unknown format and leaves no pixels.
+TEST(PxCodecList, UndecodableDataFailsCleanly)
+{
     const uint8_t bmpStart[] = {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
     PxImage decoded;
     EXPECT_FALSE(decoded.DecodeFromMemory(bmpStart, sizeof(bmpStart), PXIMAGE_FORMAT_BMP));
-    EXPECT_STREQ(decoded.GetErrorText(), "Decode: Unknown or wrong format");
+    EXPECT_STREQ(decoded.GetErrorText(), "Error reading BMP info");
     EXPECT_FALSE(decoded.DecodeFromMemory(bmpStart, sizeof(bmpStart), PXIMAGE_FORMAT_NONE));
     EXPECT_STREQ(decoded.GetErrorText(), "Decode: Unknown or wrong format");
     EXPECT_FALSE(decoded.HasPixels());

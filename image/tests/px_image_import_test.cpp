@@ -74,18 +74,32 @@ TEST(PxImageImport, SixteenBitFieldsExpandInPlace)
     const uint16_t words[2][4] = {{0x7FFF, 0x7C00, 0x03E0, 0}, {0x001F, 0x0000, 0x4210, 0}};
     memcpy(image.GetPixelRow(0), words, sizeof(words));
     image.ConvertBitfieldsToRgb(image.GetPixelRow(0), 0x7C00, 0x03E0, 0x001F, 16);
-    EXPECT_TRUE(SameQuad(image.GetPixelColor(0, 0), Bgr(248, 248, 248)));
-    EXPECT_TRUE(SameQuad(image.GetPixelColor(1, 0), Bgr(0, 0, 248)));
-    EXPECT_TRUE(SameQuad(image.GetPixelColor(2, 0), Bgr(0, 248, 0)));
-    EXPECT_TRUE(SameQuad(image.GetPixelColor(0, 1), Bgr(248, 0, 0)));
+    // Each channel scales from its own width to 0..255.
+    EXPECT_TRUE(SameQuad(image.GetPixelColor(0, 0), Bgr(255, 255, 255)));
+    EXPECT_TRUE(SameQuad(image.GetPixelColor(1, 0), Bgr(0, 0, 255)));
+    EXPECT_TRUE(SameQuad(image.GetPixelColor(2, 0), Bgr(0, 255, 0)));
+    EXPECT_TRUE(SameQuad(image.GetPixelColor(0, 1), Bgr(255, 0, 0)));
     EXPECT_TRUE(SameQuad(image.GetPixelColor(1, 1), Bgr(0, 0, 0)));
-    EXPECT_TRUE(SameQuad(image.GetPixelColor(2, 1), Bgr(128, 128, 128)));
+    EXPECT_TRUE(SameQuad(image.GetPixelColor(2, 1), Bgr(131, 131, 131)));
 
-    // 5-6-5.
-    PxImage wide(1, 1, 24, 0);
-    const uint16_t white565[2] = {0xFFFF, 0};
-    wide.ConvertBitfieldsToRgb(reinterpret_cast<const uint8_t*>(white565), 0xF800, 0x07E0, 0x001F, 16);
-    EXPECT_TRUE(SameQuad(wide.GetPixelColor(0, 0), Bgr(248, 252, 248)));
+    // 5-6-5, 4-4-4 and 1-12-3: channel widths other than 5 and 6 bits.
+    struct Case {
+        uint16_t word;
+        uint32_t red, green, blue;
+        RGBQUAD expected;
+    };
+    const Case cases[] = {
+        {0xFFFF, 0xF800, 0x07E0, 0x001F, Bgr(255, 255, 255)},
+        {0x0F80, 0x0F00, 0x00F0, 0x000F, Bgr(0, 136, 255)},
+        {0x8007, 0x8000, 0x7FF8, 0x0007, Bgr(255, 0, 255)},
+        {0x0008, 0x8000, 0x7FF8, 0x0007, Bgr(0, 0, 0)},
+    };
+    for (const Case& c : cases) {
+        PxImage wide(1, 1, 24, 0);
+        const uint16_t words16[2] = {c.word, 0};
+        wide.ConvertBitfieldsToRgb(reinterpret_cast<const uint8_t*>(words16), c.red, c.green, c.blue, 16);
+        EXPECT_TRUE(SameQuad(wide.GetPixelColor(0, 0), c.expected)) << std::hex << c.word;
+    }
 }
 
 TEST(PxImageImport, ThirtyTwoBitFieldsPickBytesByMask)

@@ -258,7 +258,12 @@ void Category::callAppenders(const LoggingEvent& event) throw()
     {
         std::lock_guard<std::mutex> lock(_appenderSetMutex);
         for (Appender* appender : _appender) {
-            appender->doAppend(event);
+            // An appender that cannot format or write the event (no memory
+            // for a huge text) loses this line; the others still get it.
+            try {
+                appender->doAppend(event);
+            } catch (...) {
+            }
         }
     }
     if (getAdditivity() && getParent() != nullptr) {
@@ -388,25 +393,40 @@ CategoryStream Category::operator<<(Priority::Value priority)
     return getStream(priority);
 }
 
+// A logging call never ends the process: when formatting, converting or
+// copying the text fails (no memory for a huge one), the line is dropped.
+
 void Category::_logUnconditionally(Priority::Value priority, const wchar_t* format, va_list arguments) throw()
 {
-    _logUnconditionally2(priority, StringUtil::vformW(format, arguments));
+    try {
+        _logUnconditionally2(priority, StringUtil::vformW(format, arguments));
+    } catch (...) {
+    }
 }
 
 void Category::_logUnconditionally(Priority::Value priority, const char* format, va_list arguments) throw()
 {
-    _logUnconditionally2(priority, StringUtil::vform(format, arguments));
+    try {
+        _logUnconditionally2(priority, StringUtil::vform(format, arguments));
+    } catch (...) {
+    }
 }
 
 void Category::_logUnconditionally2(Priority::Value priority, const std::wstring& message) throw()
 {
-    _logUnconditionally2(priority, StringUtil::wideToUtf8(message));
+    try {
+        _logUnconditionally2(priority, StringUtil::wideToUtf8(message));
+    } catch (...) {
+    }
 }
 
 void Category::_logUnconditionally2(Priority::Value priority, const std::string& message) throw()
 {
-    LoggingEvent event(getName(), message, NDC::get(), priority);
-    callAppenders(event);
+    try {
+        LoggingEvent event(getName(), message, NDC::get(), priority);
+        callAppenders(event);
+    } catch (...) {
+    }
 }
 
 } // namespace log4cpp

@@ -32,7 +32,11 @@ std::ostringstream& CategoryStream::buffer()
 void CategoryStream::flush()
 {
     if (_buffer != nullptr) {
-        getCategory().log(getPriority(), _buffer->str());
+        try {
+            getCategory().log(getPriority(), _buffer->str());
+        } catch (...) {
+            // no memory to copy the text: the line is dropped (flush runs in the destructor)
+        }
         delete _buffer;
         _buffer = nullptr;
     }

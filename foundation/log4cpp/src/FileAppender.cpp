@@ -154,6 +154,37 @@ size_t RollingFileAppender::getMaxFileSize() const
     return _maxFileSize;
 }
 
+std::string RollingFileAppender::_backupName(unsigned int index) const
+{
+    std::ostringstream name;
+    name << _fileName << '.' << std::setw(_maxBackupIndexWidth) << std::setfill('0') << index;
+    return name.str();
+}
+
+// Moves name.1 ... name.n up by one, dropping name.max when all exist. Only
+// the backups that exist are touched, so a huge maxBackupIndex costs nothing.
+// False when a file could not be moved or dropped (another program holds it):
+// the backups that moved stay where they are, none is lost.
+bool RollingFileAppender::_shiftBackups()
+{
+    unsigned int existing = 0;
+    while (existing < _maxBackupIndex && platform::fileExists(_backupName(existing + 1))) {
+        ++existing;
+    }
+    if (existing == _maxBackupIndex) {
+        if (platform::removeFile(_backupName(existing)) != 0) {
+            return false;
+        }
+        --existing;
+    }
+    for (unsigned int i = existing; i >= 1; --i) {
+        if (platform::renameFile(_backupName(i), _backupName(i + 1)) != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
 void RollingFileAppender::rollOver()
 {
     std::lock_guard<std::recursive_mutex> lock(_appendMutex);
@@ -162,19 +193,15 @@ void RollingFileAppender::rollOver()
         _fd = -1;
     }
     if (_maxBackupIndex > 0) {
-        auto backupName = [this](unsigned int index) {
-            std::ostringstream name;
-            name << _fileName << '.' << std::setw(_maxBackupIndexWidth) << std::setfill('0') << index;
-            return name.str();
-        };
-        std::string older = backupName(_maxBackupIndex);
-        platform::removeFile(older);
-        for (unsigned int i = _maxBackupIndex; i > 1; --i) {
-            std::string newer = backupName(i - 1);
-            platform::renameFile(newer, older);
-            older = newer;
+        // The live file moves aside before any backup is touched. Another
+        // program may hold it open without delete sharing: then it stays, the
+        // backups stay as they are, and writing goes on in it.
+        const std::string aside = _fileName + "." + platform::currentProcessId() + ".rolling";
+        if (platform::renameFile(_fileName, aside) == 0) {
+            if (!_shiftBackups() || platform::renameFile(aside, _backupName(1)) != 0) {
+                platform::renameFile(aside, _fileName);
+            }
         }
-        platform::renameFile(_fileName, older);
     }
     _fd = _openFile();
 }
@@ -185,7 +212,14 @@ void RollingFileAppender::_append(const LoggingEvent& event)
     if (_fd >= 0) {
         long long size = platform::seekToEnd(_fd);
         if (size >= 0 && static_cast<unsigned long long>(size) >= _maxFileSize) {
-            rollOver();
+            if (platform::isSameFile(_fd, _fileName)) {
+                rollOver();
+            } else {
+                // Another process (a second host) has rolled the file over:
+                // continue in the new one instead of rolling that over too.
+                platform::closeFile(_fd);
+                _fd = _openFile();
+            }
         }
     }
 }

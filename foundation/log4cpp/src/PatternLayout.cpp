@@ -6,6 +6,7 @@
 #include <ctime>
 #include <iomanip>
 #include <memory>
+#include <vector>
 
 #include "Platform.hh"
 
@@ -70,6 +71,10 @@ private:
     int _precision;
 };
 
+// %d{...}: strftime specifiers and %l (milliseconds). Each specifier is
+// formatted on its own, so no output can overflow the buffer. A specifier the
+// C runtime may not know (the Windows runtime would call its invalid-parameter
+// handler, which ends the process) is written as it stands.
 class DateComponent : public Component
 {
 public:
@@ -82,40 +87,71 @@ public:
         } else if (spec == "DATE") {
             spec = "%d %b %Y %H:%M:%S,%l";
         }
-        std::string::size_type ms = spec.find("%l");
-        if (ms == std::string::npos) {
-            _before = spec;
-        } else {
-            _before = spec.substr(0, ms);
-            _after = spec.substr(ms + 2);
-            _millis = true;
+        std::string literal;
+        for (size_t i = 0; i < spec.size(); ++i) {
+            const size_t length = specifierLength(spec, i);
+            if (length == 0) {
+                literal += spec[i];
+                continue;
+            }
+            if (!literal.empty()) {
+                _pieces.push_back({Piece::Text, literal});
+                literal.clear();
+            }
+            const std::string specifier = spec.substr(i, length);
+            _pieces.push_back({specifier == "%l" ? Piece::Millis : Piece::Strftime, specifier});
+            i += length - 1;
+        }
+        if (!literal.empty()) {
+            _pieces.push_back({Piece::Text, literal});
         }
     }
     void append(std::ostringstream& out, const LoggingEvent& event) override
     {
         std::tm tm{};
         platform::localTime(static_cast<std::time_t>(event.timeStamp.getSeconds()), tm);
-        out << strftimeText(_before, tm);
-        if (_millis) {
-            out << std::setw(3) << std::setfill('0') << event.timeStamp.getMilliSeconds() << std::setfill(' ');
-            out << strftimeText(_after, tm);
+        for (const Piece& piece : _pieces) {
+            switch (piece.kind) {
+            case Piece::Text: out << piece.text; break;
+            case Piece::Millis:
+                out << std::setw(3) << std::setfill('0') << event.timeStamp.getMilliSeconds() << std::setfill(' ');
+                break;
+            case Piece::Strftime: {
+                char buffer[256];
+                out.write(buffer,
+                          static_cast<std::streamsize>(std::strftime(buffer, sizeof buffer, piece.text.c_str(), &tm)));
+                break;
+            }
+            }
         }
     }
 
 private:
-    static std::string strftimeText(const std::string& format, const std::tm& tm)
+    struct Piece {
+        enum Kind { Text, Strftime, Millis } kind;
+        std::string text;
+    };
+
+    // The length of the specifier at spec[i] ("%Y", "%#d", "%l"), or 0 when
+    // what stands there is plain text. Only what every C runtime here knows
+    // (the C89 set, with the "#" flag) goes to strftime.
+    static size_t specifierLength(const std::string& spec, size_t i)
     {
-        if (format.empty()) {
-            return std::string();
+        static const std::string known = "aAbBcdHIjmMpSUwWxXyYzZ%";
+        if (spec[i] != '%' || i + 1 >= spec.size()) {
+            return 0;
         }
-        char buffer[256];
-        size_t n = std::strftime(buffer, sizeof buffer, format.c_str(), &tm);
-        return std::string(buffer, n);
+        const char next = spec[i + 1];
+        if (next == 'l' || known.find(next) != std::string::npos) {
+            return 2;
+        }
+        if (next == '#' && i + 2 < spec.size() && spec[i + 2] != '%' && known.find(spec[i + 2]) != std::string::npos) {
+            return 3;
+        }
+        return 0;
     }
 
-    std::string _before;
-    std::string _after;
-    bool _millis = false;
+    std::vector<Piece> _pieces;
 };
 
 class MessageComponent : public Component

@@ -22,8 +22,9 @@ int vsnprintfWide(wchar_t* buffer, size_t count, const wchar_t* format, va_list 
 std::string wideToUtf8(const wchar_t* text);
 std::wstring utf8ToWide(const char* text);
 
-// Decimal id of the calling thread.
+// Decimal ids of the calling thread and process.
 std::string currentThreadName();
+std::string currentProcessId();
 
 bool localTime(std::time_t t, std::tm& out);
 
@@ -33,6 +34,9 @@ int closeFile(int fd);
 long long writeFile(int fd, const void* data, size_t size);
 long long seekToEnd(int fd);
 int removeFile(const std::string& utf8Name);
+bool fileExists(const std::string& utf8Name);
+// Whether the open descriptor and the name are the same file.
+bool isSameFile(int fd, const std::string& utf8Name);
 int renameFile(const std::string& from, const std::string& to);
 unsigned long lastError();
 

@@ -177,6 +177,9 @@ Appender* PropertyConfiguratorImpl::instantiateAppender(const std::string& name)
         std::string fileName = _properties.getString(prefix + ".fileName", "foobar");
         size_t maxFileSize = static_cast<size_t>(_properties.getInt(prefix + ".maxFileSize", 10 * 1024 * 1024));
         int maxBackupIndex = _properties.getInt(prefix + ".maxBackupIndex", 1);
+        if (maxBackupIndex < 0) {
+            maxBackupIndex = 1; // refused: as an unsigned count it would be billions of renames per roll-over
+        }
         bool append = _properties.getBool(prefix + ".append", true);
         appender.reset(
             new RollingFileAppender(name, fileName, maxFileSize, static_cast<unsigned int>(maxBackupIndex), append));

@@ -53,17 +53,22 @@ def frame(body):
 class Host:
     """One running host in a private install folder."""
 
-    def __init__(self, conf=None, capture=None, env=None, install=True):
-        self.dir = tempfile.mkdtemp(prefix="tavhost-")
+    def __init__(self, conf=None, capture=None, env=None, install=True, beside=None):
+        """beside: another Host whose install folder this one runs from too,
+        as the browser starts a second host of one install."""
+        self.owns_dir = beside is None
+        self.dir = beside.dir if beside else tempfile.mkdtemp(prefix="tavhost-")
         self.exe = os.path.join(self.dir, "TavrolinPluginHost.exe")
-        shutil.copy(ARGS.host, self.exe)
-        if install:
-            shutil.copytree(conf or ARGS.conf, os.path.join(self.dir, "conf"))
-        capture = capture or ARGS.capture
-        if capture:
-            shutil.copy(capture, os.path.join(self.dir, capture_library_name()))
+        if self.owns_dir:
+            shutil.copy(ARGS.host, self.exe)
+            if install:
+                shutil.copytree(conf or ARGS.conf, os.path.join(self.dir, "conf"))
+            capture = capture or ARGS.capture
+            if capture:
+                shutil.copy(capture, os.path.join(self.dir, capture_library_name()))
         self.frames = queue.Queue()
-        self.stderr = open(os.path.join(self.dir, "wine-stderr.txt"), "wb")
+        stderr_name = "wine-stderr.txt" if self.owns_dir else "wine-stderr-%d.txt" % id(self)
+        self.stderr = open(os.path.join(self.dir, stderr_name), "wb")
         run_env = dict(os.environ)
         run_env.update(env or {})
         self.proc = subprocess.Popen(
@@ -156,7 +161,8 @@ class Host:
 
     def cleanup(self):
         self.stop()
-        shutil.rmtree(self.dir, ignore_errors=True)
+        if self.owns_dir:
+            shutil.rmtree(self.dir, ignore_errors=True)
 
     def __enter__(self):
         return self

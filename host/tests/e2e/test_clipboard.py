@@ -16,6 +16,7 @@ import x_clipboard
 from host_driver import Host
 
 VIEWER = None
+HOLDER = None
 LIMIT = 102400
 
 
@@ -153,6 +154,55 @@ class SetClipboard(unittest.TestCase):
                     self.assertEqual(x_clipboard.wait_for_text(text), text)
 
 
+class Holder:
+    """clipboard_holder: another program that holds the clipboard open for
+    some milliseconds (after putting text on it, when given)."""
+
+    def __init__(self, milliseconds, text=None):
+        args = [os.environ.get("TAV_WINE_RUN", "wine-run"), HOLDER, str(milliseconds)]
+        if text is not None:
+            args.append(text)
+        self.proc = subprocess.Popen(args, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                                     env=dict(os.environ, **x_clipboard.environment()),
+                                     start_new_session=True)
+
+    def wait_held(self, test):
+        test.assertEqual(self.proc.stdout.readline().strip(), b"held")
+
+    def finish(self, test):
+        test.assertEqual(self.proc.wait(30), 0)
+        self.proc.stdout.close()
+
+
+class HeldClipboard(unittest.TestCase):
+    """Other programs hold the clipboard for a moment; the host tries again."""
+
+    def setUp(self):
+        if not HOLDER:
+            self.skipTest("needs --holder, the clipboard holder program")
+
+    def test_set_while_another_program_holds_the_clipboard_for_50_ms(self):
+        with clipboard_host() as host:
+            frames = Frames(self, host)
+            frames.reply({"actionType": "heatrate", "id": "up"})  # the host is ready
+            holder = Holder(50)
+            holder.wait_held(self)
+            reply = frames.reply({"actionType": "setlocalclipboard", "id": "s", "data": "after the hold"})
+            holder.finish(self)
+            self.assertEqual(reply["result"], "true")
+            self.assertEqual(x_clipboard.wait_for_text("after the hold"), "after the hold")
+
+    def test_a_change_followed_by_a_50_ms_hold_is_reported(self):
+        with clipboard_host() as host:
+            frames = Frames(self, host)
+            frames.reply({"actionType": "openclipboardmonitor", "id": "open"})
+            frames.drain()
+            holder = Holder(50, "held change")
+            holder.wait_held(self)
+            frames.notification_with("held change")
+            holder.finish(self)
+
+
 class Monitor(unittest.TestCase):
     def test_changes_are_reported_only_while_monitoring(self):
         with clipboard_host() as host:
@@ -250,11 +300,12 @@ class Monitor(unittest.TestCase):
 
 
 def main():
-    global VIEWER
+    global VIEWER, HOLDER
     parser = argparse.ArgumentParser(add_help=False)
     parser.add_argument("--viewer", help="the hung clipboard viewer program")
+    parser.add_argument("--holder", help="the program that holds the clipboard open for a while")
     args, rest = parser.parse_known_args()
-    VIEWER = args.viewer
+    VIEWER, HOLDER = args.viewer, args.holder
     sys.argv[1:] = rest
     host_driver.parse_args()
     try:

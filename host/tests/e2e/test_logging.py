@@ -14,6 +14,7 @@ import re
 import shutil
 import subprocess
 import tempfile
+import threading
 import time
 import unittest
 
@@ -120,9 +121,52 @@ class Logging(unittest.TestCase):
                 self.assertRegex(message, r"^\[HostController\] startHostListener, 1 read input stream, error: -?\d+$")
             else:
                 self.assertEqual(message, want_message)
-        # The other managers log at DEBUG through the same file.
-        self.assertIn("INFO", {p[0] for p in parsed})
+        # The shipped setting is INFO: no DEBUG line (they would carry clipboard texts).
+        self.assertNotIn("DEBUG", {p[0] for p in parsed})
         self.assertIn(b"\r\n", data)
+
+    def test_two_hosts_rolling_one_log_lose_nothing(self):
+        # The browser starts a host per connection. Small files, so both roll
+        # the shared log over many times; room for every backup.
+        folder = tempfile.mkdtemp(prefix="tavconf-")
+        conf = os.path.join(folder, "conf")
+        shutil.copytree(host_driver.ARGS.conf, conf)
+        properties = os.path.join(conf, "log4cpp-chromeplugins.properties")
+        with open(properties) as f:
+            text = f.read()
+        text = re.sub(r"maxFileSize=\d+", "maxFileSize=2000", text)
+        text = re.sub(r"maxBackupIndex=\d+", "maxBackupIndex=200", text)
+        with open(properties, "w") as f:
+            f.write(text)
+        requests = 150
+        try:
+            with Host(conf=conf) as first, Host(beside=first) as second:
+                def ask(host, tag):
+                    for n in range(requests):
+                        reply = host.request({"actionType": "getPluginHostVersion", "id": "%s%d" % (tag, n)}, 30)
+                        self.assertEqual(reply["id"], "%s%d" % (tag, n))
+
+                worker = threading.Thread(target=ask, args=(second, "b"))
+                worker.start()
+                ask(first, "a")
+                worker.join()
+                for host in (first, second):
+                    host.close_stdin()
+                    self.assertEqual(host.wait(15), 0)
+                names = os.listdir(os.path.join(first.dir, "logs"))
+                lines = first.log_text().split("\r\n")[:-1]
+        finally:
+            shutil.rmtree(folder, ignore_errors=True)
+        self.assertGreater(len(names), 8, "the log did not roll over")
+        self.assertTrue(all(re.fullmatch(r"TavrolinPluginHost\.log(\.\d+)?", n) for n in names), names)
+        # One line per request from each host, each whole, none lost.
+        threads = {}
+        for line in lines:
+            m = LINE.fullmatch(line)
+            self.assertIsNotNone(m, "not a log line: %r" % line)
+            if m.group(5) == "[ResponseHandler] get version message return":
+                threads[m.group(2)] = threads.get(m.group(2), 0) + 1
+        self.assertEqual(sorted(threads.values()), [requests, requests], threads)
 
     def test_non_ascii_install_folder_with_percent_signs(self):
         # {appdir} is UTF-8 in the properties; the log lands beside the program.

@@ -23,15 +23,22 @@ SMALL = "pattern=64x48"
 
 FAKE = None
 FAKE_WITHOUT_EXPORT = None
+HOLDER = None
+
+
+def windows_path(path):
+    """A Unix path as the programs under Wine name it."""
+    return "Z:" + os.path.abspath(path).replace("/", "\\")
 
 
 def parse_args():
-    global FAKE, FAKE_WITHOUT_EXPORT
+    global FAKE, FAKE_WITHOUT_EXPORT, HOLDER
     parser = argparse.ArgumentParser(add_help=False)
     parser.add_argument("--fake-capture", required=True)
     parser.add_argument("--fake-capture-without-export", required=True)
+    parser.add_argument("--holder", help="the program that holds the clipboard open for a while")
     ours, rest = parser.parse_known_args()
-    FAKE, FAKE_WITHOUT_EXPORT = ours.fake_capture, ours.fake_capture_without_export
+    FAKE, FAKE_WITHOUT_EXPORT, HOLDER = ours.fake_capture, ours.fake_capture_without_export, ours.holder
     sys.argv[1:] = rest
     host_driver.parse_args()
 
@@ -85,8 +92,10 @@ class ScreenShot(unittest.TestCase):
         os.remove(self.log)
 
     def start(self, setting, capture=None):
-        return Host(capture=capture or FAKE,
-                    env={"TAV_FAKE_CAPTURE": setting, "TAV_FAKE_CAPTURE_LOG": self.log})
+        env = {"TAV_FAKE_CAPTURE": setting, "TAV_FAKE_CAPTURE_LOG": self.log}
+        if HOLDER:
+            env["TAV_CLIPBOARD_HOLDER"] = windows_path(HOLDER)
+        return Host(capture=capture or FAKE, env=env)
 
     def screenshot(self, host, id_, timeout=60):
         host.send({"actionType": "screenshot", "id": id_})
@@ -153,6 +162,36 @@ class ScreenShot(unittest.TestCase):
             reply = self.screenshot(host, "big", timeout=120)
             self.assertEqual(reply, {"actionType": "screenshotfinished", "id": "big", "data": "",
                                      "msg": "screen shot image too big", "result": "false"})
+
+    def test_a_clipboard_held_by_another_program_for_50_ms_is_still_read(self):
+        if not HOLDER:
+            self.skipTest("needs --holder")
+        with self.start(SMALL + ",hold=50") as host:
+            reply = self.screenshot(host, "held")
+            self.assertEqual((reply["id"], reply["result"]), ("held", "true"))
+            self.assertTrue(reply["data"].startswith(PREFIX))
+
+    def test_a_capture_running_when_the_browser_goes_away_still_ends_cleanly(self):
+        # Clean-up waits for the capture (encoding, sending) before it deletes
+        # what the capture uses; the reply still goes out, the exit code is 0.
+        with self.start("delay=1500," + SMALL) as host:
+            host.send({"actionType": "screenshot", "id": "last"})
+            self.assertTrue(host_driver.wait_until(lambda: "call" in self.fake_log(), 30))
+            host.close_stdin()
+            reply = host.read_json(20)
+            self.assertIsNotNone(reply, "the host ended under the running capture")
+            self.assertEqual((reply["id"], reply["result"]), ("last", "true"))
+            self.assertEqual(host.wait(15), 0)
+
+    def test_a_capture_still_open_when_the_browser_goes_away_is_not_waited_for_long(self):
+        with self.start("delay=60000," + SMALL) as host:
+            host.send({"actionType": "screenshot", "id": "open"})
+            self.assertTrue(host_driver.wait_until(lambda: "call" in self.fake_log(), 30))
+            closed = time.monotonic()
+            host.close_stdin()
+            self.assertEqual(host.wait(20), 0)
+            self.assertLess(time.monotonic() - closed, 10)
+            self.assertIsNone(host.read_json(1))
 
     def test_a_request_during_a_capture_makes_both_replies_carry_its_id(self):
         with self.start("delay=3000," + SMALL) as host:

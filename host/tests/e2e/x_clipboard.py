@@ -40,9 +40,10 @@ def environment():
 def _default_prefix():
     wine_run = os.environ.get("TAV_WINE_RUN", "wine-run")
     wine_env = os.path.join(os.path.dirname(wine_run), "wine-env.sh")
+    # A WINEPREFIX of the caller's is kept, so that runs with prefixes of their
+    # own (several work trees at once) also get clipboard prefixes of their own.
     out = subprocess.run(["bash", "-c", 'source "$1" && echo "$WINEPREFIX"', "-", wine_env],
-                         capture_output=True, text=True, check=True,
-                         env={k: v for k, v in os.environ.items() if k != "WINEPREFIX"})
+                         capture_output=True, text=True, check=True)
     return out.stdout.strip()
 
 

@@ -6,6 +6,8 @@
 //   unrendered     CF_BITMAP announced but never rendered (no handle), then 0
 //   busy | fail    answer 1 or -1
 //   delay=MS       wait first, as a user would
+//   hold=MS        have another program (TAV_CLIPBOARD_HOLDER) hold the
+//                  clipboard open for MS milliseconds from then on
 // Like the real library it runs one capture at a time and answers 1 to a call
 // while one is open. With TAV_FAKE_CAPTURE_LOG set, it appends "attach" when
 // loaded and "call" (or "call with a foreign handle") per call to that file.
@@ -86,6 +88,36 @@ void setClipboard(HBITMAP bitmap, bool announce)
         DestroyWindow(owner);
 }
 
+// Starts the clipboard holder and returns once it has the clipboard open.
+void holdClipboardElsewhere(const std::string& milliseconds)
+{
+    const std::string holder = environment("TAV_CLIPBOARD_HOLDER");
+    SECURITY_ATTRIBUTES inherit = {sizeof(inherit), nullptr, TRUE};
+    HANDLE readEnd = nullptr, writeEnd = nullptr;
+    if (holder.empty() || !CreatePipe(&readEnd, &writeEnd, &inherit, 0))
+        return;
+    SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof(startup);
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdOutput = writeEnd;
+    startup.hStdError = writeEnd;
+    PROCESS_INFORMATION process = {};
+    std::string command = "\"" + holder + "\" " + milliseconds;
+    if (CreateProcessA(nullptr, &command[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process)) {
+        CloseHandle(writeEnd);
+        writeEnd = nullptr;
+        char buffer[16];
+        DWORD read = 0;
+        ReadFile(readEnd, buffer, sizeof(buffer), &read, nullptr); // "held"
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+    }
+    if (writeEnd)
+        CloseHandle(writeEnd);
+    CloseHandle(readEnd);
+}
+
 void parseSize(const std::string& item, int& width, int& height)
 {
     size_t equals = item.find('=');
@@ -109,6 +141,8 @@ int capture()
         int width = 1920, height = 1080;
         if (item.rfind("delay=", 0) == 0) {
             Sleep(static_cast<DWORD>(std::atoi(item.c_str() + 6)));
+        } else if (item.rfind("hold=", 0) == 0) {
+            holdClipboardElsewhere(item.substr(5));
         } else if (item.rfind("pattern", 0) == 0 || item.rfind("noise", 0) == 0) {
             parseSize(item, width, height);
             setClipboard(makeBitmap(width, height, item[0] == 'n'), false);

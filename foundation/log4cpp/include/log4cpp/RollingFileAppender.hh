@@ -12,6 +12,11 @@ namespace log4cpp
 // write, renames name -> name.1 -> name.2 ... (dropping the oldest beyond
 // maxBackupIndex) and starts a new file. All file operations use the UTF-16
 // form of the name on Windows.
+//
+// Several processes may write one file (the browser starts a host per
+// connection): a file that another process has already rolled over is not
+// rolled again, and when the live file cannot be renamed the backups stay as
+// they are and writing goes on in it.
 class LOG4CPP_EXPORT RollingFileAppender : public FileAppender
 {
 public:
@@ -31,6 +36,10 @@ protected:
     unsigned int _maxBackupIndex;
     unsigned short int _maxBackupIndexWidth; // digits of the backup numbers
     size_t _maxFileSize;
+
+private:
+    std::string _backupName(unsigned int index) const;
+    bool _shiftBackups();
 };
 
 } // namespace log4cpp

@@ -1,0 +1,216 @@
+// On demand (not part of the tests): the geometry operations against
+// OpenCV's nearest equivalents, single-threaded, on the same 1920 x 1080
+// 24-bit picture. Each row times both sides in the same iterations and
+// reports ours_ms, opencv_ms and ratio (ours / OpenCV). Build it without
+// the sanitizers:
+//
+//   cmake -S . -B build/native-bench -G Ninja -DCMAKE_BUILD_TYPE=Release \
+//       -DTAV_SANITIZE=OFF -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+//   ninja -C build/native-bench -j4 geometry_bench
+//   build/native-bench/image/bench/geometry_bench --benchmark_repetitions=5 \
+//       --benchmark_report_aggregates_only=true
+//
+// Where the two compute the same thing the rows say so; the others (bicubic
+// with a = -0.5 against OpenCV's -0.75, the library's corner-anchored
+// nearest rotation) are close relatives, shown for scale.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstring>
+#include <functional>
+
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include "image/px_image.h"
+
+namespace
+{
+
+constexpr int32_t kWidth = 1920;
+constexpr int32_t kHeight = 1080;
+
+// Smooth gradients with fine detail, the same bytes in both containers.
+// The Mat holds the rows in stored order (row 0 = the picture's bottom), as
+// the library does, so both sides see the same array.
+struct Pictures {
+    PxImage image{kWidth, kHeight, 24, 0};
+    cv::Mat mat = cv::Mat(kHeight, kWidth, CV_8UC3);
+    Pictures()
+    {
+        for (int32_t y = 0; y < kHeight; ++y) {
+            uint8_t* row = image.GetPixelRow(static_cast<uint32_t>(y));
+            for (int32_t x = 0; x < kWidth; ++x) {
+                row[3 * x] = static_cast<uint8_t>(x * 255 / kWidth);
+                row[3 * x + 1] = static_cast<uint8_t>(y * 255 / kHeight);
+                row[3 * x + 2] = static_cast<uint8_t>((x * 7 + y * 13) ^ (x * y));
+            }
+            memcpy(mat.ptr(y), row, 3 * static_cast<size_t>(kWidth));
+        }
+    }
+};
+
+Pictures& Shared()
+{
+    static Pictures pictures;
+    return pictures;
+}
+
+double Milliseconds(const std::function<void()>& work)
+{
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Runs ours and OpenCV's alternately and reports their averages and ratio;
+// `prepare`, when given, runs before each of ours and is not timed.
+void Compare(benchmark::State& state, const std::function<void(PxImage&, PxImage&)>& ours,
+             const std::function<void(const cv::Mat&, cv::Mat&)>& theirs,
+             const std::function<void(PxImage&, PxImage&)>& prepare = nullptr)
+{
+    cv::setNumThreads(1);
+    Pictures& p = Shared();
+    PxImage out;
+    cv::Mat cvOut;
+    double oursTotal = 0.0, theirsTotal = 0.0;
+    for (auto _ : state) {
+        if (prepare)
+            prepare(p.image, out);
+        oursTotal += Milliseconds([&] { ours(p.image, out); });
+        theirsTotal += Milliseconds([&] { theirs(p.mat, cvOut); });
+        benchmark::DoNotOptimize(out.GetDibBlock());
+        benchmark::DoNotOptimize(cvOut.data);
+    }
+    const auto n = static_cast<double>(state.iterations());
+    state.counters["ours_ms"] = oursTotal / n;
+    state.counters["opencv_ms"] = theirsTotal / n;
+    state.counters["ratio"] = oursTotal / theirsTotal;
+}
+
+void ResizeDown2Bilinear(benchmark::State& s) // same computation
+{
+    Compare(
+        s, [](PxImage& in, PxImage& out) { in.ResizeSampled(960, 540, SAMPLE_BILINEAR, EDGE_REPEAT, &out, true); },
+        [](const cv::Mat& in, cv::Mat& out) { cv::resize(in, out, cv::Size(960, 540), 0, 0, cv::INTER_LINEAR); });
+}
+
+void ResizeDown2Area(benchmark::State& s) // same computation (whole blocks)
+{
+    Compare(
+        s, [](PxImage& in, PxImage& out) { in.ResizeSimple(960, 540, 0, &out); },
+        [](const cv::Mat& in, cv::Mat& out) { cv::resize(in, out, cv::Size(960, 540), 0, 0, cv::INTER_AREA); });
+}
+
+void ResizeDown2Bicubic(benchmark::State& s) // Keys a = -0.5 against a = -0.75
+{
+    Compare(
+        s, [](PxImage& in, PxImage& out) { in.ResizeSampled(960, 540, SAMPLE_CUBIC_KEYS, EDGE_REPEAT, &out, true); },
+        [](const cv::Mat& in, cv::Mat& out) { cv::resize(in, out, cv::Size(960, 540), 0, 0, cv::INTER_CUBIC); });
+}
+
+void ResizeUp15Bilinear(benchmark::State& s) // same computation
+{
+    Compare(
+        s, [](PxImage& in, PxImage& out) { in.ResizeSampled(2880, 1620, SAMPLE_BILINEAR, EDGE_REPEAT, &out); },
+        [](const cv::Mat& in, cv::Mat& out) { cv::resize(in, out, cv::Size(2880, 1620), 0, 0, cv::INTER_LINEAR); });
+}
+
+void ResizeUp15Bicubic(benchmark::State& s) // Keys a = -0.5 against a = -0.75
+{
+    Compare(
+        s, [](PxImage& in, PxImage& out) { in.ResizeSampled(2880, 1620, SAMPLE_CUBIC_KEYS, EDGE_REPEAT, &out); },
+        [](const cv::Mat& in, cv::Mat& out) { cv::resize(in, out, cv::Size(2880, 1620), 0, 0, cv::INTER_CUBIC); });
+}
+
+void Rotate90(benchmark::State& s) // same computation
+{
+    Compare(
+        s, [](PxImage& in, PxImage& out) { in.RotateQuarterClockwise(&out); },
+        [](const cv::Mat& in, cv::Mat& out) { cv::rotate(in, out, cv::ROTATE_90_COUNTERCLOCKWISE); });
+}
+
+// The library turns about the picture's corner and sizes the result to the
+// turned corners; OpenCV gets the same output size and a matching matrix.
+cv::Mat TurnMatrix(double degrees, cv::Size& size)
+{
+    const double a = -degrees * CV_PI / 180.0;
+    const double c = std::cos(a), s = std::sin(a);
+    double minX = 0, maxX = 0, minY = 0, maxY = 0;
+    for (auto [x, y] : {std::pair{kWidth, 0}, std::pair{0, kHeight}, std::pair{kWidth, kHeight}}) {
+        minX = std::min(minX, c * x - s * y);
+        maxX = std::max(maxX, c * x - s * y);
+        minY = std::min(minY, s * x + c * y);
+        maxY = std::max(maxY, s * x + c * y);
+    }
+    size = cv::Size(static_cast<int>(std::floor(maxX - minX + 0.5)), static_cast<int>(std::floor(maxY - minY + 0.5)));
+    // destination (X - minX, Y - minY) <- source (X c + Y s, Y c - X s)
+    return (cv::Mat_<double>(2, 3) << c, -s, -minX, s, c, -minY);
+}
+
+void Rotate30Nearest(benchmark::State& s) // close relative (rounding of the positions)
+{
+    cv::Size size;
+    const cv::Mat m = TurnMatrix(30, size);
+    Compare(
+        s, [](PxImage& in, PxImage& out) { in.RotateByAngle(30, &out); },
+        [&](const cv::Mat& in, cv::Mat& out) { cv::warpAffine(in, out, m, size, cv::INTER_NEAREST); });
+}
+
+void Rotate30Bilinear(benchmark::State& s) // close relative (sample positions, weights)
+{
+    cv::Size size;
+    const cv::Mat m = TurnMatrix(30, size);
+    Compare(
+        s,
+        [](PxImage& in, PxImage& out) {
+            in.RotateSampled(30, &out, SAMPLE_BILINEAR, EDGE_COLOR, nullptr, false, false);
+        },
+        [&](const cv::Mat& in, cv::Mat& out) { cv::warpAffine(in, out, m, size, cv::INTER_LINEAR); });
+}
+
+void FlipVertical(benchmark::State& s) // same computation; ours in place
+{
+    Compare(
+        s, [](PxImage& in, PxImage&) { in.FlipVertical(); },
+        [](const cv::Mat& in, cv::Mat& out) { cv::flip(in, out, 0); });
+}
+
+void MirrorHorizontal(benchmark::State& s) // same computation; ours in place
+{
+    Compare(
+        s, [](PxImage& in, PxImage&) { in.MirrorHorizontal(); },
+        [](const cv::Mat& in, cv::Mat& out) { cv::flip(in, out, 1); });
+}
+
+void Crop(benchmark::State& s) // same computation: a copy of the middle quarter
+{
+    Compare(
+        s, [](PxImage& in, PxImage& out) { in.CropRectangle(480, 270, 1440, 810, &out); },
+        [](const cv::Mat& in, cv::Mat& out) { out = in(cv::Rect(480, 270, 960, 540)).clone(); });
+}
+
+void Gray(benchmark::State& s) // weights 117/601/306 of 1024 against OpenCV's BT.601 in 1/16384
+{
+    Compare(
+        s, [](PxImage&, PxImage& out) { out.ConvertToGray(); },
+        [](const cv::Mat& in, cv::Mat& out) { cv::cvtColor(in, out, cv::COLOR_BGR2GRAY); },
+        [](PxImage& in, PxImage& out) { out.CopyFrom(in, true, false, false); });
+}
+
+} // namespace
+
+BENCHMARK(ResizeDown2Bilinear)->Unit(benchmark::kMillisecond);
+BENCHMARK(ResizeDown2Area)->Unit(benchmark::kMillisecond);
+BENCHMARK(ResizeDown2Bicubic)->Unit(benchmark::kMillisecond);
+BENCHMARK(ResizeUp15Bilinear)->Unit(benchmark::kMillisecond);
+BENCHMARK(ResizeUp15Bicubic)->Unit(benchmark::kMillisecond);
+BENCHMARK(Rotate90)->Unit(benchmark::kMillisecond);
+BENCHMARK(Rotate30Nearest)->Unit(benchmark::kMillisecond);
+BENCHMARK(Rotate30Bilinear)->Unit(benchmark::kMillisecond);
+BENCHMARK(FlipVertical)->Unit(benchmark::kMillisecond);
+BENCHMARK(MirrorHorizontal)->Unit(benchmark::kMillisecond);
+BENCHMARK(Crop)->Unit(benchmark::kMillisecond);
+BENCHMARK(Gray)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

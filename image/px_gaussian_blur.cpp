@@ -1,0 +1,431 @@
+// Gaussian blur and the operations built on it: a separable blur (rows, then
+// columns) with a kernel integrated over each pixel and renormalised where
+// the line ends, a blur limited to flat areas, and unsharp-mask sharpening.
+// Images that are neither 24-bit nor 8-bit gray are raised to 24 bits and
+// lowered back onto their palette.
+//
+// Refused: no pixels; a NaN radius or amount ("<operation>: radius is not a
+// number"); a working image or buffer that cannot be made (its text, or
+// "<operation>: can't allocate memory"); an empty region for the sharpening.
+//
+// The inner part of a line is summed as the products table would sum it
+// (v x kernel[k] in single precision, k ascending), computed for a whole row
+// at a time so the compiler can vectorise it; BlurLine is the same
+// arithmetic one line at a time.
+#include <cmath>
+#include <cstring>
+
+#include "image/px_channel_rows.h"
+#include "image/px_processing.h"
+#include "image/px_row_iterator.h"
+
+namespace
+{
+
+// A kernel entry farther than this from the centre never meets a pixel of a
+// picture that fits the memory limit, and a longer table would not fit.
+constexpr int32_t kLongestHalfKernel = 32767;
+
+int32_t MakeKernel(float radius, int32_t longestHalf, float** kernel)
+{
+    if (std::isnan(radius))
+        radius = 0;
+    const float sd = std::fabs(radius * 0.5f) + 0.25f;
+    const float reach = 2 * sd;
+    const double halfSteps = std::ceil(static_cast<double>(reach) - 0.5);
+    const int32_t half = static_cast<int32_t>(std::min<double>(std::max(halfSteps, 0.0), longestHalf));
+    const int32_t len = 2 * half + 1;
+    float* k = new (std::nothrow) float[static_cast<size_t>(len)];
+    if (k == nullptr) {
+        *kernel = nullptr;
+        return 0;
+    }
+    const int32_t mid = len / 2;
+    const double twoVariance = 2.0 * static_cast<double>(sd) * static_cast<double>(sd);
+    for (int32_t i = mid + 1; i < len; ++i) {
+        const double base = i - mid - 0.5;
+        float sum = 0;
+        for (int32_t j = 1; j <= 50; ++j) {
+            const double x = base + 0.02 * j;
+            if (x <= reach)
+                sum += static_cast<float>(std::exp(-x * x / twoVariance));
+        }
+        k[i] = static_cast<float>(sum / 50.0);
+    }
+    for (int32_t i = 0; i < mid; ++i)
+        k[i] = k[len - 1 - i];
+    // The centre pixel covers -0.5 .. 0.5.
+    float centre = 0;
+    for (int32_t j = 0; j <= 50; ++j) {
+        const double x = -0.5 + 0.02 * j;
+        centre += static_cast<float>(std::exp(-x * x / twoVariance));
+    }
+    k[mid] = static_cast<float>(centre / 51.0);
+    float total = 0;
+    for (int32_t i = 0; i < len; ++i)
+        total += k[i];
+    for (int32_t i = 0; i < len; ++i)
+        k[i] = static_cast<float>(static_cast<double>(k[i]) / total);
+    *kernel = k;
+    return len;
+}
+
+// trunc(value + 0.5) as a byte, in single precision so row loops vectorise;
+// NaN gives 0.
+inline uint8_t RoundToByte(float value)
+{
+    float v = value + 0.5f;
+    v = v > 0.0f ? v : 0.0f;
+    v = v < 255.0f ? v : 255.0f;
+    return static_cast<uint8_t>(static_cast<int32_t>(v));
+}
+
+// Kernel positions first..last (inclusive) fall on the line around
+// position r; the inner positions use all of them.
+struct KernelSpan {
+    int32_t first;
+    int32_t last;
+};
+
+KernelSpan SpanAt(int32_t r, int32_t n, int32_t len)
+{
+    const int32_t mid = len / 2;
+    return KernelSpan{std::max(0, mid - r), std::min(len - 1, n - 1 - r + mid)};
+}
+
+// One line position with renormalised weights: sum / scale, both formed with
+// k ascending.
+template <typename Fetch> uint8_t RenormalisedAt(const float* kernel, KernelSpan span, Fetch fetch)
+{
+    float scale = 0;
+    float sum = 0;
+    for (int32_t k = span.first; k <= span.last; ++k) {
+        scale += kernel[k];
+        sum += static_cast<float>(fetch(k)) * kernel[k];
+    }
+    return RoundToByte(sum / scale);
+}
+
+// Row pass of one stored row: n pixels of b bytes; `wide` holds the same
+// bytes as floats (exact), read by the inner part.
+void BlurRow(const float* kernel, int32_t len, const uint8_t* src, const float* wide, uint8_t* dst, int32_t n,
+             int32_t b, float* acc)
+{
+    const int32_t mid = len / 2;
+    for (int32_t r = 0; r < n; ++r) {
+        const KernelSpan span = SpanAt(r, n, len);
+        if (span.first == 0 && span.last == len - 1)
+            continue;
+        for (int32_t i = 0; i < b; ++i)
+            dst[r * b + i] =
+                RenormalisedAt(kernel, span, [&](int32_t k) { return src[static_cast<size_t>(r + k - mid) * b + i]; });
+    }
+    if (len > n)
+        return;
+    const size_t begin = static_cast<size_t>(mid) * b;
+    const size_t end = static_cast<size_t>(n - mid) * b;
+    std::fill(acc + begin, acc + end, 0.0f);
+    for (int32_t k = 0; k < len; ++k) {
+        const float w = kernel[k];
+        const ptrdiff_t shift = static_cast<ptrdiff_t>(k - mid) * b;
+        for (size_t i = begin; i < end; ++i)
+            acc[i] += wide[static_cast<ptrdiff_t>(i) + shift] * w;
+    }
+    for (size_t i = begin; i < end; ++i)
+        dst[i] = RoundToByte(acc[i]);
+}
+
+// Column pass for one stored row y of the target; lineAt(r) gives stored
+// row r of the row pass's result as floats.
+template <typename LineAt>
+void BlurColumnsAtRow(const float* kernel, int32_t len, LineAt lineAt, uint8_t* dst, int32_t y, int32_t height,
+                      size_t lineBytes, float* acc)
+{
+    const int32_t mid = len / 2;
+    const KernelSpan span = SpanAt(y, height, len);
+    std::fill(acc, acc + lineBytes, 0.0f);
+    float scale = 0;
+    for (int32_t k = span.first; k <= span.last; ++k) {
+        const float w = kernel[k];
+        scale += w;
+        const float* line = lineAt(y + k - mid);
+        for (size_t i = 0; i < lineBytes; ++i)
+            acc[i] += line[i] * w;
+    }
+    if (span.first == 0 && span.last == len - 1) {
+        for (size_t i = 0; i < lineBytes; ++i)
+            dst[i] = RoundToByte(acc[i]);
+        return;
+    }
+    for (size_t i = 0; i < lineBytes; ++i)
+        dst[i] = RoundToByte(acc[i] / scale);
+}
+
+// An image shaped like `model` (selection and alpha copied) whose pixels
+// the caller writes (ZeroRowsFrom clears what a cancel left unwritten);
+// false with the reason in `owner`'s error text.
+bool MakeLike(PxImage& owner, const PxImage& model, PxImage& made)
+{
+    made.CopyFrom(model, false, true, true);
+    if (!made.HasPixels()) {
+        owner.SetErrorText(made.GetErrorText());
+        return false;
+    }
+    return true;
+}
+
+void ZeroRowsFrom(PxImage& image, int32_t first)
+{
+    for (int32_t y = std::max(first, 0); y < image.GetHeight(); ++y)
+        memset(image.GetPixelRow(static_cast<uint32_t>(y)), 0, image.GetRowStride());
+}
+
+// Unselected pixels of `original` go back into `result` unchanged.
+void RestoreUnselected(const PxImage& original, PxImage& result)
+{
+    if (!original.HasSelection())
+        return;
+    const size_t bytes = original.GetBitsPerPixel() / 8;
+    for (int32_t y = 0; y < original.GetHeight(); ++y) {
+        const uint8_t* from = original.GetPixelRow(static_cast<uint32_t>(y));
+        uint8_t* to = result.GetPixelRow(static_cast<uint32_t>(y));
+        for (int32_t x = 0; x < original.GetWidth(); ++x) {
+            if (!original.IsSelectedUnchecked(x, y))
+                memcpy(to + x * bytes, from + x * bytes, bytes);
+        }
+    }
+}
+
+// The blur of a 24-bit or 8-bit gray image into `result`.
+bool BlurInto(PxImage& image, float radius, PxImage& result)
+{
+    const char* allocationText = "BlurGaussian: can't allocate memory";
+    if (!MakeLike(image, image, result))
+        return false;
+    const int32_t width = image.GetWidth();
+    const int32_t height = image.GetHeight();
+    const int32_t longestHalf = std::min(kLongestHalfKernel, std::max(width, height));
+    float* kernelBlock = nullptr;
+    const int32_t len = MakeKernel(radius, longestHalf, &kernelBlock);
+    std::unique_ptr<float[]> kernel(kernelBlock);
+    const int32_t b = static_cast<int32_t>(image.GetBitsPerPixel() / 8);
+    const size_t lineBytes = static_cast<size_t>(width) * b;
+    auto acc = PxAllocate<float>(lineBytes);
+    auto rowAcc = PxAllocate<float>(lineBytes); // the row pass runs inside the column pass's sums
+    auto wide = PxAllocate<float>(lineBytes);
+    auto rowDone = PxAllocate<uint8_t>(lineBytes);
+    // The row pass runs a row ahead of the column pass as it needs them; the
+    // last len rows of its (byte-rounded) results are kept as floats.
+    auto ring = PxAllocate<float>(static_cast<uint64_t>(lineBytes) * static_cast<uint32_t>(std::max(len, 1)));
+    if (kernel == nullptr || acc == nullptr || rowAcc == nullptr || wide == nullptr || rowDone == nullptr ||
+        ring == nullptr) {
+        image.SetErrorText(allocationText);
+        return false;
+    }
+    int32_t done = -1;
+    auto lineAt = [&](int32_t r) {
+        while (done < r) {
+            ++done;
+            const uint8_t* source = image.GetPixelRow(static_cast<uint32_t>(done));
+            for (size_t i = 0; i < lineBytes; ++i)
+                wide[i] = static_cast<float>(source[i]);
+            BlurRow(kernel.get(), len, source, wide.get(), rowDone.get(), width, b, rowAcc.get());
+            float* slot = ring.get() + static_cast<size_t>(done % len) * lineBytes;
+            for (size_t i = 0; i < lineBytes; ++i)
+                slot[i] = static_cast<float>(rowDone[i]);
+        }
+        return static_cast<const float*>(ring.get() + static_cast<size_t>(r % len) * lineBytes);
+    };
+    int32_t y = 0;
+    for (; y < height && !PxCancelled(image); ++y) {
+        PxReportProgress(image, y, height);
+        BlurColumnsAtRow(kernel.get(), len, lineAt, result.GetPixelRow(static_cast<uint32_t>(y)), y, height, lineBytes,
+                         acc.get());
+    }
+    ZeroRowsFrom(result, y);
+    RestoreUnselected(image, result);
+    return true;
+}
+
+} // namespace
+
+int32_t PxImage::MakeGaussianKernel(float radius, float** kernel)
+{
+    if (kernel == nullptr)
+        return 0;
+    return MakeKernel(radius, kLongestHalfKernel, kernel);
+}
+
+float* PxImage::MakeGaussianProducts(const float* kernel, int32_t len)
+{
+    if (kernel == nullptr || len <= 0)
+        return nullptr;
+    const uint64_t entries = static_cast<uint64_t>(len) * 256;
+    if (entries > SIZE_MAX / sizeof(float))
+        return nullptr;
+    float* table = new (std::nothrow) float[static_cast<size_t>(entries)];
+    if (table == nullptr)
+        return nullptr;
+    for (int32_t j = 0; j < len; ++j)
+        for (int32_t v = 0; v < 256; ++v)
+            table[static_cast<size_t>(j) * 256 + v] = static_cast<float>(v) * kernel[j];
+    return table;
+}
+
+void PxImage::BlurLine(const float* products, const float* kernel, int32_t len, const uint8_t* source,
+                       uint8_t* destination, int32_t n, int32_t b)
+{
+    if (products == nullptr || kernel == nullptr || source == nullptr || destination == nullptr || len <= 0)
+        return;
+    const int32_t mid = len / 2;
+    for (int32_t r = 0; r < n; ++r) {
+        const KernelSpan span = SpanAt(r, n, len);
+        for (int32_t i = 0; i < b; ++i) {
+            uint8_t* out = destination + static_cast<size_t>(r) * b + i;
+            if (span.first == 0 && span.last == len - 1) {
+                float sum = 0;
+                for (int32_t k = 0; k < len; ++k)
+                    sum += products[static_cast<size_t>(k) * 256 + source[static_cast<size_t>(r - mid + k) * b + i]];
+                *out = RoundToByte(sum);
+            } else {
+                *out = RenormalisedAt(kernel, span,
+                                      [&](int32_t k) { return source[static_cast<size_t>(r + k - mid) * b + i]; });
+            }
+        }
+    }
+}
+
+bool PxImage::BlurGaussian(float radius, PxImage* destination)
+{
+    if (dibBlock == nullptr)
+        return false;
+    if (std::isnan(radius)) {
+        SetErrorText("BlurGaussian: radius is not a number");
+        return false;
+    }
+    PxSavedPalette saved;
+    if (!PxRaiseToTrueColor(*this, saved))
+        return false;
+    PxImage result;
+    if (!BlurInto(*this, radius, result)) {
+        PxLowerToSavedPalette(*this, saved, false);
+        return false;
+    }
+    PxLowerToSavedPalette(result, saved, false);
+    if (destination != nullptr) {
+        PxLowerToSavedPalette(*this, saved, false);
+        return destination->TakeOver(result, true);
+    }
+    return TakeOver(result, true);
+}
+
+bool PxImage::BlurFlatAreas(float radius, uint8_t threshold, PxImage* destination)
+{
+    if (dibBlock == nullptr)
+        return false;
+    if (std::isnan(radius)) {
+        SetErrorText("BlurFlatAreas: radius is not a number");
+        return false;
+    }
+    PxImage highPass(*this);
+    if (!highPass.HasPixels()) {
+        SetErrorText(highPass.GetErrorText());
+        return false;
+    }
+    PxSavedPalette saved;
+    if (!PxRaiseToTrueColor(highPass, saved)) {
+        SetErrorText(highPass.GetErrorText());
+        return false;
+    }
+    PxImage blurred(highPass);
+    if (!blurred.HasPixels()) {
+        SetErrorText(blurred.GetErrorText());
+        return false;
+    }
+    const int32_t up = threshold < 128 ? threshold + 128 : 255;
+    const int32_t down = threshold <= 128 ? 128 - threshold : 0;
+    static const int32_t kHighPass[9] = {-100, -100, -100, -100, 801, -100, -100, -100, -100};
+    if (!highPass.ConvolveKernel(kHighPass, 3, 800, 128)) {
+        SetErrorText(highPass.GetErrorText());
+        return false;
+    }
+    if (!highPass.HasSelection()) {
+        if (!highPass.CreateSelection()) {
+            SetErrorText("BlurFlatAreas: can't allocate memory");
+            return false;
+        }
+        for (int32_t y = 0; y < highPass.GetHeight(); ++y)
+            for (int32_t x = 0; x < highPass.GetWidth(); ++x)
+                highPass.SetSelectionAt(x, y, 255);
+        highPass.UpdateSelectionBox();
+    }
+    const PxRegion region = PxWorkRegion(highPass);
+    for (int32_t y = region.bottom; y < region.top && !PxCancelled(*this); ++y) {
+        PxReportProgress(*this, y - region.bottom, region.Rows());
+        for (int32_t x = region.left; x < region.right; ++x) {
+            if (!highPass.IsSelectedUnchecked(x, y))
+                continue;
+            const RGBQUAD c = highPass.GetPixelColorUnchecked(x, y, false);
+            const bool edge = c.rgbRed < down || c.rgbGreen < down || c.rgbBlue < down || c.rgbRed > up ||
+                              c.rgbGreen > up || c.rgbBlue > up;
+            if (edge)
+                highPass.SetSelectionAt(x, y, 0);
+        }
+    }
+    blurred.CopySelectionFrom(highPass);
+    if (!blurred.BlurGaussian(radius, nullptr)) {
+        SetErrorText(blurred.GetErrorText());
+        return false;
+    }
+    // The flat-area mask was only the blur's; the result keeps this image's
+    // own selection, or none.
+    if (HasSelection())
+        blurred.CopySelectionFrom(*this);
+    else
+        blurred.DeleteSelection();
+    PxLowerToSavedPalette(blurred, saved, false);
+    if (destination != nullptr)
+        return destination->TakeOver(blurred, true);
+    return TakeOver(blurred, true);
+}
+
+bool PxImage::UnsharpSharpen(float radius, float amount, int32_t threshold)
+{
+    if (dibBlock == nullptr)
+        return false;
+    if (std::isnan(radius) || std::isnan(amount)) {
+        SetErrorText("UnsharpSharpen: radius is not a number");
+        return false;
+    }
+    PxSavedPalette saved;
+    if (!PxRaiseToTrueColor(*this, saved))
+        return false;
+    PxImage blurred;
+    if (!BlurGaussian(radius, &blurred)) {
+        PxLowerToSavedPalette(*this, saved, false);
+        return false;
+    }
+    const PxRegion region = PxWorkRegion(*this);
+    if (region.Empty()) {
+        PxLowerToSavedPalette(*this, saved, false);
+        return false;
+    }
+    const size_t b = header.biBitCount / 8;
+    for (int32_t y = region.bottom; y < region.top && !PxCancelled(*this); ++y) {
+        PxReportProgress(*this, y - region.bottom, region.Rows());
+        const uint8_t* own = GetPixelRow(static_cast<uint32_t>(y));
+        uint8_t* soft = blurred.GetPixelRow(static_cast<uint32_t>(y));
+        for (int32_t x = region.left; x < region.right; ++x) {
+            if (!IsSelectedUnchecked(x, y))
+                continue;
+            for (size_t i = x * b; i < (x + 1) * b; ++i) {
+                const int32_t v = own[i];
+                const int32_t diff = v - soft[i];
+                soft[i] = std::abs(diff) >= threshold ? PxSaturateByte(static_cast<double>(amount) * diff + v)
+                                                      : static_cast<uint8_t>(v);
+            }
+        }
+    }
+    PxLowerToSavedPalette(blurred, saved, false);
+    return TakeOver(blurred, true);
+}

@@ -1,0 +1,601 @@
+// Neighbourhood filters: convolution with an integer kernel, minimum, maximum
+// and range over a K x K window, the contour measure, the luminance median
+// and random pixel displacement. Each reads the unchanged image, builds its
+// result in a copy (pixels, selection, alpha) and moves the copy in; only
+// the selected pixels of the work region change. A window of K reaches K / 2
+// pixels back and K - K / 2 - 1 forward; pixels outside the image are
+// skipped, so sums near the border are renormalised to the weights inside.
+//
+// Refused: no pixels; a window below 1 or a null kernel ("<operation>:
+// invalid window"); a copy or buffer that cannot be made (its text, or
+// "<operation>: can't allocate memory"). Windows larger than twice the
+// image's longer side plus one cover the whole image and are cut to that
+// size, which gives the same pixels without buffers that wrap.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "image/px_channel_rows.h"
+#include "image/px_processing.h"
+
+namespace
+{
+
+struct Reach {
+    int32_t back;
+    int32_t forward;
+};
+
+Reach ReachOf(int32_t k)
+{
+    return Reach{k / 2, k - k / 2 - 1};
+}
+
+int32_t CoveringWindow(const PxImage& image, int32_t k)
+{
+    const int64_t covering = 2 * static_cast<int64_t>(std::max(image.GetWidth(), image.GetHeight())) + 1;
+    return static_cast<int32_t>(std::min<int64_t>(k, covering));
+}
+
+// Runs `fillRow(y, out)` for every row of the work region and writes the
+// selected pixels of `out` (bytesPerPixel per column, from column 0) into a
+// copy of the image, which then replaces it. Progress and cancel per row.
+template <typename FillRow>
+bool RunRowFilter(PxImage& image, const PxChannelRows& rows, const char* allocationText, FillRow fillRow)
+{
+    // Without a selection every row of a raw image is written whole, so the
+    // copy's pixels are only copied for rows a cancel leaves undone.
+    const bool wholeRows = rows.raw && !image.HasSelection();
+    PxImage copy(image, !wholeRows, true, true);
+    if (!copy.HasPixels()) {
+        image.SetErrorText(copy.GetErrorText());
+        return false;
+    }
+    auto out = PxAllocate<uint8_t>(static_cast<uint64_t>(rows.width) * rows.bytesPerPixel);
+    if (out == nullptr) {
+        image.SetErrorText(allocationText);
+        return false;
+    }
+    const PxRegion region = PxWorkRegion(image);
+    int32_t y = region.bottom;
+    for (; y < region.top && !PxCancelled(image); ++y) {
+        PxReportProgress(image, y - region.bottom, region.Rows());
+        fillRow(y, region.left, region.right, out.get());
+        if (wholeRows) {
+            uint8_t* target = copy.GetPixelRow(static_cast<uint32_t>(y));
+            const size_t used = static_cast<size_t>(rows.width) * rows.bytesPerPixel;
+            memcpy(target, out.get(), used);
+            memcpy(target + used, image.GetPixelRow(static_cast<uint32_t>(y)) + used, image.GetRowStride() - used);
+            continue;
+        }
+        for (int32_t x = region.left; x < region.right; ++x) {
+            if (image.IsSelectedUnchecked(x, y))
+                PxWriteChannelPixel(copy, rows, x, y, out.get() + static_cast<size_t>(x) * rows.bytesPerPixel);
+        }
+    }
+    if (wholeRows) {
+        for (; y < region.top; ++y)
+            memcpy(copy.GetPixelRow(static_cast<uint32_t>(y)), image.GetPixelRow(static_cast<uint32_t>(y)),
+                   image.GetRowStride());
+    }
+    return image.TakeOver(copy, true);
+}
+
+bool ReadRowsOrFail(PxImage& image, PxChannelRows& rows, const char* allocationText)
+{
+    if (PxReadChannelRows(image, rows))
+        return true;
+    image.SetErrorText(allocationText);
+    return false;
+}
+
+// The window's per-byte extremes along rows: dst[x] = op over source[x - back
+// .. x + forward] clipped to the row, for every byte of a pixel.
+template <typename Op>
+void ExtremeAlongRow(const uint8_t* source, uint8_t* target, int32_t width, int32_t b, Reach reach, Op op)
+{
+    auto clipped = [&](int32_t x) {
+        const int32_t lo = std::max(0, x - reach.back);
+        const int32_t hi = std::min(width - 1, x + reach.forward);
+        for (int32_t c = 0; c < b; ++c) {
+            uint8_t v = source[lo * b + c];
+            for (int32_t i = lo + 1; i <= hi; ++i)
+                v = op(v, source[i * b + c]);
+            target[x * b + c] = v;
+        }
+    };
+    // Columns whose window reaches past either end, then the inner ones.
+    const int32_t innerFirst = std::min(reach.back, width);
+    const int32_t innerLast = std::max(innerFirst, width - reach.forward);
+    for (int32_t x = 0; x < innerFirst; ++x)
+        clipped(x);
+    for (int32_t x = innerLast; x < width; ++x)
+        clipped(x);
+    // Inner columns: contiguous bytes, one shifted pass per window offset.
+    const int32_t first = reach.back;
+    const int32_t last = width - reach.forward; // exclusive
+    if (first >= last)
+        return;
+    const size_t begin = static_cast<size_t>(first) * b;
+    const size_t end = static_cast<size_t>(last) * b;
+    memcpy(target + begin, source + begin - static_cast<size_t>(reach.back) * b, end - begin);
+    for (int32_t d = -reach.back + 1; d <= reach.forward; ++d) {
+        const ptrdiff_t shift = static_cast<ptrdiff_t>(d) * b;
+        for (size_t i = begin; i < end; ++i)
+            target[i] = op(target[i], source[static_cast<ptrdiff_t>(i) + shift]);
+    }
+}
+
+// Minimum and maximum over the clipped window, computed separably (the
+// clipped window is a rectangle, so rows then columns give the same result).
+template <typename Op> bool ExtremeFilter(PxImage& image, int32_t k, const char* name, Op op, bool range)
+{
+    if (!image.HasPixels())
+        return false;
+    std::string allocationText = std::string(name) + ": can't allocate memory";
+    if (k < 1) {
+        image.SetErrorText((std::string(name) + ": invalid window").c_str());
+        return false;
+    }
+    const Reach reach = ReachOf(CoveringWindow(image, k));
+    PxChannelRows rows;
+    if (!ReadRowsOrFail(image, rows, allocationText.c_str()))
+        return false;
+    const int32_t b = rows.bytesPerPixel;
+    const size_t lineBytes = static_cast<size_t>(rows.width) * b;
+    // Per output row: the extremes down each column of the window's rows,
+    // then along the row; no buffer beyond a few rows.
+    auto columnLow = PxAllocate<uint8_t>(lineBytes);
+    auto columnHigh = PxAllocate<uint8_t>(lineBytes);
+    auto rowHigh = PxAllocate<uint8_t>(lineBytes);
+    if (columnLow == nullptr || columnHigh == nullptr || rowHigh == nullptr) {
+        image.SetErrorText(allocationText.c_str());
+        return false;
+    }
+    auto minOp = [](uint8_t a, uint8_t v) { return std::min(a, v); };
+    auto maxOp = [](uint8_t a, uint8_t v) { return std::max(a, v); };
+    auto fill = [&](int32_t y, int32_t, int32_t, uint8_t* out) {
+        const int32_t lo = std::max(0, y - reach.back);
+        const int32_t hi = std::min(rows.height - 1, y + reach.forward);
+        uint8_t* low = columnLow.get();
+        uint8_t* high = columnHigh.get();
+        memcpy(low, rows.Row(lo), lineBytes);
+        if (range)
+            memcpy(high, rows.Row(lo), lineBytes);
+        for (int32_t r = lo + 1; r <= hi; ++r) {
+            const uint8_t* line = rows.Row(r);
+            if (!range) {
+                for (size_t i = 0; i < lineBytes; ++i)
+                    low[i] = op(low[i], line[i]);
+                continue;
+            }
+            for (size_t i = 0; i < lineBytes; ++i) {
+                low[i] = std::min(low[i], line[i]);
+                high[i] = std::max(high[i], line[i]);
+            }
+        }
+        if (!range) {
+            ExtremeAlongRow(low, out, rows.width, b, reach, op);
+            return;
+        }
+        ExtremeAlongRow(low, out, rows.width, b, reach, minOp);
+        ExtremeAlongRow(high, rowHigh.get(), rows.width, b, reach, maxOp);
+        for (size_t i = 0; i < lineBytes; ++i)
+            out[i] = static_cast<uint8_t>(255 - (rowHigh[i] - out[i]));
+    };
+    return RunRowFilter(image, rows, allocationText.c_str(), fill);
+}
+
+// offset + v, offset + v / divisor or offset + v x total / (divisor x wsum),
+// truncating; products that leave 64 bits are taken in double precision.
+uint8_t ConvolutionOutput(int64_t v, int64_t wsum, int64_t total, int32_t divisor, int32_t offset)
+{
+    if (divisor == 0 || wsum == 0)
+        return PxSaturateByte(static_cast<double>(offset) + static_cast<double>(v));
+    int64_t quotient;
+    if (wsum == total) {
+        quotient = v / divisor;
+    } else {
+        int64_t numerator;
+        int64_t denominator;
+        if (__builtin_mul_overflow(v, total, &numerator) || __builtin_mul_overflow(wsum, divisor, &denominator)) {
+            const double q = static_cast<double>(v) * static_cast<double>(total) /
+                             (static_cast<double>(divisor) * static_cast<double>(wsum));
+            return PxSaturateByte(static_cast<double>(offset) + std::trunc(q));
+        }
+        quotient = numerator / denominator;
+    }
+    // Bounded first, so adding the offset cannot overflow.
+    return PxClampByte(std::max<int64_t>(std::min<int64_t>(quotient, INT64_MAX / 2), INT64_MIN / 2) + offset);
+}
+
+// The median of each 3 x 3 window whose centre is an inner column of the
+// row: the columns sorted vertically, then the median of the maximum of the
+// lows, the median of the middles and the minimum of the highs (exact for
+// any total order). Columns 0 and width - 1 are left to the caller.
+template <typename T>
+void MedianOf9Row(const T* __restrict below, const T* __restrict at, const T* __restrict above, T* __restrict out,
+                  int32_t width, std::vector<T>& lows, std::vector<T>& middles, std::vector<T>& highs)
+{
+    lows.resize(static_cast<size_t>(width));
+    middles.resize(static_cast<size_t>(width));
+    highs.resize(static_cast<size_t>(width));
+    // Plain pointers: byte stores could otherwise alias the vectors' own.
+    T* __restrict lo = lows.data();
+    T* __restrict mid = middles.data();
+    T* __restrict hi = highs.data();
+    for (int32_t x = 0; x < width; ++x) {
+        const T a = std::min(below[x], at[x]);
+        const T c = std::max(below[x], at[x]);
+        lo[x] = std::min(a, above[x]);
+        const T d = std::max(a, above[x]);
+        hi[x] = std::max(c, d);
+        mid[x] = std::min(c, d);
+    }
+    for (int32_t x = 1; x + 1 < width; ++x) {
+        const T low = std::max(std::max(lo[x - 1], lo[x]), lo[x + 1]);
+        const T ab = std::min(mid[x - 1], mid[x]);
+        const T middle = std::max(ab, std::min(std::max(mid[x - 1], mid[x]), mid[x + 1]));
+        const T high = std::min(std::min(hi[x - 1], hi[x]), hi[x + 1]);
+        out[x] = std::max(std::min(low, middle), std::min(std::max(low, middle), high));
+    }
+}
+
+// Walks a row with a histogram of 8-bit levels over the clipped window: each
+// step adds the column that enters and removes the one that leaves, then
+// settles on the median level. emit(x, level, below, target) gets the level
+// holding the window's element of rank target (n / 2) and the count below it.
+template <typename LevelAt, typename Emit>
+void SlideMedianAlongRow(LevelAt levelAt, int32_t y0, int32_t y1, int32_t left, int32_t right, int32_t width,
+                         Reach reach, Emit emit)
+{
+    uint32_t histogram[256] = {};
+    int32_t x0 = std::max(0, left - reach.back), x1 = std::min(width - 1, left + reach.forward);
+    for (int32_t yy = y0; yy <= y1; ++yy)
+        for (int32_t xx = x0; xx <= x1; ++xx)
+            ++histogram[levelAt(xx, yy)];
+    int32_t median = 0;
+    uint32_t below = 0;
+    for (int32_t x = left; x < right; ++x) {
+        const int32_t nx0 = std::max(0, x - reach.back), nx1 = std::min(width - 1, x + reach.forward);
+        while (x1 < nx1) {
+            ++x1;
+            for (int32_t yy = y0; yy <= y1; ++yy) {
+                const uint8_t v = levelAt(x1, yy);
+                ++histogram[v];
+                below += v < median ? 1 : 0;
+            }
+        }
+        for (; x0 < nx0; ++x0) {
+            for (int32_t yy = y0; yy <= y1; ++yy) {
+                const uint8_t v = levelAt(x0, yy);
+                --histogram[v];
+                below -= v < median ? 1 : 0;
+            }
+        }
+        const uint32_t target = static_cast<uint32_t>((x1 - x0 + 1) * (y1 - y0 + 1)) / 2;
+        while (below > target) {
+            --median;
+            below -= histogram[median];
+        }
+        while (below + histogram[median] <= target) {
+            below += histogram[median];
+            ++median;
+        }
+        emit(x, median, below, target);
+    }
+}
+
+} // namespace
+
+bool PxImage::ConvolveKernel(const int32_t* kernel, int32_t size, int32_t divisor, int32_t offset)
+{
+    if (dibBlock == nullptr)
+        return false;
+    if (kernel == nullptr || size < 1) {
+        SetErrorText("ConvolveKernel: invalid window");
+        return false;
+    }
+    const char* allocationText = "ConvolveKernel: can't allocate memory";
+    const uint64_t entries = static_cast<uint64_t>(size) * static_cast<uint32_t>(size);
+    int64_t total = 0;
+    int64_t largest = 0;
+    for (uint64_t i = 0; i < entries; ++i) {
+        total += kernel[i];
+        largest = std::max<int64_t>(largest, kernel[i] < 0 ? -static_cast<int64_t>(kernel[i]) : kernel[i]);
+    }
+    PxChannelRows rows;
+    if (!ReadRowsOrFail(*this, rows, allocationText))
+        return false;
+    const Reach reach = ReachOf(size);
+    const int32_t b = rows.bytesPerPixel;
+    const int32_t width = rows.width;
+    const int32_t height = rows.height;
+    // Inner pixels (whole window inside) sum in 16- or 32-bit lanes when no
+    // partial sum can leave them.
+    const double reachOfSums = static_cast<double>(largest) * 255.0 * static_cast<double>(entries);
+    const bool narrow = reachOfSums < 2147483647.0;
+    const bool narrowest = reachOfSums < 32767.0;
+    std::vector<int32_t> lane(narrow && !narrowest ? static_cast<size_t>(width) * b : 0);
+    std::vector<int16_t> shortLane(narrowest ? static_cast<size_t>(width) * b : 0);
+
+    auto innerSums = [&](auto* acc, int32_t y, size_t begin, size_t end) {
+        using Lane = std::remove_pointer_t<decltype(acc)>;
+        std::fill(acc + begin, acc + end, Lane{0});
+        for (int32_t dy = -reach.back; dy <= reach.forward; ++dy) {
+            const uint8_t* line = rows.Row(y + dy);
+            const int32_t* weights = kernel + static_cast<size_t>(dy + reach.back) * size;
+            for (int32_t dx = -reach.back; dx <= reach.forward; ++dx) {
+                const auto w = static_cast<Lane>(weights[dx + reach.back]);
+                if (w == 0)
+                    continue;
+                const ptrdiff_t shift = static_cast<ptrdiff_t>(dx) * b;
+                for (size_t i = begin; i < end; ++i)
+                    acc[i] = static_cast<Lane>(acc[i] + w * line[static_cast<ptrdiff_t>(i) + shift]);
+            }
+        }
+    };
+    // Inner sums are whole: offset + v / divisor, the quotient taken in
+    // double precision (exact for 32-bit operands) so the loop vectorises
+    // instead of dividing integers one by one.
+    auto innerOutput = [&](const auto* acc, uint8_t* out, size_t begin, size_t end) {
+        const bool plain = divisor == 0 || total == 0;
+        const double d = plain ? 1.0 : static_cast<double>(divisor);
+        const double shift = offset;
+        for (size_t i = begin; i < end; ++i) {
+            const double v = static_cast<double>(static_cast<int64_t>(static_cast<double>(acc[i]) / d)) + shift;
+            out[i] = static_cast<uint8_t>(static_cast<int32_t>(std::min(255.0, std::max(0.0, v))));
+        }
+    };
+
+    auto fill = [&](int32_t y, int32_t left, int32_t right, uint8_t* out) {
+        const bool innerRow = y - reach.back >= 0 && y + reach.forward < height;
+        const int32_t firstInner = reach.back;
+        const int32_t lastInner = width - reach.forward; // exclusive
+        if (narrow && innerRow && firstInner < lastInner) {
+            const size_t begin = static_cast<size_t>(firstInner) * b;
+            const size_t end = static_cast<size_t>(lastInner) * b;
+            if (narrowest) {
+                innerSums(shortLane.data(), y, begin, end);
+                innerOutput(shortLane.data(), out, begin, end);
+            } else {
+                innerSums(lane.data(), y, begin, end);
+                innerOutput(lane.data(), out, begin, end);
+            }
+        }
+        for (int32_t x = left; x < right; ++x) {
+            if (narrow && innerRow && x >= firstInner && x < lastInner)
+                continue;
+            for (int32_t c = 0; c < b; ++c) {
+                int64_t v = 0;
+                int64_t wsum = 0;
+                for (int32_t dy = -reach.back; dy <= reach.forward; ++dy) {
+                    const int32_t yy = y + dy;
+                    if (yy < 0 || yy >= height)
+                        continue;
+                    const uint8_t* line = rows.Row(yy);
+                    const int32_t* weights = kernel + static_cast<size_t>(dy + reach.back) * size;
+                    for (int32_t dx = -reach.back; dx <= reach.forward; ++dx) {
+                        const int32_t xx = x + dx;
+                        if (xx < 0 || xx >= width)
+                            continue;
+                        const int64_t w = weights[dx + reach.back];
+                        v += w * line[static_cast<size_t>(xx) * b + c];
+                        wsum += w;
+                    }
+                }
+                out[static_cast<size_t>(x) * b + c] = ConvolutionOutput(v, wsum, total, divisor, offset);
+            }
+        }
+    };
+    return RunRowFilter(*this, rows, allocationText, fill);
+}
+
+bool PxImage::MinimumFilter(int32_t size)
+{
+    return ExtremeFilter(
+        *this, size, "MinimumFilter", [](uint8_t a, uint8_t v) { return std::min(a, v); }, false);
+}
+
+bool PxImage::MaximumFilter(int32_t size)
+{
+    return ExtremeFilter(
+        *this, size, "MaximumFilter", [](uint8_t a, uint8_t v) { return std::max(a, v); }, false);
+}
+
+bool PxImage::EdgeByRange(int32_t size)
+{
+    return ExtremeFilter(
+        *this, size, "EdgeByRange", [](uint8_t a, uint8_t v) { return std::max(a, v); }, true);
+}
+
+bool PxImage::ContourFilter()
+{
+    if (dibBlock == nullptr)
+        return false;
+    const char* allocationText = "ContourFilter: can't allocate memory";
+    PxChannelRows rows;
+    if (!ReadRowsOrFail(*this, rows, allocationText))
+        return false;
+    const int32_t b = rows.bytesPerPixel;
+    auto fill = [&](int32_t y, int32_t left, int32_t right, uint8_t* out) {
+        for (int32_t x = left; x < right; ++x) {
+            for (int32_t c = 0; c < b; ++c) {
+                const int32_t centre = rows.Row(y)[static_cast<size_t>(x) * b + c];
+                int32_t m = 0;
+                // Columns outer, rows inner; m takes the neighbour's value,
+                // not the difference.
+                for (int32_t xx = x - 1; xx <= x + 1; ++xx) {
+                    if (xx < 0 || xx >= rows.width)
+                        continue;
+                    for (int32_t yy = y - 1; yy <= y + 1; ++yy) {
+                        if (yy < 0 || yy >= rows.height)
+                            continue;
+                        const int32_t n = rows.Row(yy)[static_cast<size_t>(xx) * b + c];
+                        if (n - centre > m)
+                            m = n;
+                    }
+                }
+                out[static_cast<size_t>(x) * b + c] = static_cast<uint8_t>(255 - m);
+            }
+        }
+    };
+    return RunRowFilter(*this, rows, allocationText, fill);
+}
+
+bool PxImage::MedianFilter(int32_t size)
+{
+    if (dibBlock == nullptr)
+        return false;
+    if (size < 1) {
+        SetErrorText("MedianFilter: invalid window");
+        return false;
+    }
+    const char* allocationText = "MedianFilter: can't allocate memory";
+    const Reach reach = ReachOf(CoveringWindow(*this, size));
+    const int32_t width = header.biWidth;
+    const int32_t height = header.biHeight;
+    PxChannelRows rows;
+    if (!ReadRowsOrFail(*this, rows, allocationText))
+        return false;
+    const int32_t b = rows.bytesPerPixel;
+
+    // An 8-bit gray image sorts its indices (equal luminance is the same
+    // colour there); other images sort keys of luminance, then the whole
+    // colour (red, green, blue, alpha), so ties give the same median on
+    // every build.
+    if (rows.raw && b == 1) {
+        std::vector<uint8_t> lo, mid, hi;
+        auto fill = [&](int32_t y, int32_t left, int32_t right, uint8_t* out) {
+            const int32_t y0 = std::max(0, y - reach.back);
+            const int32_t y1 = std::min(height - 1, y + reach.forward);
+            auto grayAt = [&](int32_t xx, int32_t yy) { return rows.Row(yy)[xx]; };
+            auto emit = [&](int32_t at, int32_t level, uint32_t, uint32_t) { out[at] = static_cast<uint8_t>(level); };
+            if (reach.back == 1 && reach.forward == 1 && y0 == y - 1 && y1 == y + 1 && width >= 3) {
+                MedianOf9Row(rows.Row(y - 1), rows.Row(y), rows.Row(y + 1), out, width, lo, mid, hi);
+                for (int32_t edge : {0, width - 1}) {
+                    if (edge >= left && edge < right)
+                        SlideMedianAlongRow(grayAt, y0, y1, edge, edge + 1, width, reach, emit);
+                }
+                return;
+            }
+            SlideMedianAlongRow(grayAt, y0, y1, left, right, width, reach, emit);
+        };
+        return RunRowFilter(*this, rows, allocationText, fill);
+    }
+
+    const uint64_t windowArea = static_cast<uint64_t>(std::min<int64_t>(reach.back + reach.forward + 1, width)) *
+                                static_cast<uint64_t>(std::min<int64_t>(reach.back + reach.forward + 1, height));
+    auto keys = PxAllocate<uint64_t>(static_cast<uint64_t>(width) * static_cast<uint32_t>(height));
+    auto window = PxAllocate<uint64_t>(windowArea);
+    if (keys == nullptr || window == nullptr) {
+        SetErrorText(allocationText);
+        return false;
+    }
+    const bool plainRows = header.biClrUsed == 0 && alphaPlane == nullptr;
+    for (int32_t y = 0; y < height; ++y) {
+        uint64_t* line = keys.get() + static_cast<size_t>(y) * width;
+        const uint8_t* bytes = GetPixelRow(static_cast<uint32_t>(y));
+        for (int32_t x = 0; x < width; ++x) {
+            const RGBQUAD c = plainRows ? RGBQUAD{bytes[3 * x], bytes[3 * x + 1], bytes[3 * x + 2], 0}
+                                        : GetPixelColorUnchecked(x, y, true);
+            line[x] = (static_cast<uint64_t>(PxGrayLevel(c)) << 32) | (static_cast<uint32_t>(c.rgbRed) << 24) |
+                      (static_cast<uint32_t>(c.rgbGreen) << 16) | (static_cast<uint32_t>(c.rgbBlue) << 8) |
+                      c.rgbReserved;
+        }
+    }
+    std::vector<uint64_t> lo, mid, hi, medians(static_cast<size_t>(width));
+    auto fill = [&](int32_t y, int32_t left, int32_t right, uint8_t* out) {
+        const int32_t y0 = std::max(0, y - reach.back);
+        const int32_t y1 = std::min(height - 1, y + reach.forward);
+        const bool network = reach.back == 1 && reach.forward == 1 && y0 == y - 1 && y1 == y + 1 && width >= 3;
+        if (network) {
+            const uint64_t* base = keys.get();
+            MedianOf9Row(base + static_cast<size_t>(y - 1) * width, base + static_cast<size_t>(y) * width,
+                         base + static_cast<size_t>(y + 1) * width, medians.data(), width, lo, mid, hi);
+        }
+        auto write = [&](int32_t x, uint64_t key) {
+            uint8_t* target = out + static_cast<size_t>(x) * b;
+            target[0] = static_cast<uint8_t>(key >> 8);
+            target[1] = static_cast<uint8_t>(key >> 16);
+            target[2] = static_cast<uint8_t>(key >> 24);
+        };
+        if (network) {
+            for (int32_t x = std::max(left, 1); x < std::min(right, width - 1); ++x)
+                write(x, medians[x]);
+        }
+        // Elsewhere a luminance histogram slides along the row and finds the
+        // level of the median; only the window's keys of that level are then
+        // ranked (keys order by luminance first).
+        auto levelAt = [&](int32_t xx, int32_t yy) {
+            return static_cast<uint8_t>(keys[static_cast<size_t>(yy) * width + xx] >> 32);
+        };
+        auto rankInLevel = [&](int32_t x, int32_t level, uint32_t below, uint32_t target) {
+            if (network && x > 0 && x < width - 1)
+                return;
+            const int32_t x0 = std::max(0, x - reach.back);
+            const int32_t x1 = std::min(width - 1, x + reach.forward);
+            size_t n = 0;
+            for (int32_t yy = y0; yy <= y1; ++yy) {
+                const uint64_t* line = keys.get() + static_cast<size_t>(yy) * width;
+                for (int32_t xx = x0; xx <= x1; ++xx)
+                    if (static_cast<int32_t>(line[xx] >> 32) == level)
+                        window[n++] = line[xx];
+            }
+            const size_t rank = target - below;
+            std::nth_element(window.get(), window.get() + rank, window.get() + n);
+            write(x, window[rank]);
+        };
+        if (network) {
+            for (int32_t edge : {0, width - 1})
+                if (edge >= left && edge < right)
+                    SlideMedianAlongRow(levelAt, y0, y1, edge, edge + 1, width, reach, rankInLevel);
+            return;
+        }
+        SlideMedianAlongRow(levelAt, y0, y1, left, right, width, reach, rankInLevel);
+    };
+    return RunRowFilter(*this, rows, allocationText, fill);
+}
+
+bool PxImage::JitterPixels(int32_t radius)
+{
+    if (dibBlock == nullptr)
+        return false;
+    PxImage copy(*this);
+    if (!copy.HasPixels()) {
+        SetErrorText(copy.GetErrorText());
+        return false;
+    }
+    const PxRegion region = PxWorkRegion(*this);
+    const bool paletted = header.biClrUsed != 0;
+    auto displacement = [radius]() {
+        const double r = PxRandom15();
+        return PxTruncToInt((r / 32767 - 0.5) * 2 * radius);
+    };
+    for (int32_t y = region.bottom; y < region.top && !PxCancelled(*this); ++y) {
+        PxReportProgress(*this, y - region.bottom, region.Rows());
+        for (int32_t x = region.left; x < region.right; ++x) {
+            if (!IsSelectedUnchecked(x, y))
+                continue;
+            const int32_t dx = displacement();
+            const int32_t dy = displacement();
+            int64_t sx = static_cast<int64_t>(x) + dx;
+            int64_t sy = static_cast<int64_t>(y) + dy;
+            if (sx < 0 || sy < 0 || sx >= header.biWidth || sy >= header.biHeight) {
+                sx = x;
+                sy = y;
+            }
+            const auto px = static_cast<int32_t>(sx);
+            const auto py = static_cast<int32_t>(sy);
+            if (paletted)
+                copy.SetPixelIndexUnchecked(x, y, GetPixelIndexUnchecked(px, py));
+            else
+                copy.SetPixelColorUnchecked(x, y, GetPixelColorUnchecked(px, py, false), false);
+            copy.SetAlphaAt(x, y, GetAlphaAt(px, py));
+        }
+    }
+    return TakeOver(copy, true);
+}

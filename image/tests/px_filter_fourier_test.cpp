@@ -1,0 +1,223 @@
+// Neighbourhood filters (convolution, minimum, maximum, range, contour,
+// median, jitter) and the Fourier transforms.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+
+#include "image/px_image.h"
+#include "image/px_processing.h"
+#include "image/tests/px_processing_support.h"
+
+namespace
+{
+
+const int32_t kOnes[9] = {1, 1, 1, 1, 1, 1, 1, 1, 1};
+
+// The window of one pixel by the definition: offsets -(K/2) .. K-K/2-1,
+// pixels outside skipped; gathers one channel byte.
+std::vector<int32_t> WindowValues(const PxImage& image, int32_t x, int32_t y, int32_t k, int shift)
+{
+    std::vector<int32_t> values;
+    for (int32_t dy = -(k / 2); dy <= k - k / 2 - 1; ++dy)
+        for (int32_t dx = -(k / 2); dx <= k - k / 2 - 1; ++dx)
+            if (image.ContainsPoint(x + dx, y + dy))
+                values.push_back(
+                    static_cast<int32_t>(Pixels(image)[(y + dy) * image.GetWidth() + x + dx] >> shift & 255));
+    return values;
+}
+
+} // namespace
+
+TEST(PxNeighbourhood, BoxKernelRenormalisesAtTheBorder)
+{
+    PxImage image = MakeGray(3, 3, {10, 20, 30, 40, 50, 60, 70, 80, 90});
+    ASSERT_TRUE(image.ConvolveKernel(kOnes, 3, 9, 0));
+    EXPECT_EQ(image.GetPixelIndex(1, 1), 50);                      // the mean of all nine
+    EXPECT_EQ(image.GetPixelIndex(0, 0), (10 + 20 + 40 + 50) / 4); // v x 9 / (9 x 4)
+
+    PxImage sum = MakeGray(3, 3, {10, 20, 30, 40, 50, 60, 70, 80, 90});
+    ASSERT_TRUE(sum.ConvolveKernel(kOnes, 3, 0, -100));
+    EXPECT_EQ(sum.GetPixelIndex(0, 0), 20);  // offset + plain sum
+    EXPECT_EQ(sum.GetPixelIndex(1, 1), 255); // clamped
+
+    // An edge kernel sums to 0: wsum 0 inside (offset + v), offset alone at
+    // the border where wsum is not 0.
+    const int32_t edge[9] = {-1, -1, -1, -1, 8, -1, -1, -1, -1};
+    PxImage flat = MakeGray(4, 4, std::vector<uint8_t>(16, 77));
+    ASSERT_TRUE(flat.ConvolveKernel(edge, 3, 1, 128));
+    EXPECT_EQ(Indices(flat), std::vector<uint8_t>(16, 128));
+
+    // The kernel row of a window pixel is that of its own offset, also on the
+    // bottom and top rows where some window rows fall outside.
+    const int32_t rows[9] = {1, 1, 1, 0, 0, 0, 0, 0, 0}; // only the row below
+    PxImage stripes = MakeGray(3, 3, {30, 30, 30, 60, 60, 60, 90, 90, 90});
+    ASSERT_TRUE(stripes.ConvolveKernel(rows, 3, 0, 0));
+    EXPECT_EQ(stripes.GetPixelIndex(1, 0), 0);      // the row below is outside
+    EXPECT_EQ(stripes.GetPixelIndex(1, 2), 3 * 60); // reads stored row 1
+    EXPECT_EQ(stripes.GetPixelIndex(0, 1), 2 * 30); // two of three inside
+
+    EXPECT_FALSE(image.ConvolveKernel(nullptr, 3, 1, 0));
+    EXPECT_FALSE(image.ConvolveKernel(kOnes, 0, 1, 0));
+    EXPECT_STREQ(image.GetErrorText(), "ConvolveKernel: invalid window");
+}
+
+TEST(PxNeighbourhood, FastPathsMatchTheWindowDefinition)
+{
+    std::mt19937 random(7);
+    for (int round = 0; round < 40; ++round) {
+        const int32_t w = 1 + static_cast<int32_t>(random() % 9);
+        const int32_t h = 1 + static_cast<int32_t>(random() % 9);
+        const int32_t k = 1 + static_cast<int32_t>(random() % 6);
+        const PxImage source = round % 2 ? MakeNoiseRgb(w, h, round) : MakeNoiseGray(w, h, round);
+        std::vector<int32_t> kernel(static_cast<size_t>(k) * k);
+        for (auto& v : kernel)
+            v = static_cast<int32_t>(random() % 7) - 2;
+        const int32_t divisor = static_cast<int32_t>(random() % 5);
+
+        PxImage minimum = source, maximum = source, range = source, convolved = source, median = source;
+        ASSERT_TRUE(minimum.MinimumFilter(k));
+        ASSERT_TRUE(maximum.MaximumFilter(k));
+        ASSERT_TRUE(range.EdgeByRange(k));
+        ASSERT_TRUE(convolved.ConvolveKernel(kernel.data(), k, divisor, 9));
+        ASSERT_TRUE(median.MedianFilter(k));
+        int64_t total = 0;
+        for (int32_t v : kernel)
+            total += v;
+        for (int32_t y = 0; y < h; ++y)
+            for (int32_t x = 0; x < w; ++x) {
+                const size_t at = static_cast<size_t>(y) * w + x;
+                for (int shift : {0, 8, 16}) {
+                    const auto values = WindowValues(source, x, y, k, shift);
+                    const int32_t lo = *std::min_element(values.begin(), values.end());
+                    const int32_t hi = *std::max_element(values.begin(), values.end());
+                    EXPECT_EQ(Pixels(minimum)[at] >> shift & 255, static_cast<uint32_t>(lo));
+                    EXPECT_EQ(Pixels(maximum)[at] >> shift & 255, static_cast<uint32_t>(hi));
+                    EXPECT_EQ(Pixels(range)[at] >> shift & 255, static_cast<uint32_t>(255 - (hi - lo)));
+
+                    int64_t v = 0, wsum = 0;
+                    for (int32_t dy = -(k / 2); dy <= k - k / 2 - 1; ++dy)
+                        for (int32_t dx = -(k / 2); dx <= k - k / 2 - 1; ++dx)
+                            if (source.ContainsPoint(x + dx, y + dy)) {
+                                const int32_t weight = kernel[(dy + k / 2) * k + dx + k / 2];
+                                v += weight * int64_t(Pixels(source)[(y + dy) * w + x + dx] >> shift & 255);
+                                wsum += weight;
+                            }
+                    int64_t out = divisor == 0 || wsum == 0 ? 9 + v
+                                  : wsum == total           ? 9 + v / divisor
+                                                            : 9 + v * total / (divisor * wsum);
+                    out = std::min<int64_t>(255, std::max<int64_t>(0, out));
+                    EXPECT_EQ(Pixels(convolved)[at] >> shift & 255, static_cast<uint32_t>(out))
+                        << "k " << k << " at " << x << "," << y;
+                }
+                // The median by luminance, ties on the whole colour.
+                std::vector<std::pair<int32_t, uint32_t>> colours;
+                for (int32_t dy = -(k / 2); dy <= k - k / 2 - 1; ++dy)
+                    for (int32_t dx = -(k / 2); dx <= k - k / 2 - 1; ++dx)
+                        if (source.ContainsPoint(x + dx, y + dy))
+                            colours.emplace_back(source.GetPixelLuminance(x + dx, y + dy),
+                                                 Pixels(source)[(y + dy) * w + x + dx]);
+                std::sort(colours.begin(), colours.end());
+                EXPECT_EQ(Pixels(median)[at], colours[colours.size() / 2].second);
+            }
+    }
+}
+
+TEST(PxNeighbourhood, WorkedEdgeCases)
+{
+    const PxImage source = MakeNoiseRgb(6, 5, 21);
+    for (auto filter : {&PxImage::MinimumFilter, &PxImage::MaximumFilter, &PxImage::MedianFilter}) {
+        PxImage image = source;
+        ASSERT_TRUE((image.*filter)(1));
+        EXPECT_EQ(Pixels(image), Pixels(source));
+    }
+    PxImage range = source;
+    ASSERT_TRUE(range.EdgeByRange(1));
+    EXPECT_EQ(Pixels(range), std::vector<uint32_t>(30, 0xFFFFFF));
+
+    PxImage uniform = MakeRgb(4, 4, [](int32_t, int32_t) { return Bgr(9, 99, 199); });
+    ASSERT_TRUE(uniform.ContourFilter());
+    EXPECT_EQ(Pixels(uniform), std::vector<uint32_t>(16, 0xFFFFFF));
+    // m takes the neighbour's value (200, first in column order); the 210 later
+    // differs by 160, which is not above 200, so it is not taken.
+    PxImage spot = MakeGray(3, 3, {200, 200, 200, 200, 50, 200, 200, 200, 210});
+    ASSERT_TRUE(spot.ContourFilter());
+    EXPECT_EQ(spot.GetPixelIndex(1, 1), 255 - 200);
+
+    PxImage jitter = source;
+    ASSERT_TRUE(jitter.JitterPixels(0));
+    EXPECT_EQ(Pixels(jitter), Pixels(source));
+    PxImage moved = source;
+    ASSERT_TRUE(moved.JitterPixels(2));
+    auto sortedBefore = Pixels(source), sortedAfter = Pixels(moved);
+    EXPECT_NE(sortedAfter, sortedBefore);
+
+    // Windows far beyond the picture behave as the covering window.
+    PxImage huge = source, covering = source;
+    ASSERT_TRUE(huge.MedianFilter(40000));
+    ASSERT_TRUE(covering.MedianFilter(13));
+    EXPECT_EQ(Pixels(huge), Pixels(covering));
+    ASSERT_TRUE(huge.MinimumFilter(2000000000));
+    EXPECT_FALSE(huge.MedianFilter(0));
+    EXPECT_STREQ(huge.GetErrorText(), "MedianFilter: invalid window");
+}
+
+TEST(PxNeighbourhood, OnlySelectedPixelsChange)
+{
+    PxImageProbe image(4, 3, 24, 0);
+    image.FillPixels(0);
+    image.SetPixelColor(1, 1, Bgr(255, 255, 255));
+    std::vector<uint8_t> selection(12, 0);
+    selection[1 * 4 + 2] = 255; // (2, 1)
+    image.SetSelectionPlane(selection, RECT{2, 2, 3, 1});
+    ASSERT_TRUE(image.MaximumFilter(3));
+    EXPECT_EQ(image.GetPixelColor(2, 1).rgbRed, 255);
+    EXPECT_EQ(image.GetPixelColor(0, 1).rgbRed, 0); // would be 255 if it were selected
+    EXPECT_TRUE(image.HasSelection());
+}
+
+TEST(PxNeighbourhood, PalettedImagesGetNearestIndices)
+{
+    PxImage image(3, 3, 4, 0);
+    image.SetPaletteEntry(0, Bgr(0, 0, 0));
+    image.SetPaletteEntry(1, Bgr(0, 0, 200));
+    for (uint8_t i = 2; i < 16; ++i)
+        image.SetPaletteEntry(i, Bgr(255, 255, 255));
+    image.FillPixels(0);
+    image.SetPixelIndex(1, 1, 1);
+    ASSERT_TRUE(image.MaximumFilter(3));
+    EXPECT_EQ(image.GetBitsPerPixel(), 4u);
+    EXPECT_EQ(Indices(image), std::vector<uint8_t>(9, 1));
+}
+
+TEST(PxFourier, OneDimensional)
+{
+    for (auto [n, expected] : {std::pair{1, true}, {2, true}, {3, false}, {0, false}, {-4, false}, {65536, true}})
+        EXPECT_EQ(PxImage::IsPowerOfTwo(n), expected) << n;
+
+    double x[4] = {1, 1, 1, 1}, y[4] = {0, 0, 0, 0};
+    ASSERT_TRUE(PxImage::FourierRadix2(1, 2, x, y));
+    EXPECT_EQ(std::vector<double>(x, x + 4), (std::vector<double>{1, 0, 0, 0}));
+    ASSERT_TRUE(PxImage::FourierRadix2(-1, 2, x, y));
+    for (double v : x)
+        EXPECT_NEAR(v, 1, 1e-12);
+
+    std::mt19937 random(3);
+    for (int32_t m = 0; m <= 6; ++m) {
+        const int32_t n = 1 << m;
+        std::vector<double> rx(n), ry(n), dx(n), dy(n), sx(n), sy(n);
+        for (int32_t i = 0; i < n; ++i) {
+            rx[i] = dx[i] = static_cast<double>(random() % 256) - 128;
+            ry[i] = dy[i] = static_cast<double>(random() % 256) - 128;
+        }
+        for (int32_t direction : {1, -1}) {
+            PxImage::FourierRadix2(direction, m, rx.data(), ry.data());
+            PxImage::FourierDirect(direction, n, dx.data(), dy.data(), sx.data(), sy.data());
+            for (int32_t i = 0; i < n; ++i) {
+                EXPECT_NEAR(rx[i], dx[i], 1e-3 * n);
+                EXPECT_NEAR(ry[i], dy[i], 1e-3 * n);
+            }
+        }
+    }
+}

@@ -1,0 +1,263 @@
+// Rotation by any angle, rotated crops, shear and radial distortion.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cmath>
+
+#include "image/px_image.h"
+#include "image/tests/px_geometry_test_support.h"
+
+TEST(PxRotate, NearestPixelWorkedCases)
+{
+    PxImage image(4, 2, 24, 0);
+    FillPattern(image, true);
+    PxImage turned;
+    ASSERT_TRUE(image.RotateByAngle(90, &turned));
+    ASSERT_EQ(turned.GetWidth(), 2);
+    ASSERT_EQ(turned.GetHeight(), 4);
+    // Row 0 looks at source column 4, outside: alpha 0 there, the pixels of
+    // the other rows come from columns 3, 2, 1.
+    for (int32_t x = 0; x < 2; ++x) {
+        EXPECT_EQ(turned.GetAlphaAt(x, 0), 0);
+        for (int32_t y = 1; y < 4; ++y) {
+            EXPECT_TRUE(SameQuad(turned.GetPixelColor(x, y, false), PatternColor(4 - y, x)));
+            EXPECT_EQ(turned.GetAlphaAt(x, y), image.GetAlphaAt(4 - y, x));
+        }
+    }
+    ASSERT_TRUE(image.RotateByAngle(0, &turned));
+    EXPECT_TRUE(Dump(turned) == Dump(image));
+
+    PxImage paletted(5, 3, 4, 0);
+    FillPattern(paletted);
+    ASSERT_TRUE(paletted.RotateByAngle(0, &turned));
+    EXPECT_TRUE(Dump(turned) == Dump(paletted));
+    ASSERT_TRUE(paletted.RotateByAngle(33.3f, &turned));
+    EXPECT_EQ(turned.GetBitsPerPixel(), 4u);
+
+    EXPECT_FALSE(image.RotateByAngle(NAN));
+    EXPECT_STREQ(image.GetErrorText(), "PxImage::RotateByAngle: angle is not a number");
+    EXPECT_FALSE(image.RotateByAngle(INFINITY));
+    PxImage empty;
+    EXPECT_FALSE(empty.RotateByAngle(10));
+}
+
+TEST(PxRotate, SampledRightAnglesAreTheExactTurns)
+{
+    PxImage image(5, 3, 24, 0);
+    FillPattern(image, true, true);
+    struct Case {
+        float degrees;
+        bool (PxImage::*exact)(PxImage*);
+    };
+    for (const Case& c :
+         {Case{90, &PxImage::RotateQuarterClockwise}, Case{-90, &PxImage::RotateQuarterCounterclockwise},
+          Case{180, &PxImage::RotateHalfTurn}, Case{270, &PxImage::RotateQuarterCounterclockwise}}) {
+        PxImage sampled, exact;
+        ASSERT_TRUE(image.RotateSampled(c.degrees, &sampled, SAMPLE_LANCZOS, EDGE_WRAP, nullptr, true, false));
+        ASSERT_TRUE((image.*c.exact)(&exact));
+        EXPECT_TRUE(Dump(sampled) == Dump(exact)) << c.degrees;
+    }
+    for (float degrees : {0.0f, 360.0f}) {
+        PxImage copy;
+        ASSERT_TRUE(image.RotateSampled(degrees, &copy, SAMPLE_BILINEAR, EDGE_COLOR, nullptr, true, false));
+        EXPECT_TRUE(Dump(copy) == Dump(image));
+    }
+    // Without the shortcut, 90 degrees by the nearest sample is the same turn.
+    PxImage sampled, exact;
+    ASSERT_TRUE(image.RotateSampled(90, &sampled, SAMPLE_NEAREST, EDGE_COLOR, nullptr, false, false));
+    ASSERT_TRUE(image.RotateQuarterClockwise(&exact));
+    PixelDump a = Dump(sampled), b = Dump(exact);
+    b.selection.clear();
+    EXPECT_TRUE(a == b);
+}
+
+TEST(PxRotate, SampledSizesAndUncoveredCorners)
+{
+    PxImage square(10, 10, 24, 0);
+    square.FillPixels(100);
+    PxImage turned;
+    ASSERT_TRUE(square.RotateSampled(45, &turned, SAMPLE_BILINEAR, EDGE_COLOR, nullptr, true, false));
+    EXPECT_EQ(turned.GetWidth(), 14); // floor(10 sqrt 2 + 0.5)
+    EXPECT_EQ(turned.GetHeight(), 14);
+    EXPECT_TRUE(SameQuad(turned.GetPixelColor(0, 0), Bgr(255, 255, 255))); // corner: the replacement
+    EXPECT_TRUE(SameQuad(turned.GetPixelColor(7, 7), Bgr(100, 100, 100)));
+
+    square.CreateAlpha();
+    ASSERT_TRUE(square.RotateSampled(30, &turned, SAMPLE_BILINEAR, EDGE_COLOR, nullptr, true, true));
+    EXPECT_EQ(turned.GetWidth(), 10);
+    EXPECT_EQ(turned.GetHeight(), 10);
+    EXPECT_EQ(turned.GetAlphaAt(0, 0), 0); // uncovered: white with alpha 0
+    EXPECT_TRUE(SameQuad(turned.GetPixelColor(0, 0, false), Bgr(255, 255, 255)));
+    EXPECT_EQ(turned.GetAlphaAt(5, 5), 255);
+    EXPECT_EQ(turned.GetPixelColor(5, 5).rgbRed, 100);
+
+    PxImage paletted(6, 6, 8, 0);
+    FillPattern(paletted);
+    ASSERT_TRUE(paletted.RotateSampled(20, &turned, SAMPLE_CUBIC_KEYS, EDGE_MIRROR, nullptr, false, false));
+    EXPECT_EQ(turned.GetBitsPerPixel(), 8u);
+    EXPECT_FALSE(paletted.RotateSampled(NAN, nullptr, SAMPLE_BILINEAR, EDGE_COLOR));
+}
+
+// Turning in place of its own size, every pixel is the point sample at the
+// turned position: the row loop's bilinear mixing gives SampleColor's bytes.
+TEST(PxRotate, SampledPixelsAreThePointSamples)
+{
+    PxImage image(17, 13, 24, 0);
+    FillPattern(image, true);
+    for (PxSampleMethod method : {SAMPLE_BILINEAR, SAMPLE_MITCHELL}) {
+        PxImage turned;
+        ASSERT_TRUE(image.RotateSampled(30, &turned, method, EDGE_MIRROR, nullptr, false, true));
+        const float a = static_cast<float>(std::acos(0.0)) * -30.0f / 90.0f;
+        const float c = std::cos(a), s = std::sin(a);
+        for (int32_t j = 0; j < 13; ++j) {
+            for (int32_t i = 0; i < 17; ++i) {
+                const float x = -17 * 0.5f + static_cast<float>(i);
+                const float y = -13 * 0.5f + static_cast<float>(j);
+                const RGBQUAD expected =
+                    image.SampleColor(x * c + y * s + 17 * 0.5f, y * c - x * s + 13 * 0.5f, method, EDGE_MIRROR);
+                ASSERT_TRUE(SameQuad(turned.GetPixelColor(i, j, true), expected)) << method << " at " << i << "," << j;
+            }
+        }
+    }
+}
+
+TEST(PxRotate, RotatedCrops)
+{
+    PxImage image(20, 20, 24, 0);
+    FillPattern(image);
+    PxImage plain, rotated;
+    ASSERT_TRUE(image.CropRectangle(3, 4, 3 + 7, 4 + 5, &plain));
+    ASSERT_TRUE(image.CropRotated(3, 4, 7, 5, 0.0001f, &rotated));
+    EXPECT_TRUE(Dump(plain) == Dump(rotated));
+
+    ASSERT_TRUE(image.CropRotated(6, 2, 8, 6, 0.3f, &rotated));
+    EXPECT_EQ(rotated.GetWidth(), 8);
+    EXPECT_EQ(rotated.GetHeight(), 6);
+    EXPECT_FALSE(image.CropRotated(15, 2, 8, 6, 0.3f)); // a corner outside: silent refusal
+    EXPECT_FALSE(image.CropRotated(0, 0, INT_MAX, INT_MAX, 0.5f));
+    EXPECT_EQ(image.GetWidth(), 20);
+}
+
+TEST(PxShear, IdentitySelectionAndBounds)
+{
+    PxImage image(12, 9, 24, 0);
+    FillPattern(image, true);
+    const PixelDump before = Dump(image);
+    ASSERT_TRUE(image.Shear(0, 0, 0, 0, false));
+    EXPECT_TRUE(Dump(image) == before);
+
+    // A shear of one column per row to the right, only inside the selection.
+    image.SelectRectangle(2, 2, 5, 5, 255);
+    ASSERT_TRUE(image.Shear(1.0f, 0.0f, 0, 3, false));
+    EXPECT_TRUE(SameQuad(image.GetPixelColor(3, 5, false), PatternColor(5, 5))); // 3 + (5 - 3)
+    EXPECT_TRUE(SameQuad(image.GetPixelColor(3, 2, false), PatternColor(2, 2)));
+    EXPECT_TRUE(SameQuad(image.GetPixelColor(6, 5, false), PatternColor(6, 5))); // outside the box
+
+    PxImage interpolated(8, 8, 24, 0);
+    interpolated.FillPixels(50);
+    ASSERT_TRUE(interpolated.Shear(0.5f, 0.25f, 4, 4, true));
+    EXPECT_EQ(interpolated.GetPixelColor(4, 4).rgbGreen, 50);
+
+    // Gains and pivots of any size saturate; NaN is refused.
+    ASSERT_TRUE(interpolated.Shear(1e30f, -1e30f, INT_MAX, INT_MIN, false));
+    EXPECT_FALSE(interpolated.Shear(NAN, 0, 0, 0, false));
+    EXPECT_STREQ(interpolated.GetErrorText(), "PxImage::Shear: gain is not a number");
+}
+
+TEST(PxRadialDistort, InsideTheCircleOnly)
+{
+    PxImage image(100, 100, 24, 0);
+    FillPattern(image);
+    PxImage distorted(image);
+    ASSERT_TRUE(distorted.RadialDistort(0, 10, 1));
+    const RGBQUAD outside = image.GetPixelColor(0, 0);
+    for (int32_t y = 0; y < 100; y += 3) {
+        for (int32_t x = 0; x < 100; x += 3) {
+            const float r = std::hypot(50.0f - x, 50.0f - y);
+            if (r >= 10.0f) {
+                ASSERT_TRUE(SameQuad(distorted.GetPixelColor(x, y), outside)) << x << "," << y;
+            }
+        }
+    }
+    EXPECT_TRUE(SameQuad(distorted.GetPixelColor(50, 50), image.GetPixelColor(50, 50)));
+
+    // Radius 0: the distance from the centre to the work area's corner, 70.
+    PxImage whole(image);
+    ASSERT_TRUE(whole.RadialDistort(0, 0, 0));
+    EXPECT_TRUE(SameQuad(whole.GetPixelColor(1, 1), PatternColor(98, 2)));
+    EXPECT_TRUE(SameQuad(whole.GetPixelColor(0, 0), outside));
+
+    // Type 4 shifts the source column by (x mod 32) - 16 inside the circle.
+    PxImage shifted(image);
+    ASSERT_TRUE(shifted.RadialDistort(4, 30, 1));
+    EXPECT_TRUE(SameQuad(shifted.GetPixelColor(45, 50), PatternColor(45 + 13 - 16, 50)));
+
+    for (int32_t type : {1, 2, 3, -1}) {
+        PxImage other(image);
+        ASSERT_TRUE(other.RadialDistort(type, INT_MAX, 1e-30f)) << type;
+    }
+    EXPECT_FALSE(image.RadialDistort(0, 10, NAN));
+}
+
+// Every operation takes 1 x 1 and 1 x N pictures, at every depth.
+TEST(PxGeometry, TinyImagesPassEveryOperation)
+{
+    for (auto [w, h] : {std::pair{1, 1}, std::pair{1, 9}, std::pair{9, 1}}) {
+        for (uint32_t bpp : {1u, 4u, 8u, 24u}) {
+            PxImage image(w, h, bpp, 0);
+            FillPattern(image, true, true);
+            PxImage out;
+            EXPECT_TRUE(image.MirrorHorizontal());
+            EXPECT_TRUE(image.FlipVertical());
+            EXPECT_TRUE(image.RotateQuarterClockwise(&out));
+            EXPECT_TRUE(image.RotateQuarterCounterclockwise(&out));
+            EXPECT_TRUE(image.RotateHalfTurn(&out));
+            EXPECT_TRUE(image.RotateByAngle(37, &out));
+            EXPECT_TRUE(image.RotateSampled(37, &out, SAMPLE_LANCZOS, EDGE_MIRROR, nullptr, true, false));
+            EXPECT_TRUE(image.RotateSampled(37, &out, SAMPLE_BILINEAR, EDGE_WRAP, nullptr, true, true));
+            EXPECT_TRUE(image.CropRectangle(0, 0, 1, 1, &out));
+            EXPECT_TRUE(image.AddBorders(1, 1, 1, 1, Bgr(1, 2, 3), &out));
+            EXPECT_TRUE(image.CenterOnCanvas(w + 2, h + 3, Bgr(1, 2, 3), &out));
+            for (int32_t mode = 0; mode <= 2; ++mode) {
+                EXPECT_TRUE(image.ResizeSimple(3, 2, mode, &out));
+                EXPECT_TRUE(image.ResizeSimple(1, 1, mode, &out));
+            }
+            EXPECT_TRUE(image.ResizeSampled(5, 4, SAMPLE_CUBIC_SPLINE, EDGE_REPEAT, &out));
+            EXPECT_TRUE(image.ResizeSampled(1, 1, SAMPLE_MITCHELL, EDGE_REPEAT, &out));
+            EXPECT_TRUE(image.QIShrink(1, 1, &out));
+            EXPECT_TRUE(image.MakeThumbnail(4, 4, Bgr(0, 0, 0), &out));
+            EXPECT_TRUE(out.Shear(0.5f, 0.5f, 0, 0, true));
+            EXPECT_TRUE(out.RadialDistort(2, 0, 3));
+            PxImage depth(image);
+            EXPECT_TRUE(depth.IncreaseBpp(24));
+            EXPECT_TRUE(depth.DecreaseBpp(4, true));
+            EXPECT_TRUE(depth.DitherToMonochrome(6));
+            EXPECT_TRUE(image.SelectPolygon(std::vector<POINT>{{0, 0}, {5, 0}, {0, 5}}.data(), 3, 255));
+            EXPECT_TRUE(image.SelectEllipse(-2, -2, 2, 2, 255));
+            EXPECT_TRUE(image.InvertSelection());
+        }
+    }
+}
+
+// Large pictures: sizes and positions stay in range, and a turned picture
+// beyond the memory limit is refused with the limit's text.
+TEST(PxGeometry, LargePictures)
+{
+    PxImage strip(20000, 2, 8, 0);
+    ASSERT_TRUE(strip.HasPixels());
+    FillPattern(strip);
+    PxImage out;
+    ASSERT_TRUE(strip.RotateByAngle(0.01f, &out));
+    EXPECT_EQ(out.GetWidth(), 20000);
+    ASSERT_TRUE(strip.RotateQuarterClockwise(&out));
+    ASSERT_TRUE(out.ResizeSimple(1, 20000, 0));
+    ASSERT_TRUE(strip.ResizeSampled(2, 1, SAMPLE_BILINEAR, EDGE_REPEAT, &out));
+
+    PxImage wide(30000, 1000, 8, 0);
+    ASSERT_TRUE(wide.HasPixels());
+    EXPECT_FALSE(wide.RotateByAngle(45, &out));
+    EXPECT_STREQ(out.GetErrorText(), "PXIMAGE_MAX_MEMORY exceeded");
+    EXPECT_FALSE(wide.RotateSampled(45, &out, SAMPLE_BILINEAR, EDGE_COLOR));
+    EXPECT_FALSE(wide.ResizeSimple(20000, 20000, 0, &out));
+    EXPECT_TRUE(wide.HasPixels());
+}

@@ -1,0 +1,245 @@
+// The selection plane and its shapes.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <vector>
+
+#include "image/px_image.h"
+#include "image/tests/px_geometry_test_support.h"
+
+namespace
+{
+
+void ExpectBox(const PxImage& image, LONG left, LONG top, LONG right, LONG bottom)
+{
+    RECT box;
+    image.GetSelectionBox(&box);
+    EXPECT_EQ(box.left, left);
+    EXPECT_EQ(box.top, top);
+    EXPECT_EQ(box.right, right);
+    EXPECT_EQ(box.bottom, bottom);
+}
+
+// The selected pixels as rows of '#' and '.', top row first.
+std::string Picture(const PxImage& image)
+{
+    std::string text;
+    for (int32_t y = image.GetHeight() - 1; y >= 0; --y) {
+        for (int32_t x = 0; x < image.GetWidth(); ++x)
+            text += image.GetSelectionAt(x, y) != 0 ? '#' : '.';
+        text += '\n';
+    }
+    return text;
+}
+
+} // namespace
+
+TEST(PxSelection, PlaneManagementAndSingleValues)
+{
+    PxImage image(10, 10, 24, 0);
+    EXPECT_TRUE(image.IsSelected(0, 0)); // no plane: everything
+    EXPECT_FALSE(image.IsSelected(-1, 0));
+    EXPECT_EQ(image.GetSelectionAt(3, 3), 0);
+    EXPECT_FALSE(image.FillSelection(255));
+    EXPECT_FALSE(image.InvertSelection());
+
+    ASSERT_TRUE(image.CreateSelection());
+    EXPECT_FALSE(image.IsSelected(0, 0));
+    ASSERT_TRUE(image.FillSelection(255));
+    ExpectBox(image, 0, 10, 10, 0);
+    ASSERT_TRUE(image.InvertSelection());
+    EXPECT_EQ(image.GetSelectionAt(4, 4), 0);
+    ExpectBox(image, 10, 0, 0, 10); // empty
+
+    image.SetSelectionAt(4, 6, 9);
+    ExpectBox(image, 10, 0, 0, 10); // setting a value leaves the box alone
+    EXPECT_EQ(*image.GetSelectionPointer(4, 6), 9);
+    EXPECT_EQ(image.GetSelectionPointer(10, 6), nullptr);
+    EXPECT_FALSE(image.SelectPixel(10, 0, 1));
+    ASSERT_TRUE(image.SelectPixel(2, 3, 200));
+    ExpectBox(image, 2, 4, 3, 3);
+    image.UpdateSelectionBox();
+    ExpectBox(image, 2, 7, 5, 3);
+
+    ASSERT_TRUE(image.FlipSelection());
+    ExpectBox(image, 2, 7, 5, 3); // 10 - 3, 10 - 7
+    EXPECT_EQ(image.GetSelectionAt(4, 3), 9);
+    ASSERT_TRUE(image.MirrorSelection());
+    ExpectBox(image, 5, 7, 8, 3);
+    EXPECT_EQ(image.GetSelectionAt(5, 3), 9);
+
+    PxImage other(10, 10, 8, 0);
+    ASSERT_TRUE(other.CopySelectionFrom(image));
+    EXPECT_EQ(other.GetSelectionAt(5, 3), 9);
+    ExpectBox(other, 5, 7, 8, 3);
+    ASSERT_TRUE(image.DeleteSelection());
+    ExpectBox(image, 10, 0, 0, 10);
+    EXPECT_FALSE(other.CopySelectionFrom(image));
+}
+
+TEST(PxSelection, Rectangles)
+{
+    PxImage image(10, 10, 24, 0);
+    ASSERT_TRUE(image.SelectRectangle(2, 2, 0, 0, 255));
+    ExpectBox(image, 0, 3, 3, 0);
+    int selected = 0;
+    for (int32_t y = 0; y < 10; ++y)
+        for (int32_t x = 0; x < 10; ++x)
+            selected += image.IsSelected(x, y) ? 1 : 0;
+    EXPECT_EQ(selected, 9);
+    EXPECT_TRUE(image.IsSelected(2, 2));
+
+    ASSERT_TRUE(image.SelectRectangle(1, 1, 5, 5, 0)); // deselects, still widens
+    EXPECT_FALSE(image.IsSelected(2, 2));
+    EXPECT_TRUE(image.IsSelected(0, 0));
+    ExpectBox(image, 0, 6, 6, 0);
+
+    // Far outside: clamped, no overflow.
+    ASSERT_TRUE(image.SelectRectangle(INT_MIN, INT_MAX, INT_MAX, INT_MIN, 7));
+    ExpectBox(image, 0, 10, 10, 0);
+    EXPECT_EQ(image.GetSelectionAt(9, 9), 7);
+}
+
+TEST(PxSelection, Ellipses)
+{
+    PxImage image(12, 8, 24, 0);
+    EXPECT_FALSE(image.SelectEllipse(0, 0, 1, 1, 255)); // radii 0
+    ASSERT_TRUE(image.SelectEllipse(0, 0, 10, 6, 255));
+    ExpectBox(image, 0, 7, 11, 0);
+    EXPECT_EQ(Picture(image), "............\n"
+                              "............\n"
+                              ".....#......\n"
+                              "..#######...\n"
+                              ".#########..\n"
+                              ".#########..\n"
+                              "..#######...\n"
+                              "............\n");
+
+    // A centre far below the image writes only rows inside it.
+    PxImage low(6, 6, 24, 0);
+    ASSERT_TRUE(low.SelectEllipse(-3, -40, 9, 4, 255));
+    EXPECT_TRUE(low.IsSelected(3, 0));
+    ASSERT_TRUE(low.SelectEllipse(INT_MIN, INT_MIN, INT_MAX, INT_MAX, 255));
+}
+
+TEST(PxSelection, PolygonsIncludeTheirEdges)
+{
+    PxImage image(10, 10, 24, 0);
+    const POINT square[] = {{2, 2}, {7, 2}, {7, 7}, {2, 7}};
+    EXPECT_FALSE(image.SelectPolygon(square, 2, 255));
+    EXPECT_FALSE(image.SelectPolygon(nullptr, 4, 255));
+    ASSERT_TRUE(image.SelectPolygon(square, 4, 255));
+    ExpectBox(image, 1, 9, 9, 1);
+    for (int32_t y = 0; y < 10; ++y)
+        for (int32_t x = 0; x < 10; ++x)
+            EXPECT_EQ(image.IsSelected(x, y), x >= 2 && x <= 7 && y >= 2 && y <= 7) << x << "," << y;
+
+    PxImage two(12, 6, 24, 0);
+    const POINT squares[] = {{1, 1}, {3, 1}, {3, 3}, {1, 3}, {-1, -1}, {6, 1}, {9, 1}, {9, 4}, {6, 4}};
+    ASSERT_TRUE(two.SelectPolygon(squares, 9, 255));
+    EXPECT_EQ(Picture(two), "............\n"
+                            "......####..\n"
+                            ".###..####..\n"
+                            ".###..####..\n"
+                            ".###..####..\n"
+                            "............\n");
+    RECT box;
+    two.GetSelectionBox(&box);
+    EXPECT_EQ(box.left, 0); // the separator reaches column 0 and row 0
+    EXPECT_EQ(box.bottom, 0);
+}
+
+// A comb of 8 teeth: the outside flood visits many pixels more than once, more
+// than the fill area holds; every pixel must still come out right.
+TEST(PxSelection, LargeCombPolygonSelectsExactlyItsArea)
+{
+    std::vector<POINT> outline = {{2, 2}, {61, 2}};
+    for (int32_t k = 7; k >= 0; --k) {
+        const LONG a = 2 + 8 * k;
+        outline.push_back({a + 3, 60});
+        outline.push_back({a, 60});
+        if (k > 0) {
+            outline.push_back({a, 6});
+            outline.push_back({a - 5, 6});
+        }
+    }
+    outline.insert(outline.begin() + 2, POINT{61, 60});
+    outline.erase(outline.begin() + 3); // (61, 60) once
+    PxImage image(64, 64, 8, 0);
+    ASSERT_TRUE(image.SelectPolygon(outline.data(), static_cast<int32_t>(outline.size()), 255));
+    for (int32_t y = 0; y < 64; ++y) {
+        for (int32_t x = 0; x < 64; ++x) {
+            const bool base = x >= 2 && x <= 61 && y >= 2 && y <= 6;
+            const bool tooth = (x - 2) % 8 <= 3 && x >= 2 && x <= 61 && y >= 2 && y <= 60;
+            ASSERT_EQ(image.IsSelected(x, y), base || tooth) << x << "," << y;
+        }
+    }
+}
+
+TEST(PxSelection, PolygonEdgesFarOutsideAreClipped)
+{
+    PxImage image(20, 20, 24, 0);
+    const POINT huge[] = {{-2000000000, 10}, {2000000000, 10}, {2000000000, 2000000000}, {-2000000000, 2000000000}};
+    ASSERT_TRUE(image.SelectPolygon(huge, 4, 255));
+    for (int32_t x = 0; x < 20; ++x) {
+        EXPECT_TRUE(image.IsSelected(x, 10));
+        EXPECT_FALSE(image.IsSelected(x, 8));
+    }
+    const POINT extremes[] = {{INT_MIN, INT_MIN}, {INT_MAX, INT_MIN}, {INT_MAX, INT_MAX}};
+    EXPECT_TRUE(image.SelectPolygon(extremes, 3, 1));
+}
+
+TEST(PxSelection, ByColourAndFromGray)
+{
+    PxImage image(4, 3, 24, 0);
+    image.FillPixels(0);
+    image.SetPixelColor(1, 1, Bgr(1, 2, 3));
+    image.SetPixelColor(3, 2, Bgr(1, 2, 3));
+    image.CreateAlpha();
+    image.SetAlphaAt(3, 2, 0); // alpha is not compared
+    ASSERT_TRUE(image.SelectByColor(Bgr(1, 2, 3, 77), 255));
+    EXPECT_TRUE(image.IsSelected(1, 1));
+    EXPECT_TRUE(image.IsSelected(3, 2));
+    EXPECT_FALSE(image.IsSelected(0, 0));
+    ExpectBox(image, 1, 3, 4, 1);
+
+    PxImage gray;
+    ASSERT_TRUE(image.ExtractSelection(&gray));
+    EXPECT_EQ(gray.GetPixelIndex(3, 2), 255);
+    EXPECT_EQ(gray.GetPixelIndex(0, 2), 0);
+    gray.SetPixelIndex(0, 0, 5);
+    PxImage other(4, 3, 24, 0);
+    ASSERT_TRUE(other.SelectionSet(gray));
+    EXPECT_EQ(other.GetSelectionAt(0, 0), 5);
+    ExpectBox(other, 0, 3, 4, 0);
+
+    EXPECT_FALSE(other.SelectionSet(image));
+    EXPECT_STREQ(other.GetErrorText(), "PxImage::SelectionSet: wrong width or height, or image is not gray scale");
+    PxImage none;
+    EXPECT_FALSE(none.ExtractSelection(&gray));
+}
+
+#ifdef _WIN32
+// One rectangle per run of selected values, one row high, in stored-row
+// coordinates.
+TEST(PxSelection, RegionOfTheSelectedRuns)
+{
+    PxImage image(8, 3, 24, 0);
+    HRGN region = CreateRectRgn(0, 0, 0, 0);
+    EXPECT_FALSE(image.SelectionToRegion(&region)); // no plane
+    image.SelectRectangle(1, 0, 3, 0, 255);
+    image.SelectRectangle(6, 0, 6, 0, 255);
+    image.SelectRectangle(2, 2, 5, 2, 9);
+    ASSERT_TRUE(image.SelectionToRegion(&region));
+    for (int32_t y = 0; y < 3; ++y)
+        for (int32_t x = 0; x < 8; ++x)
+            EXPECT_EQ(PtInRegion(region, x, y) != FALSE, image.IsSelected(x, y)) << x << "," << y;
+    RECT box;
+    EXPECT_EQ(GetRgnBox(region, &box), COMPLEXREGION);
+    EXPECT_EQ(box.left, 1);
+    EXPECT_EQ(box.bottom, 3);
+    DeleteObject(region);
+    HRGN* none = nullptr;
+    EXPECT_FALSE(image.SelectionToRegion(none));
+}
+#endif

@@ -1,0 +1,148 @@
+// Snapshots: the whole image flat in one buffer and back.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "image/px_image.h"
+#include "image/tests/px_test_support.h"
+
+namespace
+{
+
+using Bytes = std::vector<uint8_t>;
+
+const size_t kFixed = sizeof(BITMAPINFOHEADER) + sizeof(PxImageState);
+
+Bytes snapshotOf(const PxImage& image)
+{
+    Bytes bytes(image.GetSnapshotSize());
+    EXPECT_EQ(image.WriteSnapshot(bytes.data()), bytes.size());
+    return bytes;
+}
+
+PxImageProbe pictureWithPlanes()
+{
+    PxImageProbe image(3, 2, 24, PXIMAGE_FORMAT_PNG);
+    for (int32_t x = 0; x < 3; ++x)
+        image.SetPixelColor(x, 1, RGBQUAD{uint8_t(x), 2, 3, 0});
+    image.CreateAlpha();
+    image.SetAlphaAt(1, 1, 77);
+    image.SetSelectionPlane({0, 1, 1, 0, 0, 0}, RECT{1, 0, 3, 1});
+    image.SetHorizontalDpi(300);
+    image.SetTransparentIndex(0);
+    return image;
+}
+
+} // namespace
+
+TEST(PxSnapshot, SizesAndRoundTrip)
+{
+    PxImage plain(2, 2, 24, PXIMAGE_FORMAT_NONE);
+    plain.FillPixels(9);
+    EXPECT_EQ(plain.GetSnapshotSize(), kFixed + 40 + 16 + 4);
+
+    PxImageProbe image = pictureWithPlanes();
+    const Bytes bytes = snapshotOf(image);
+    EXPECT_EQ(bytes.size(), kFixed + 40 + 24 + 4 + 2 * 6); // 12-byte rows
+
+    PxImageProbe copy;
+    ASSERT_EQ(copy.ReadSnapshot(bytes.data(), bytes.size()), bytes.size());
+    EXPECT_EQ(memcmp(copy.GetDibBlock(), image.GetDibBlock(), image.GetDibSize()), 0);
+    EXPECT_EQ(copy.GetAlphaAt(1, 1), 77);
+    ASSERT_NE(copy.SelectionPlane(), nullptr);
+    EXPECT_EQ(memcmp(copy.SelectionPlane(), image.SelectionPlane(), 6), 0);
+    RECT box;
+    copy.GetSelectionBox(&box);
+    EXPECT_EQ(box.right, 3);
+    EXPECT_EQ(copy.GetHorizontalDpi(), 300);
+    EXPECT_EQ(copy.GetFormatId(), PXIMAGE_FORMAT_PNG);
+    EXPECT_EQ(copy.GetTransparentIndex(), 0);
+}
+
+TEST(PxSnapshot, LayersAndFramesNest)
+{
+    PxImageProbe image(2, 2, 8, PXIMAGE_FORMAT_NONE);
+    image.FillPixels(1);
+    image.AttachLayers(1);
+    image.Layers()[0]->Create(1, 1, 24, PXIMAGE_FORMAT_NONE);
+    image.Layers()[0]->FillPixels(200);
+    image.Layers()[0]->SetLayerOffset(1, 0);
+    image.AttachFrames(2);
+    for (int i = 0; i < 2; ++i) {
+        image.Frames()[i]->Create(4, 1, 1, PXIMAGE_FORMAT_NONE);
+        image.Frames()[i]->FillPixels(static_cast<uint8_t>(i));
+    }
+    const Bytes bytes = snapshotOf(image);
+    EXPECT_EQ(bytes.size(), image.GetSnapshotSize());
+
+    PxImageProbe copy;
+    ASSERT_EQ(copy.ReadSnapshot(bytes.data(), bytes.size()), bytes.size());
+    ASSERT_EQ(copy.GetLayerCount(), 1);
+    ASSERT_EQ(copy.GetFrameCount(), 2);
+    const PxImage& layer = *copy.Layers()[0];
+    EXPECT_EQ(layer.GetParentImage(), static_cast<PxImage*>(&copy));
+    EXPECT_EQ(layer.GetPixelRow(0)[0], 200);
+    int32_t x = 0, y = 0;
+    layer.GetLayerOffset(&x, &y);
+    EXPECT_EQ(x, 1);
+    EXPECT_EQ(copy.GetFrameImage(1)->GetPixelIndex(0, 0), 1);
+}
+
+// Hostile or cut snapshots answer 0, leave no pixels and read nothing past
+// the buffer (the sanitizers watch the last part).
+TEST(PxSnapshot, HostileSnapshotsAreRefused)
+{
+    PxImageProbe image = pictureWithPlanes();
+    image.AttachLayers(1);
+    image.Layers()[0]->Create(2, 2, 4, PXIMAGE_FORMAT_NONE);
+    const Bytes good = snapshotOf(image);
+
+    for (size_t cut : {size_t{1}, size_t{39}, kFixed, good.size() / 2, good.size() - 1}) {
+        Bytes shortened(good.begin(), good.begin() + static_cast<long>(cut));
+        PxImage copy(4, 4, 24, PXIMAGE_FORMAT_NONE);
+        EXPECT_EQ(copy.ReadSnapshot(shortened.data(), shortened.size()), 0u) << cut;
+        EXPECT_FALSE(copy.HasPixels());
+    }
+
+    auto withState = [&](auto change) {
+        Bytes bytes = good;
+        PxImageState state;
+        memcpy(&state, bytes.data() + 40, sizeof(state));
+        change(state, bytes);
+        memcpy(bytes.data() + 40, &state, sizeof(state));
+        return bytes;
+    };
+    const Bytes hostile[] = {
+        withState([](PxImageState& s, Bytes&) { s.layerCount = 1000000; }),
+        withState([](PxImageState& s, Bytes&) { s.layerCount = -1; }),
+        withState([](PxImageState& s, Bytes&) { s.borrowedFrom = reinterpret_cast<PxImage*>(&s); }),
+        withState([](PxImageState&, Bytes& b) { b[4] = 0xFF, b[5] = 0xFF, b[6] = 0xFF, b[7] = 0x7F; }), // width
+        withState([](PxImageState&, Bytes& b) { b[14] = 16; }),                                         // bit count
+        withState([](PxImageState&, Bytes& b) { b[kFixed + 40 + 24] = 7; }),                            // alpha flag
+    };
+    for (const Bytes& bytes : hostile) {
+        PxImage copy;
+        EXPECT_EQ(copy.ReadSnapshot(bytes.data(), bytes.size()), 0u);
+        EXPECT_FALSE(copy.HasPixels());
+    }
+
+    // A selection box beyond the picture is clamped to it; the error text
+    // always ends inside its field.
+    const Bytes wide = withState([](PxImageState& s, Bytes&) {
+        s.selectionBox = RECT{-5, 900, 900, -5};
+        s.horizontalDpi = 2147483647; // pels per metre saturate
+        s.verticalDpi = -5;
+        memset(s.errorText, 'x', sizeof(s.errorText));
+    });
+    PxImage clamped;
+    ASSERT_EQ(clamped.ReadSnapshot(wide.data(), wide.size()), wide.size());
+    RECT box;
+    clamped.GetSelectionBox(&box);
+    EXPECT_EQ(box.left, 0);
+    EXPECT_EQ(box.top, 2);
+    EXPECT_EQ(box.right, 3);
+    EXPECT_EQ(box.bottom, 0);
+    EXPECT_EQ(strlen(clamped.GetErrorText()), 255u);
+    EXPECT_EQ(clamped.GetVerticalDpi(), 96);
+}

@@ -1,0 +1,25 @@
+// Snapshots that do not come from WriteSnapshot: any bytes must be refused
+// or rebuild an image whose own snapshot is consistent.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "image/px_image.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    // An exact-size copy, so any read past the end is caught.
+    std::unique_ptr<uint8_t[]> bytes(new uint8_t[size + 1]);
+    if (size > 0)
+        std::memcpy(bytes.get(), data, size);
+    PxImage image;
+    if (image.ReadSnapshot(bytes.get(), size) == 0)
+        return 0;
+    std::vector<uint8_t> again(image.GetSnapshotSize());
+    if (image.WriteSnapshot(again.data()) != again.size())
+        std::abort();
+    return 0;
+}
