@@ -27,10 +27,19 @@ def parse_args():
     parser = argparse.ArgumentParser(add_help=False)
     parser.add_argument("--host", required=True, help="TavrolinPluginHost.exe")
     parser.add_argument("--conf", required=True, help="the conf folder to install")
-    parser.add_argument("--capture", help="a capture library installed as ScreenShot_32.dll")
+    parser.add_argument("--capture", help="a capture library installed under capture_library_name()")
     ARGS, rest = parser.parse_known_args()
     sys.argv[1:] = rest
     return ARGS
+
+
+def capture_library_name(host=None):
+    """The file the host loads: ScreenShot_64.dll for a 64-bit host, else ScreenShot_32.dll."""
+    with open(host or ARGS.host, "rb") as f:
+        pe = f.read(4096)
+    (offset,) = struct.unpack_from("<I", pe, 60)
+    (machine,) = struct.unpack_from("<H", pe, offset + 4)
+    return "ScreenShot_64.dll" if machine == 0x8664 else "ScreenShot_32.dll"
 
 
 def frame(body):
@@ -56,7 +65,7 @@ class Host:
                 shutil.copytree(conf or ARGS.conf, os.path.join(self.dir, "conf"))
             capture = capture or ARGS.capture
             if capture:
-                shutil.copy(capture, os.path.join(self.dir, "ScreenShot_32.dll"))
+                shutil.copy(capture, os.path.join(self.dir, capture_library_name()))
         self.frames = queue.Queue()
         stderr_name = "wine-stderr.txt" if self.owns_dir else "wine-stderr-%d.txt" % id(self)
         self.stderr = open(os.path.join(self.dir, stderr_name), "wb")

@@ -153,7 +153,7 @@ class ScreenShot(unittest.TestCase):
     def test_a_missing_library_is_answered_at_once_and_loaded_later(self):
         with Host(env={"TAV_FAKE_CAPTURE": SMALL}) as host:
             self.assertEqual(self.screenshot(host, "a", timeout=15), failed("a"))
-            shutil.copy(FAKE, os.path.join(host.dir, "ScreenShot_32.dll"))
+            shutil.copy(FAKE, os.path.join(host.dir, host_driver.capture_library_name()))
             reply = self.screenshot(host, "b")
             self.assertEqual((reply["id"], reply["result"]), ("b", "true"))
 

@@ -1,0 +1,261 @@
+#include "capture/selection_canvas.h"
+
+#include <gdiplus.h>
+
+#include <algorithm>
+
+namespace capture
+{
+
+namespace
+{
+
+// A memory DC with one bitmap selected for its lifetime.
+class MemoryDc
+{
+public:
+    MemoryDc(HDC compatible, HBITMAP bitmap) : dc(CreateCompatibleDC(compatible))
+    {
+        if (dc != nullptr && bitmap != nullptr)
+            old = SelectObject(dc, bitmap);
+    }
+    ~MemoryDc()
+    {
+        if (dc == nullptr)
+            return;
+        if (old != nullptr)
+            SelectObject(dc, old);
+        DeleteDC(dc);
+    }
+    MemoryDc(const MemoryDc&) = delete;
+    MemoryDc& operator=(const MemoryDc&) = delete;
+    bool ok() const { return dc != nullptr && old != nullptr && old != HGDI_ERROR; }
+    operator HDC() const { return dc; }
+
+private:
+    HDC dc;
+    HGDIOBJ old = nullptr;
+};
+
+SelRect unite(const SelRect& a, const SelRect& b)
+{
+    if (a.empty())
+        return b;
+    if (b.empty())
+        return a;
+    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
+}
+
+SelRect intersect(const SelRect& a, const SelRect& b)
+{
+    SelRect r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+              std::min(a.bottom, b.bottom)};
+    return r.empty() ? SelRect{} : r;
+}
+
+bool copyPixels(HDC to, HDC from, const SelRect& r)
+{
+    return r.empty() || BitBlt(to, r.left, r.top, r.width(), r.height(), from, r.left, r.top, SRCCOPY);
+}
+
+HBITMAP newBitmap(HDC compatible, int width, int height)
+{
+    return CreateCompatibleBitmap(compatible, width, height);
+}
+
+} // namespace
+
+bool fillArgb(HDC dc, const SelRect& rect, DWORD argb)
+{
+    using namespace Gdiplus;
+    GpGraphics* graphics = nullptr;
+    if (DllExports::GdipCreateFromHDC(dc, &graphics) != Ok)
+        return false;
+    GpSolidFill* brush = nullptr;
+    bool filled = false;
+    if (DllExports::GdipCreateSolidFill(argb, &brush) == Ok) {
+        filled =
+            DllExports::GdipFillRectangleI(graphics, brush, rect.left, rect.top, rect.width(), rect.height()) == Ok;
+        DllExports::GdipDeleteBrush(brush);
+    }
+    DllExports::GdipDeleteGraphics(graphics);
+    return filled;
+}
+
+SelectionCanvas::~SelectionCanvas()
+{
+    release();
+}
+
+void SelectionCanvas::release()
+{
+    for (HBITMAP* b : {&pristine, &dimmed, &display}) {
+        if (*b != nullptr)
+            DeleteObject(*b);
+        *b = nullptr;
+    }
+    picture = {};
+    lastSelection = {};
+    lastReadout = {};
+    framed = false;
+}
+
+bool SelectionCanvas::capture(HDC source, int x, int y, int width, int height)
+{
+    release();
+    if (width <= 0 || height <= 0)
+        return false;
+    pristine = newBitmap(source, width, height);
+    dimmed = newBitmap(source, width, height);
+    display = newBitmap(source, width, height);
+    bool ok = pristine != nullptr && dimmed != nullptr && display != nullptr;
+    if (ok) {
+        MemoryDc p(source, pristine), d(source, dimmed), s(source, display);
+        ok = p.ok() && d.ok() && s.ok() && BitBlt(p, 0, 0, width, height, source, x, y, SRCCOPY) &&
+             BitBlt(d, 0, 0, width, height, p, 0, 0, SRCCOPY) && fillArgb(d, {0, 0, width, height}, kDimColour) &&
+             BitBlt(s, 0, 0, width, height, d, 0, 0, SRCCOPY);
+    }
+    if (!ok) {
+        release();
+        return false;
+    }
+    picture = {width, height};
+    return true;
+}
+
+void SelectionCanvas::Changes::add(const SelRect& r)
+{
+    if (!r.empty() && count < 6)
+        areas[count++] = r;
+}
+
+namespace
+{
+
+SelRect grow(const SelRect& r, int by)
+{
+    return {r.left - by, r.top - by, r.right + by, r.bottom + by};
+}
+
+// Inside this, the pixels of a selection's frame are those of the pristine picture:
+// its border and handles reach at most kHandleSize / 2 pixels in from its edges.
+SelRect untouchedInside(const SelRect& selection)
+{
+    const SelRect inner = grow(selection, -kHandleSize / 2);
+    return inner.empty() ? SelRect{} : inner;
+}
+
+} // namespace
+
+SelectionCanvas::Changes SelectionCanvas::compose(const SelRect& s, HFONT font, const wchar_t* const lines[3])
+{
+    Changes changes;
+    if (!ready())
+        return changes;
+    const SelRect whole{0, 0, picture.cx, picture.cy};
+    MemoryDc d(nullptr, display), p(nullptr, pristine), b(nullptr, dimmed);
+    if (!d.ok() || !p.ok() || !b.ok())
+        return changes;
+
+    // The band that changes: around both selections' edges, except where both stay pristine.
+    const SelRect reach =
+        intersect(unite(framed ? grow(lastSelection, kHandleSize) : SelRect{}, grow(s, kHandleSize)), whole);
+    const SelRect keep = intersect(intersect(untouchedInside(lastSelection), untouchedInside(s)), reach);
+    if (keep.empty()) {
+        changes.add(reach);
+    } else {
+        changes.add({reach.left, reach.top, reach.right, keep.top});
+        changes.add({reach.left, keep.bottom, reach.right, reach.bottom});
+        changes.add({reach.left, keep.top, keep.left, keep.bottom});
+        changes.add({keep.right, keep.top, reach.right, keep.bottom});
+    }
+    changes.add(intersect(lastReadout, whole));
+    // What lies under the new frame: the pristine picture inside the selection, the dimmed one around it.
+    for (int i = 0; i < changes.count; ++i) {
+        copyPixels(d, b, changes.areas[i]);
+        copyPixels(d, p, intersect(changes.areas[i], s));
+    }
+
+    HPEN pen = CreatePen(PS_SOLID, 1, RGB(0x6B, 0xAD, 0xF6));
+    HGDIOBJ oldPen = SelectObject(d, pen);
+    MoveToEx(d, s.left, s.top, nullptr);
+    LineTo(d, s.right, s.top);
+    LineTo(d, s.right, s.bottom);
+    LineTo(d, s.left, s.bottom);
+    LineTo(d, s.left, s.top);
+    SelectObject(d, oldPen);
+    DeleteObject(pen);
+    SelPoint handles[8];
+    handleCentres(s, handles);
+    HBRUSH handleBrush = CreateSolidBrush(RGB(0x6B, 0xAD, 0xF6));
+    for (const SelPoint& h : handles) {
+        const RECT r{h.x - kHandleSize / 2, h.y - kHandleSize / 2, h.x + kHandleSize / 2, h.y + kHandleSize / 2};
+        FillRect(d, &r, handleBrush);
+    }
+    DeleteObject(handleBrush);
+
+    // The readout: a translucent box and three lines of white text, which may run past it.
+    const ReadoutPlacement readout = readoutPlacement(s, picture);
+    fillArgb(d, readout.box, kReadoutColour);
+    SelRect readoutArea = readout.box;
+    HGDIOBJ oldFont = SelectObject(d, font);
+    SetBkMode(d, TRANSPARENT);
+    SetTextColor(d, RGB(255, 255, 255));
+    for (int i = 0; i < 3; ++i) {
+        const int length = lstrlenW(lines[i]);
+        TextOutW(d, readout.lines[i].x, readout.lines[i].y, lines[i], length);
+        SIZE extent{};
+        GetTextExtentPoint32W(d, lines[i], length, &extent);
+        // Glyph overhangs stay within a few pixels of the advance extent.
+        readoutArea = unite(readoutArea, {readout.lines[i].x - 2, readout.lines[i].y,
+                                          readout.lines[i].x + extent.cx + 4, readout.lines[i].y + extent.cy + 2});
+    }
+    SelectObject(d, oldFont);
+    changes.add(intersect(readoutArea, whole));
+
+    lastSelection = s;
+    lastReadout = readoutArea;
+    framed = true;
+    return changes;
+}
+
+bool SelectionCanvas::paint(HDC target, const SelRect& area) const
+{
+    if (!ready())
+        return false;
+    MemoryDc d(target, display);
+    return d.ok() && copyPixels(target, d, intersect(area, {0, 0, picture.cx, picture.cy}));
+}
+
+bool SelectionCanvas::paint(HDC target, const Changes& changes) const
+{
+    bool ok = true;
+    for (int i = 0; i < changes.count; ++i)
+        ok = paint(target, changes.areas[i]) && ok;
+    return ok;
+}
+
+HBITMAP SelectionCanvas::copyRegion(const SelRect& selection) const
+{
+    const SelRect r = intersect(selection, {0, 0, picture.cx, picture.cy});
+    if (!ready() || r.empty())
+        return nullptr;
+    MemoryDc p(nullptr, pristine);
+    if (!p.ok())
+        return nullptr;
+    HBITMAP copy = newBitmap(p, r.width(), r.height());
+    if (copy == nullptr)
+        return nullptr;
+    bool ok;
+    {
+        MemoryDc c(p, copy);
+        ok = c.ok() && BitBlt(c, 0, 0, r.width(), r.height(), p, r.left, r.top, SRCCOPY);
+    }
+    if (!ok) {
+        DeleteObject(copy);
+        return nullptr;
+    }
+    return copy;
+}
+
+} // namespace capture

@@ -1,0 +1,78 @@
+#pragma once
+
+// The pictures behind the selection window: the frozen desktop as taken
+// (pristine), the same dimmed once (the background of every frame), and the
+// frame shown (display): the dimmed picture with the selection undimmed, its
+// border, eight handles and the size readout.
+//
+// A drag redraws only what changed. Deep inside both the old and the new
+// selection the frame stays pristine, and away from both it stays dimmed, so
+// a move touches a band around the two selections' edges and the two
+// readouts: those pixels are set back to what lies under the new frame (the
+// pristine picture inside the new selection, the dimmed one outside) and the
+// border, handles and readout are drawn on them. The frames are pixel for
+// pixel those of restoring, dimming and drawing the whole picture on every
+// move, at a cost that follows the edges' length, not the picture's area.
+//
+// GDI+ must be started by the caller.
+
+#include "capture/selection_geometry.h"
+
+#include <windows.h>
+
+namespace capture
+{
+
+const DWORD kDimColour = 0x78000000;     // ARGB over the whole picture
+const DWORD kHandleColour = 0xFF6BADF6;  // ARGB of the handles and the border
+const DWORD kReadoutColour = 0xC8000000; // ARGB behind the readout text
+
+class SelectionCanvas
+{
+public:
+    SelectionCanvas() = default;
+    ~SelectionCanvas();
+    SelectionCanvas(const SelectionCanvas&) = delete;
+    SelectionCanvas& operator=(const SelectionCanvas&) = delete;
+
+    // Takes width x height pixels at (x, y) of source and makes the dimmed
+    // background and the first frame. False, keeping nothing, when a bitmap
+    // cannot be made or a copy or the dimming fails (a screen too large for
+    // memory gives no picture rather than a black one).
+    bool capture(HDC source, int x, int y, int width, int height);
+    bool ready() const { return display != nullptr; }
+    SelSize size() const { return picture; }
+
+    // The areas of the picture one frame changed (some may overlap).
+    struct Changes {
+        SelRect areas[6];
+        int count = 0;
+        void add(const SelRect& r);
+    };
+    // Draws the frame for selection with the readout's three lines in font.
+    Changes compose(const SelRect& selection, HFONT font, const wchar_t* const lines[3]);
+    // The frame's pixels in area (or in each changed area), to target at the same place.
+    bool paint(HDC target, const SelRect& area) const;
+    bool paint(HDC target, const Changes& changes) const;
+    // A new bitmap holding the pristine pixels of selection (the caller owns
+    // it), or null when the selection is empty or GDI fails.
+    HBITMAP copyRegion(const SelRect& selection) const;
+
+    HBITMAP displayBitmap() const { return display; }
+    // Frees the pictures now (the destructor does it too).
+    void release();
+
+private:
+    SelSize picture;
+    HBITMAP pristine = nullptr;
+    HBITMAP dimmed = nullptr;
+    HBITMAP display = nullptr;
+    SelRect lastSelection; // the selection of the last frame
+    SelRect lastReadout;   // where the last frame's readout box and text lie
+    bool framed = false;   // a frame was drawn since the picture was taken
+};
+
+// Fills rect of dc with an ARGB colour through GDI+ (blended when translucent).
+bool fillArgb(HDC dc, const SelRect& rect, DWORD argb);
+
+} // namespace capture
