@@ -1,0 +1,19 @@
+// What the horizontal and tile layouts ask of their children, gathered once
+// per SetPos for the arithmetic in row_layout_math.h.
+#pragma once
+
+#include "ui/controls/row_layout_math.h"
+#include "ui/core/container.h"
+
+namespace SkinUI
+{
+
+std::vector<RowItem> RowItemsOf(const IContainerUI& container);
+
+// The container's estimate callback: the child's EstimateSize.
+EstimateFn EstimateOf(const IContainerUI& container);
+
+// Applies the placements: floating children to SetFloatPos, the others to SetPos.
+void ApplyPlacements(CContainerUI& container, const std::vector<VerticalPlacement>& placements);
+
+} // namespace SkinUI
