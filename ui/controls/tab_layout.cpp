@@ -23,7 +23,8 @@ void* CTabLayoutUI::GetInterface(const wchar_t* name)
 
 bool CTabLayoutUI::Add(CControlUI* control)
 {
-    if (!CContainerUI::Add(control))
+    // The container's Add goes through the virtual AddAt, which would count the page twice.
+    if (!CContainerUI::AddAt(control, GetCount()))
         return false;
     if (currentSel == -1 && control->IsVisible())
         currentSel = GetItemIndex(control);
