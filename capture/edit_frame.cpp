@@ -6,7 +6,10 @@
 EditFrame::EditFrame(Main* main) : m_pMain(main)
 {
     CaptureSession::windows().edit = this;
-    if (Create(nullptr, L"\u4FDD\u5B58\u5DE5\u5177", 0x10CF0000, 0x20088, 0, 0, 83, 35) == nullptr)
+    // Made hidden rather than shown and hidden at once: under Wine without a
+    // window manager that flip leaves the X window mapped and the selection
+    // window's unmapped (no input reaches it).
+    if (Create(nullptr, L"\u4FDD\u5B58\u5DE5\u5177", 0x10CF0000 & ~WS_VISIBLE, 0x20088, 0, 0, 83, 35) == nullptr)
         return;
     ShowWindow(false);
 }

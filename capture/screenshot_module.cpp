@@ -12,6 +12,7 @@
 #include "capture/ready_frame.h"
 #include "foundation/module_path.h"
 #include "ui/controls/control_tags.h"
+#include "ui/core/ui_markup_file.h"
 
 #include <objbase.h>
 #include <windows.h>
@@ -20,6 +21,15 @@
 
 namespace
 {
+
+// Skin files lie below the resource path. Used only while the framework's
+// resources have installed no reader of their own.
+const wchar_t* readSkinBelowResourcePath(const wchar_t* name, std::vector<BYTE>& bytes)
+{
+    SkinUI::CUIString path = SkinUI::CPaintManagerUI::GetResourcePath();
+    path += name;
+    return SkinUI::ReadMarkupFile(path, bytes);
+}
 
 // Ends a capture that could not start: the hidden window and the claim go.
 int refuseStart()
@@ -47,6 +57,8 @@ int runCapture(HMODULE module)
     InitGlobalCommonForModule(module);
     I18nManager::getInstance().init();
     SkinUI::RegisterControlTags();
+    if (SkinUI::GetMarkupFileReader() == &SkinUI::ReadMarkupFile)
+        SkinUI::SetMarkupFileReader(&readSkinBelowResourcePath);
     SkinUI::CPaintManagerUI::SetInstance(module);
     CaptureSession::begin();
     GlobalUIInfoWnd* global = CaptureSession::globalWindow();

@@ -1,0 +1,173 @@
+// A stand-in for the host in the capture library's end-to-end tests:
+//   capture_driver run <dll> <out.raw> [second]
+//       loads the library, calls startScreenShot on this thread and prints
+//       "result=N"; with "second", another thread calls it again once the
+//       start window exists and prints "second=N ms=T". Afterwards it prints
+//       "windows=N" (windows of the library still there) and writes the
+//       clipboard bitmap to out.raw ("W H\n" then BGRX rows, top first), or
+//       prints "bitmap=none".
+//   capture_driver shot <out.raw>      the screen, in the same format
+//   capture_driver pattern             a full-screen window showing the
+//                                      known pattern, until it is killed
+#include "host/tests/fake_capture/capture_pattern.h"
+
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace
+{
+
+using StartProc = int (*)(HMODULE);
+
+bool writeRaw(const wchar_t* path, HBITMAP bitmap)
+{
+    BITMAP info = {};
+    if (GetObjectW(bitmap, sizeof info, &info) == 0)
+        return false;
+    const int w = info.bmWidth, h = info.bmHeight;
+    std::vector<unsigned char> pixels(static_cast<size_t>(w) * h * 4);
+    BITMAPINFO bi = {};
+    bi.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), w, -h, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    HDC screen = GetDC(nullptr);
+    const int rows = GetDIBits(screen, bitmap, 0, static_cast<UINT>(h), pixels.data(), &bi, DIB_RGB_COLORS);
+    ReleaseDC(nullptr, screen);
+    if (rows != h)
+        return false;
+    FILE* f = _wfopen(path, L"wb");
+    if (f == nullptr)
+        return false;
+    fprintf(f, "%d %d\n", w, h);
+    fwrite(pixels.data(), 1, pixels.size(), f);
+    fclose(f);
+    return true;
+}
+
+BOOL CALLBACK countLibraryWindow(HWND hwnd, LPARAM count)
+{
+    wchar_t name[64] = {};
+    GetClassNameW(hwnd, name, 64);
+    if (wcsncmp(name, L"ScreenShot-", 11) == 0)
+        ++*reinterpret_cast<int*>(count);
+    return TRUE;
+}
+
+int run(const wchar_t* dll, const wchar_t* out, bool second)
+{
+    HMODULE module = LoadLibraryW(dll);
+    auto start = module
+                     ? reinterpret_cast<StartProc>(reinterpret_cast<void*>(GetProcAddress(module, "startScreenShot")))
+                     : nullptr;
+    if (start == nullptr) {
+        printf("result=load-failed\n");
+        return 1;
+    }
+    std::thread other;
+    if (second) {
+        other = std::thread([&] {
+            for (int i = 0; i < 600 && FindWindowW(L"ScreenShot-ReadyFrame", nullptr) == nullptr; ++i)
+                Sleep(50);
+            const DWORD t0 = GetTickCount();
+            const int answer = start(module);
+            printf("second=%d ms=%lu\n", answer, GetTickCount() - t0);
+            fflush(stdout);
+        });
+    }
+    const int result = start(module);
+    printf("result=%d\n", result);
+    if (other.joinable())
+        other.join();
+    int windows = 0;
+    EnumWindows(countLibraryWindow, reinterpret_cast<LPARAM>(&windows));
+    printf("windows=%d\n", windows);
+    bool written = false;
+    if (OpenClipboard(nullptr)) {
+        HBITMAP bitmap = static_cast<HBITMAP>(GetClipboardData(CF_BITMAP));
+        written = bitmap != nullptr && writeRaw(out, bitmap);
+        CloseClipboard();
+    }
+    if (!written)
+        printf("bitmap=none\n");
+    else
+        printf("bitmap=written\n");
+    fflush(stdout);
+    return 0;
+}
+
+int shot(const wchar_t* out)
+{
+    const int w = GetSystemMetrics(SM_CXVIRTUALSCREEN), h = GetSystemMetrics(SM_CYVIRTUALSCREEN);
+    HDC screen = GetDC(nullptr);
+    HDC mem = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, w, h);
+    HGDIOBJ old = SelectObject(mem, bitmap);
+    BitBlt(mem, 0, 0, w, h, screen, GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN), SRCCOPY);
+    SelectObject(mem, old);
+    DeleteDC(mem);
+    ReleaseDC(nullptr, screen);
+    const bool ok = writeRaw(out, bitmap);
+    DeleteObject(bitmap);
+    return ok ? 0 : 1;
+}
+
+LRESULT CALLBACK patternProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_PAINT) {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(hwnd, &ps);
+        RECT client;
+        GetClientRect(hwnd, &client);
+        const int w = client.right, h = client.bottom;
+        std::vector<uint32_t> pixels(static_cast<size_t>(w) * h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const PatternRgb c = capturePatternAt(x, y, w, h);
+                pixels[static_cast<size_t>(y) * w + x] = uint32_t{c.r} << 16 | uint32_t{c.g} << 8 | c.b;
+            }
+        BITMAPINFO bi = {};
+        bi.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), w, -h, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+        SetDIBitsToDevice(dc, 0, 0, static_cast<DWORD>(w), static_cast<DWORD>(h), 0, 0, 0, static_cast<UINT>(h),
+                          pixels.data(), &bi, DIB_RGB_COLORS);
+        EndPaint(hwnd, &ps);
+        return 0;
+    }
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+int pattern()
+{
+    WNDCLASSW wc = {};
+    wc.lpfnWndProc = patternProc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    wc.lpszClassName = L"CapturePattern";
+    RegisterClassW(&wc);
+    CreateWindowExW(0, wc.lpszClassName, L"CapturePattern", WS_POPUP | WS_VISIBLE, 0, 0, GetSystemMetrics(SM_CXSCREEN),
+                    GetSystemMetrics(SM_CYSCREEN), nullptr, nullptr, wc.hInstance, nullptr);
+    printf("pattern=shown\n");
+    fflush(stdout);
+    MSG msg;
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+    return 0;
+}
+
+} // namespace
+
+int wmain(int argc, wchar_t** argv)
+{
+    const std::wstring what = argc > 1 ? argv[1] : L"";
+    if (what == L"run" && argc >= 4)
+        return run(argv[2], argv[3], argc > 4 && std::wstring(argv[4]) == L"second");
+    if (what == L"shot" && argc >= 3)
+        return shot(argv[2]);
+    if (what == L"pattern")
+        return pattern();
+    fprintf(stderr, "usage: capture_driver run <dll> <out.raw> [second] | shot <out.raw> | pattern\n");
+    return 2;
+}
