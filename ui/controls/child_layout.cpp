@@ -3,6 +3,7 @@
 #include "ui/core/dialog_builder.h"
 
 #include <cwchar>
+#include <vector>
 
 namespace SkinUI
 {
@@ -20,10 +21,38 @@ void* CChildLayoutUI::GetInterface(const wchar_t* name)
     return CControlUI::GetInterface(name);
 }
 
+namespace
+{
+
+// The skins being built by child layouts on this thread, outermost first. A
+// skin that (directly or through others) holds a child layout of itself would
+// otherwise be built without end until the stack overflows.
+thread_local std::vector<CUIString> t_building;
+
+bool IsBeingBuilt(const CUIString& xml)
+{
+    for (const CUIString& open : t_building)
+        if (open == xml)
+            return true;
+    return false;
+}
+
+} // namespace
+
 void CChildLayoutUI::Init()
 {
     if (childLayoutXml.IsEmpty())
         return;
+    if (IsBeingBuilt(childLayoutXml)) {
+        RemoveAll();
+        return;
+    }
+    // Held until the new children are added: adding initialises them, and a
+    // nested child layout builds its skin then.
+    struct Building {
+        explicit Building(const CUIString& xml) { t_building.push_back(xml); }
+        ~Building() { t_building.pop_back(); }
+    } building(childLayoutXml);
     CDialogBuilder builder;
     if (CControlUI* root = builder.Create(childLayoutXml, nullptr, nullptr, manager, nullptr))
         Add(root);

@@ -173,8 +173,11 @@ void CEditUI::SetVisible(bool value)
         manager->SetFocus(nullptr);
 }
 
-void CEditUI::SetInheritedVisible(bool)
+void CEditUI::SetInheritedVisible(bool value)
 {
+    // Recorded like any control's, so an edit inside a hidden container counts
+    // as hidden and its popup does not stay on the screen.
+    CControlUI::SetInheritedVisible(value);
     if (!IsVisible() && editWindow != nullptr && manager != nullptr)
         manager->SetFocus(nullptr);
 }

@@ -88,6 +88,21 @@ TEST(Edit, ThePopupClosesWhenItLosesTheFocus)
     EXPECT_FALSE(edit->IsFocused());
 }
 
+TEST(Edit, HidingTheEditsContainerClosesItsPopup)
+{
+    SkinWindow w(LR"(<Window><VerticalLayout>
+      <Button name="other" height="30" />
+      <VerticalLayout name="box"><Edit name="edit" height="30" /></VerticalLayout>
+    </VerticalLayout></Window>)",
+                 200, 60);
+    auto* edit = w.Find<CEditUI>(L"edit");
+    w.click(100, 45);
+    ASSERT_NE(edit->GetEditWindow(), nullptr);
+    w.Find<CControlUI>(L"box")->SetVisible(false);
+    EXPECT_FALSE(edit->IsVisible());
+    EXPECT_TRUE(PumpUntil([&] { return edit->GetEditWindow() == nullptr; }));
+}
+
 TEST(Edit, PasswordNumberOnlyAndTheNativeBackgroundReachThePopup)
 {
     SkinWindow w(kEditSkin, 200, 90);

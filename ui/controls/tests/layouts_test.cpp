@@ -165,3 +165,21 @@ TEST(ChildLayoutInWindow, BuildsItsChildrenFromAnotherSkinFile)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST(ChildLayoutInWindow, ASkinThatHoldsItselfIsBuiltOnceAndStops)
+{
+    SkinWindow w(
+        LR"(<Window><VerticalLayout><ChildLayout name="outer" xmlfile="self.xml" /></VerticalLayout></Window>)", 100,
+        40);
+    auto* outer = w.Find<CChildLayoutUI>(L"outer");
+    ASSERT_EQ(outer->GetCount(), 1);
+    auto* selfRoot = static_cast<CContainerUI*>(outer->GetItemAt(0));
+    ASSERT_EQ(selfRoot->GetCount(), 1);
+    // The nested "again" would build self.xml a second time inside itself: it stays empty.
+    EXPECT_EQ(static_cast<CChildLayoutUI*>(selfRoot->GetItemAt(0))->GetCount(), 0);
+}
+
+} // namespace
