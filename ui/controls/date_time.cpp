@@ -1,5 +1,6 @@
 #include "ui/controls/date_time.h"
 
+#include "ui/controls/mouse_passing.h"
 #include "ui/core/paint_manager.h"
 #include "ui/core/window_base.h"
 
@@ -155,13 +156,8 @@ void CDateTimeUI::OpenPicker()
 
 void CDateTimeUI::OnEvent(CEventMsg& event)
 {
-    if (!IsMouseEnabled() && IsMouseEvent(event.Type)) {
-        if (parent != nullptr)
-            parent->OnEvent(event);
-        else
-            CLabelUI::OnEvent(event);
+    if (PassMouseToParent(*this, event, [&] { CLabelUI::OnEvent(event); }))
         return;
-    }
     switch (event.Type) {
     case EVENT_SETCURSOR:
         if (IsEnabled()) {

@@ -1,6 +1,8 @@
 #include "ui/controls/edit.h"
 
+#include "ui/controls/attribute_table.h"
 #include "ui/controls/edit_window.h"
+#include "ui/controls/mouse_passing.h"
 #include "ui/core/attribute_values.h"
 #include "ui/core/paint_manager.h"
 #include "ui/core/render_engine.h"
@@ -14,12 +16,7 @@ namespace SkinUI
 namespace
 {
 
-struct EditAttribute {
-    const wchar_t* key;
-    void (*apply)(CEditUI& e, const wchar_t* value);
-};
-
-const EditAttribute kEditAttributes[] = {
+const AttributeEntry<CEditUI> kEditAttributes[] = {
     {L"readonly", [](CEditUI& e, const wchar_t* v) { e.SetReadOnly(IsTrueText(v)); }},
     {L"numberonly", [](CEditUI& e, const wchar_t* v) { e.SetNumberOnly(IsTrueText(v)); }},
     {L"password", [](CEditUI& e, const wchar_t* v) { e.SetPasswordMode(IsTrueText(v)); }},
@@ -230,13 +227,8 @@ void CEditUI::OpenPopup()
 
 void CEditUI::OnEvent(CEventMsg& event)
 {
-    if (!IsMouseEnabled() && IsMouseEvent(event.Type)) {
-        if (parent != nullptr)
-            parent->OnEvent(event);
-        else
-            CLabelUI::OnEvent(event);
+    if (PassMouseToParent(*this, event, [&] { CLabelUI::OnEvent(event); }))
         return;
-    }
     switch (event.Type) {
     case EVENT_SETCURSOR:
         if (IsEnabled()) {
@@ -304,13 +296,8 @@ void CEditUI::OnEvent(CEventMsg& event)
 
 void CEditUI::SetAttribute(const wchar_t* name, const wchar_t* value)
 {
-    for (const EditAttribute& a : kEditAttributes) {
-        if (wcscmp(a.key, name) == 0) {
-            a.apply(*this, value);
-            return;
-        }
-    }
-    CLabelUI::SetAttribute(name, value);
+    if (!ApplyAttribute(kEditAttributes, *this, name, value))
+        CLabelUI::SetAttribute(name, value);
 }
 
 void CEditUI::PaintStatusImage(HDC dc)

@@ -1,5 +1,6 @@
 #include "ui/controls/option.h"
 
+#include "ui/controls/attribute_table.h"
 #include "ui/core/attribute_values.h"
 #include "ui/core/paint_manager.h"
 #include "ui/core/render_engine.h"
@@ -12,14 +13,9 @@ namespace SkinUI
 namespace
 {
 
-struct OptionAttribute {
-    const wchar_t* key;
-    void (*apply)(COptionUI& o, const wchar_t* value);
-};
-
 // Applied in this order of tests; "selected" after "group" deselects the
 // members built before it.
-const OptionAttribute kOptionAttributes[] = {
+const AttributeEntry<COptionUI> kOptionAttributes[] = {
     {L"group", [](COptionUI& o, const wchar_t* v) { o.SetGroup(v); }},
     {L"selected", [](COptionUI& o, const wchar_t* v) { o.Select(IsTrueText(v)); }},
     {L"selectedimage", [](COptionUI& o, const wchar_t* v) { o.SetSelectedImage(v); }},
@@ -131,13 +127,8 @@ void COptionUI::SetForeImage(const wchar_t* image)
 
 void COptionUI::SetAttribute(const wchar_t* name, const wchar_t* value)
 {
-    for (const OptionAttribute& a : kOptionAttributes) {
-        if (wcscmp(a.key, name) == 0) {
-            a.apply(*this, value);
-            return;
-        }
-    }
-    CButtonUI::SetAttribute(name, value);
+    if (!ApplyAttribute(kOptionAttributes, *this, name, value))
+        CButtonUI::SetAttribute(name, value);
 }
 
 void COptionUI::PaintStatusImage(HDC dc)

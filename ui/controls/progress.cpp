@@ -1,5 +1,6 @@
 #include "ui/controls/progress.h"
 
+#include "ui/controls/attribute_table.h"
 #include "ui/core/attribute_values.h"
 #include "ui/core/skin_number_text.h"
 
@@ -11,13 +12,8 @@ namespace SkinUI
 namespace
 {
 
-struct ProgressAttribute {
-    const wchar_t* key;
-    void (*apply)(CProgressUI& p, const wchar_t* value);
-};
-
 // "value" after the range, so a skin sets the range first.
-const ProgressAttribute kProgressAttributes[] = {
+const AttributeEntry<CProgressUI> kProgressAttributes[] = {
     {L"foreimage", [](CProgressUI& p, const wchar_t* v) { p.SetForeImage(v); }},
     {L"hor", [](CProgressUI& p, const wchar_t* v) { p.SetHorizontal(IsTrueText(v)); }},
     {L"min", [](CProgressUI& p, const wchar_t* v) { p.SetMinValue(ReadSkinDecimal(v)); }},
@@ -92,13 +88,8 @@ void CProgressUI::SetForeImage(const wchar_t* image)
 
 void CProgressUI::SetAttribute(const wchar_t* name, const wchar_t* value)
 {
-    for (const ProgressAttribute& a : kProgressAttributes) {
-        if (wcscmp(a.key, name) == 0) {
-            a.apply(*this, value);
-            return;
-        }
-    }
-    CLabelUI::SetAttribute(name, value);
+    if (!ApplyAttribute(kProgressAttributes, *this, name, value))
+        CLabelUI::SetAttribute(name, value);
 }
 
 void CProgressUI::PaintStatusImage(HDC dc)

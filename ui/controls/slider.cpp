@@ -1,5 +1,7 @@
 #include "ui/controls/slider.h"
 
+#include "ui/controls/attribute_table.h"
+#include "ui/controls/mouse_passing.h"
 #include "ui/core/attribute_values.h"
 #include "ui/core/paint_manager.h"
 #include "ui/core/skin_number_text.h"
@@ -12,12 +14,7 @@ namespace SkinUI
 namespace
 {
 
-struct SliderAttribute {
-    const wchar_t* key;
-    void (*apply)(CSliderUI& s, const wchar_t* value);
-};
-
-const SliderAttribute kSliderAttributes[] = {
+const AttributeEntry<CSliderUI> kSliderAttributes[] = {
     {L"thumbimage", [](CSliderUI& s, const wchar_t* v) { s.SetThumbImage(v); }},
     {L"thumbhotimage", [](CSliderUI& s, const wchar_t* v) { s.SetThumbHotImage(v); }},
     {L"thumbpushedimage", [](CSliderUI& s, const wchar_t* v) { s.SetThumbPushedImage(v); }},
@@ -92,13 +89,8 @@ void CSliderUI::SetThumbPushedImage(const wchar_t* image)
 
 void CSliderUI::OnEvent(CEventMsg& event)
 {
-    if (!IsMouseEnabled() && IsMouseEvent(event.Type)) {
-        if (parent != nullptr)
-            parent->OnEvent(event);
-        else
-            CLabelUI::OnEvent(event);
+    if (PassMouseToParent(*this, event, [&] { CLabelUI::OnEvent(event); }))
         return;
-    }
     switch (event.Type) {
     case EVENT_BUTTONDOWN:
     case EVENT_DBLCLICK: {
@@ -160,13 +152,8 @@ void CSliderUI::OnEvent(CEventMsg& event)
 
 void CSliderUI::SetAttribute(const wchar_t* name, const wchar_t* value)
 {
-    for (const SliderAttribute& a : kSliderAttributes) {
-        if (wcscmp(a.key, name) == 0) {
-            a.apply(*this, value);
-            return;
-        }
-    }
-    CProgressUI::SetAttribute(name, value);
+    if (!ApplyAttribute(kSliderAttributes, *this, name, value))
+        CProgressUI::SetAttribute(name, value);
 }
 
 void CSliderUI::PaintStatusImage(HDC dc)

@@ -1,5 +1,6 @@
 #include "ui/controls/text.h"
 
+#include "ui/controls/mouse_passing.h"
 #include "ui/core/paint_manager.h"
 #include "ui/core/render_engine.h"
 
@@ -42,13 +43,8 @@ int CTextUI::LinkAt(POINT point) const
 
 void CTextUI::OnEvent(CEventMsg& event)
 {
-    if (!IsMouseEnabled() && IsMouseEvent(event.Type)) {
-        if (parent != nullptr)
-            parent->OnEvent(event);
-        else
-            CLabelUI::OnEvent(event);
+    if (PassMouseToParent(*this, event, [&] { CLabelUI::OnEvent(event); }))
         return;
-    }
     switch (event.Type) {
     case EVENT_SETCURSOR:
         if (LinkAt(event.MousePos) >= 0) {
