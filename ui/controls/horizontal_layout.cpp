@@ -4,7 +4,6 @@
 #include "ui/core/attribute_values.h"
 #include "ui/core/paint_manager.h"
 #include "ui/core/render_engine.h"
-#include "ui/core/scroll_bar.h"
 #include "ui/core/skin_number_text.h"
 
 #include <cwchar>
@@ -47,23 +46,15 @@ RECT CHorizontalLayoutUI::GetSepRect(bool tracking) const
 void CHorizontalLayoutUI::SetPos(RECT rc)
 {
     CControlUI::SetPos(rc);
-    const bool vbar = IsBarVisible(verticalScrollBar), hbar = IsBarVisible(horizontalScrollBar);
-    RECT r = {itemRect.left + inset.left, itemRect.top + inset.top, itemRect.right - inset.right,
-              itemRect.bottom - inset.bottom};
     if (items.IsEmpty()) {
-        ProcessScrollBar(r, 0, 0);
+        // Without children only the inset comes off; the bars place themselves.
+        ProcessScrollBar({itemRect.left + inset.left, itemRect.top + inset.top, itemRect.right - inset.right,
+                          itemRect.bottom - inset.bottom},
+                         0, 0);
         return;
     }
-    if (vbar)
-        r.right -= verticalScrollBar->GetFixedWidth();
-    if (hbar)
-        r.bottom -= horizontalScrollBar->GetFixedHeight();
-
-    RowLayoutInput in;
-    in.area = CUIRect(r);
-    in.extraWidth = hbar ? horizontalScrollBar->GetScrollRange() : 0;
-    in.scrollOffset = CSize(hbar ? horizontalScrollBar->GetScrollPos() : 0, 0);
-    in.childPadding = childPadding;
+    const RECT r = InnerRect();
+    const RowLayoutInput in = RowInputOf(*this, r, false);
     const RowLayoutResult result = LayoutHorizontal(in, RowItemsOf(*this), EstimateOf(*this));
     ApplyPlacements(*this, result.children);
     ProcessScrollBar(r, result.cxNeeded, 0);

@@ -1,5 +1,7 @@
 #include "ui/controls/layout_children.h"
 
+#include "ui/core/scroll_bar.h"
+
 namespace SkinUI
 {
 
@@ -19,6 +21,20 @@ std::vector<RowItem> RowItemsOf(const IContainerUI& container)
         it.maxHeight = c->GetMaxHeight();
     }
     return items;
+}
+
+RowLayoutInput RowInputOf(const CContainerUI& container, const RECT& inner, bool verticalScroll)
+{
+    const CScrollBarUI* hbar = container.GetHorizontalScrollBar();
+    const CScrollBarUI* vbar = container.GetVerticalScrollBar();
+    const bool hVisible = hbar != nullptr && hbar->IsVisible();
+    const bool vVisible = verticalScroll && vbar != nullptr && vbar->IsVisible();
+    RowLayoutInput in;
+    in.area = CUIRect(inner);
+    in.extraWidth = hVisible ? hbar->GetScrollRange() : 0;
+    in.scrollOffset = CSize(hVisible ? hbar->GetScrollPos() : 0, vVisible ? vbar->GetScrollPos() : 0);
+    in.childPadding = container.GetChildPadding();
+    return in;
 }
 
 EstimateFn EstimateOf(const IContainerUI& container)

@@ -10,6 +10,11 @@ namespace SkinUI
 
 std::vector<RowItem> RowItemsOf(const IContainerUI& container);
 
+// The flow area of a container (inner: its rectangle less inset and visible
+// bars) with the horizontal bar's range and position, and the vertical bar's
+// position when the layout scrolls vertically too.
+RowLayoutInput RowInputOf(const CContainerUI& container, const RECT& inner, bool verticalScroll);
+
 // The container's estimate callback: the child's EstimateSize.
 EstimateFn EstimateOf(const IContainerUI& container);
 

@@ -2,7 +2,6 @@
 
 #include "ui/controls/layout_children.h"
 #include "ui/core/attribute_values.h"
-#include "ui/core/scroll_bar.h"
 #include "ui/core/skin_number_text.h"
 
 #include <cwchar>
@@ -54,24 +53,15 @@ void CTileLayoutUI::SetAttribute(const wchar_t* name, const wchar_t* value)
 void CTileLayoutUI::SetPos(RECT rc)
 {
     CControlUI::SetPos(rc);
-    const bool vbar = IsBarVisible(verticalScrollBar), hbar = IsBarVisible(horizontalScrollBar);
-    RECT r = {itemRect.left + inset.left, itemRect.top + inset.top, itemRect.right - inset.right,
-              itemRect.bottom - inset.bottom};
     if (items.IsEmpty()) {
-        ProcessScrollBar(r, 0, 0);
+        // Without children only the inset comes off; the bars place themselves.
+        ProcessScrollBar({itemRect.left + inset.left, itemRect.top + inset.top, itemRect.right - inset.right,
+                          itemRect.bottom - inset.bottom},
+                         0, 0);
         return;
     }
-    if (vbar)
-        r.right -= verticalScrollBar->GetFixedWidth();
-    if (hbar)
-        r.bottom -= horizontalScrollBar->GetFixedHeight();
-
-    RowLayoutInput in;
-    in.area = CUIRect(r);
-    in.extraWidth = hbar ? horizontalScrollBar->GetScrollRange() : 0;
-    in.scrollOffset =
-        CSize(hbar ? horizontalScrollBar->GetScrollPos() : 0, vbar ? verticalScrollBar->GetScrollPos() : 0);
-    in.childPadding = childPadding;
+    const RECT r = InnerRect();
+    const RowLayoutInput in = RowInputOf(*this, r, true);
     const RowLayoutResult result = LayoutTile(in, RowItemsOf(*this), itemSize.cx, columns, EstimateOf(*this));
     columns = result.columns;
     ApplyPlacements(*this, result.children);
