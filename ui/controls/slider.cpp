@@ -101,6 +101,9 @@ void CSliderUI::OnEvent(CEventMsg& event)
     }
     case EVENT_BUTTONUP: {
         buttonState &= ~BUTTONSTATE_CAPTURED;
+        // The manager hands clicks to disabled controls too: a disabled slider keeps its value.
+        if (!IsEnabled())
+            return;
         const int v = ValueAt(event.MousePos);
         if (v != value && v >= minValue && v <= maxValue) {
             value = v;
@@ -113,6 +116,8 @@ void CSliderUI::OnEvent(CEventMsg& event)
     case EVENT_CONTEXTMENU: return;
     case EVENT_SCROLLWHEEL:
         if (event.WParam == 0 || event.WParam == 1) {
+            if (!IsEnabled())
+                return;
             SetValue(event.WParam == 0 ? value + changeStep : value - changeStep);
             if (manager != nullptr)
                 manager->SendNotify(this, L"valuechanged");

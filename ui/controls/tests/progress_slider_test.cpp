@@ -103,7 +103,7 @@ TEST(Slider, AVerticalSliderHasItsMinimumAtTheBottom)
     EXPECT_EQ(v->GetThumbRect().top, pos.top);
 }
 
-TEST(Slider, DisabledItIgnoresTheThumbAndDropsItsState)
+TEST(Slider, ADisabledSliderDropsItsStateAndIgnoresInput)
 {
     SkinWindow w(kSliderSkin, 210, 130);
     auto* s = w.Find<CSliderUI>(L"s");
@@ -113,6 +113,11 @@ TEST(Slider, DisabledItIgnoresTheThumbAndDropsItsState)
     s->SetEnabled(false);
     EXPECT_EQ(s->GetControlFlags(), 0u);
     EXPECT_EQ(s->GetButtonState(), 0u);
+    // Neither a click on the track nor the wheel moves a disabled slider.
+    w.click(105, 10);
+    w.wheel(105, 10, WHEEL_DELTA);
+    EXPECT_EQ(s->GetValue(), 0);
+    EXPECT_TRUE(w.of(L"valuechanged").empty());
 }
 
 } // namespace
