@@ -1,11 +1,13 @@
 // A stand-in for the host in the capture library's end-to-end tests:
-//   capture_driver run <dll> <out.raw> [second]
-//       loads the library, calls startScreenShot on this thread and prints
-//       "result=N"; with "second", another thread calls it again once the
-//       start window exists and prints "second=N ms=T". Afterwards it prints
-//       "windows=N" (windows of the library still there) and writes the
-//       clipboard bitmap to out.raw ("W H\n" then BGRX rows, top first), or
-//       prints "bitmap=none".
+//   capture_driver run <dll> <out> <rounds> [second]
+//       loads the library and runs <rounds> captures one after another on
+//       this thread. Before each it puts a 1 x 1 bitmap on the clipboard (a
+//       capture that ends without a picture must remove it). After each it
+//       prints "result=N", "windows=N" (windows of the library still there)
+//       and "bitmap=<file>" with the clipboard bitmap written to <out>.<round>
+//       ("W H\n" then BGRX rows, top first), or "bitmap=none". With "second",
+//       another thread calls startScreenShot once the first start window
+//       exists and prints "second=N ms=T".
 //   capture_driver shot <out.raw>      the screen, in the same format
 //   capture_driver pattern             a full-screen window showing the
 //                                      known pattern, until it is killed
@@ -55,7 +57,18 @@ BOOL CALLBACK countLibraryWindow(HWND hwnd, LPARAM count)
     return TRUE;
 }
 
-int run(const wchar_t* dll, const wchar_t* out, bool second)
+void prefillClipboard()
+{
+    if (!OpenClipboard(nullptr))
+        return;
+    EmptyClipboard();
+    HDC screen = GetDC(nullptr);
+    SetClipboardData(CF_BITMAP, CreateCompatibleBitmap(screen, 1, 1));
+    ReleaseDC(nullptr, screen);
+    CloseClipboard();
+}
+
+int run(const wchar_t* dll, const std::wstring& out, int rounds, bool second)
 {
     HMODULE module = LoadLibraryW(dll);
     auto start = module
@@ -76,24 +89,25 @@ int run(const wchar_t* dll, const wchar_t* out, bool second)
             fflush(stdout);
         });
     }
-    const int result = start(module);
-    printf("result=%d\n", result);
-    if (other.joinable())
-        other.join();
-    int windows = 0;
-    EnumWindows(countLibraryWindow, reinterpret_cast<LPARAM>(&windows));
-    printf("windows=%d\n", windows);
-    bool written = false;
-    if (OpenClipboard(nullptr)) {
-        HBITMAP bitmap = static_cast<HBITMAP>(GetClipboardData(CF_BITMAP));
-        written = bitmap != nullptr && writeRaw(out, bitmap);
-        CloseClipboard();
+    for (int round = 1; round <= rounds; ++round) {
+        prefillClipboard();
+        const int result = start(module);
+        printf("result=%d\n", result);
+        if (round == 1 && other.joinable())
+            other.join();
+        int windows = 0;
+        EnumWindows(countLibraryWindow, reinterpret_cast<LPARAM>(&windows));
+        printf("windows=%d\n", windows);
+        const std::wstring file = out + L"." + std::to_wstring(round);
+        bool written = false;
+        if (OpenClipboard(nullptr)) {
+            HBITMAP bitmap = static_cast<HBITMAP>(GetClipboardData(CF_BITMAP));
+            written = bitmap != nullptr && writeRaw(file.c_str(), bitmap);
+            CloseClipboard();
+        }
+        printf("bitmap=%s\n", written ? "written" : "none");
+        fflush(stdout);
     }
-    if (!written)
-        printf("bitmap=none\n");
-    else
-        printf("bitmap=written\n");
-    fflush(stdout);
     return 0;
 }
 
@@ -162,12 +176,12 @@ int pattern()
 int wmain(int argc, wchar_t** argv)
 {
     const std::wstring what = argc > 1 ? argv[1] : L"";
-    if (what == L"run" && argc >= 4)
-        return run(argv[2], argv[3], argc > 4 && std::wstring(argv[4]) == L"second");
+    if (what == L"run" && argc >= 5)
+        return run(argv[2], argv[3], _wtoi(argv[4]), argc > 5 && std::wstring(argv[5]) == L"second");
     if (what == L"shot" && argc >= 3)
         return shot(argv[2]);
     if (what == L"pattern")
         return pattern();
-    fprintf(stderr, "usage: capture_driver run <dll> <out.raw> [second] | shot <out.raw> | pattern\n");
+    fprintf(stderr, "usage: capture_driver run <dll> <out> <rounds> [second] | shot <out.raw> | pattern\n");
     return 2;
 }

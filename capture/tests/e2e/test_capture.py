@@ -1,0 +1,117 @@
+"""The capture library end to end under Wine, driven with the mouse and keys:
+the start window, a selection dragged over a known pattern and adjusted by a
+handle, the toolbar and a double click to confirm; every way to cancel; a
+second call during a capture; two captures in a row.
+"""
+
+import time
+import unittest
+
+import capture_session as cs
+
+
+def setUpModule():
+    global INSTALL, PATTERN
+    INSTALL = cs.Install()
+    PATTERN = cs.Pattern(INSTALL)
+
+
+def tearDownModule():
+    PATTERN.stop()
+    INSTALL.cleanup()
+
+
+class Capture(unittest.TestCase):
+    def setUp(self):
+        self.driver = None
+
+    def tearDown(self):
+        if self.driver:
+            self.driver.stop()
+
+    def run_driver(self, **kw):
+        self.driver = cs.Driver(INSTALL, **kw)
+        return self.driver
+
+    def assert_cancelled(self, report):
+        self.assertEqual((report["result"], report["windows"], report["bitmap"]), ("0", "0", None))
+
+    def assert_region(self, report, left, top, right, bottom):
+        self.assertEqual((report["result"], report["windows"]), ("0", "0"))
+        self.assertIsNotNone(report["bitmap"], "no bitmap on the clipboard")
+        w, h, _ = report["bitmap"]
+        self.assertEqual((w, h), (right - left, bottom - top))
+        self.assertEqual(cs.pattern_mismatches(report["bitmap"], left, top), 0)
+
+    def test_click_start_drag_adjust_by_a_handle_and_confirm_with_the_toolbar(self):
+        driver = self.run_driver()
+        cs.press_start()
+        cs.selection_window()
+        cs.drag(400, 300, 700, 500)
+        cs.toolbar_for((400, 300, 700, 500))
+        cs.drag(700, 500, 760, 545)  # the bottom-right handle
+        cs.toolbar_ok((400, 300, 760, 545))
+        self.assert_region(driver.read(), 400, 300, 760, 545)
+
+    def test_enter_starts_and_a_double_click_confirms(self):
+        driver = self.run_driver()
+        cs.start_window()
+        cs.key("Return", cs.START_TITLE)
+        cs.selection_window()
+        cs.drag(1100, 650, 1330, 790)
+        cs.toolbar_for((1100, 650, 1330, 790))
+        cs.drag(1100, 720, 1050, 700)  # the left edge: only the left side moves
+        cs.toolbar_for((1050, 650, 1330, 790))
+        cs.double_click(1200, 720)
+        self.assert_region(driver.read(), 1050, 650, 1330, 790)
+
+    def test_every_cancel_ends_with_0_and_no_bitmap(self):
+        driver = self.run_driver(rounds=6)
+        # Escape and Cancel at the start window.
+        cs.start_window()
+        cs.key("Escape", cs.START_TITLE)
+        self.assert_cancelled(driver.read())
+        cs.press_start_cancel()
+        self.assert_cancelled(driver.read())
+        # A right click over the selection window, with and without a selection.
+        cs.press_start()
+        cs.selection_window()
+        cs.click(900, 500, button=3)
+        self.assert_cancelled(driver.read())
+        cs.press_start()
+        cs.selection_window()
+        cs.drag(500, 400, 800, 600)
+        cs.toolbar_cancel((500, 400, 800, 600))
+        self.assert_cancelled(driver.read())
+        # Alt+F4 on the selection window and on the start window: the whole capture ends.
+        cs.press_start()
+        cs.selection_window()
+        cs.key("alt+F4", cs.MAIN_TITLE)
+        self.assert_cancelled(driver.read())
+        cs.start_window()
+        cs.key("alt+F4", cs.START_TITLE)
+        self.assert_cancelled(driver.read())
+
+    def test_a_second_call_during_a_capture_answers_1_at_once_and_two_captures_in_a_row_work(self):
+        driver = self.run_driver(rounds=2, second=True)
+        cs.start_window()
+        cs.press_start()
+        cs.selection_window()
+        cs.drag(300, 700, 420, 800)
+        cs.toolbar_ok((300, 700, 420, 800))
+        first = driver.read()
+        self.assertEqual(first["second"], "1")
+        self.assertLess(int(first["ms"]), 500)
+        self.assert_region(first, 300, 700, 420, 800)
+        cs.wait_gone(cs.MAIN_TITLE)
+        cs.press_start()
+        cs.selection_window()
+        cs.drag(1500, 200, 1610, 260)
+        cs.toolbar_for((1500, 200, 1610, 260))
+        cs.double_click(1550, 230)
+        self.assert_region(driver.read(), 1500, 200, 1610, 260)
+
+
+if __name__ == "__main__":
+    cs.parse_args()
+    unittest.main(verbosity=2)
