@@ -1,7 +1,16 @@
 #include "ui/controls/control_tags.h"
 
 #include "ui/controls/button.h"
+#include "ui/controls/child_layout.h"
+#include "ui/controls/date_time.h"
+#include "ui/controls/edit.h"
+#include "ui/controls/horizontal_layout.h"
 #include "ui/controls/label.h"
+#include "ui/controls/option.h"
+#include "ui/controls/slider.h"
+#include "ui/controls/tab_layout.h"
+#include "ui/controls/text.h"
+#include "ui/controls/tile_layout.h"
 #include "ui/core/control_factory.h"
 
 namespace SkinUI
@@ -12,6 +21,17 @@ void RegisterControlTags()
     static const ControlTag tags[] = {
         {L"Label", &MakeControl<CLabelUI>},
         {L"Button", &MakeControl<CButtonUI>},
+        {L"Option", &MakeControl<COptionUI>},
+        {L"CheckBox", &MakeControl<CCheckBoxUI>},
+        {L"Text", &MakeControl<CTextUI>},
+        {L"Progress", &MakeControl<CProgressUI>},
+        {L"Slider", &MakeControl<CSliderUI>},
+        {L"HorizontalLayout", &MakeControl<CHorizontalLayoutUI>},
+        {L"TileLayout", &MakeControl<CTileLayoutUI>},
+        {L"TabLayout", &MakeControl<CTabLayoutUI>},
+        {L"ChildLayout", &MakeControl<CChildLayoutUI>},
+        {L"Edit", &MakeControl<CEditUI>},
+        {L"DateTime", &MakeControl<CDateTimeUI>},
     };
     static const bool registered = (AddControlFactories(tags, sizeof tags / sizeof tags[0]), true);
     (void)registered;

@@ -4,7 +4,7 @@
 namespace SkinUI
 {
 
-// Adds "Label" and "Button" to the builder's tag table (once per process).
+// Adds this library's tags ("Label", "Button", "Option", ...) to the builder's tag table (once per process).
 void RegisterControlTags();
 
 } // namespace SkinUI

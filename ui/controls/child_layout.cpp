@@ -1,0 +1,71 @@
+#include "ui/controls/child_layout.h"
+
+#include "ui/core/dialog_builder.h"
+
+#include <cwchar>
+#include <vector>
+
+namespace SkinUI
+{
+
+const wchar_t* CChildLayoutUI::GetClass() const
+{
+    return L"ChildLayoutUI";
+}
+
+void* CChildLayoutUI::GetInterface(const wchar_t* name)
+{
+    if (wcscmp(name, L"ChildLayout") == 0)
+        return this;
+    // Not a container to callers that ask by interface name.
+    return CControlUI::GetInterface(name);
+}
+
+namespace
+{
+
+// The skins being built by child layouts on this thread, outermost first. A
+// skin that (directly or through others) holds a child layout of itself would
+// otherwise be built without end until the stack overflows.
+thread_local std::vector<CUIString> t_building;
+
+bool IsBeingBuilt(const CUIString& xml)
+{
+    for (const CUIString& open : t_building)
+        if (open == xml)
+            return true;
+    return false;
+}
+
+} // namespace
+
+void CChildLayoutUI::Init()
+{
+    if (childLayoutXml.IsEmpty())
+        return;
+    if (IsBeingBuilt(childLayoutXml)) {
+        RemoveAll();
+        return;
+    }
+    // Held until the new children are added: adding initialises them, and a
+    // nested child layout builds its skin then.
+    struct Building {
+        explicit Building(const CUIString& xml) { t_building.push_back(xml); }
+        ~Building() { t_building.pop_back(); }
+    } building(childLayoutXml);
+    CDialogBuilder builder;
+    if (CControlUI* root = builder.Create(childLayoutXml, nullptr, nullptr, manager, nullptr))
+        Add(root);
+    else
+        RemoveAll();
+}
+
+void CChildLayoutUI::SetAttribute(const wchar_t* name, const wchar_t* value)
+{
+    if (wcscmp(name, L"xmlfile") == 0)
+        SetChildLayoutXML(value);
+    else
+        CContainerUI::SetAttribute(name, value);
+}
+
+} // namespace SkinUI

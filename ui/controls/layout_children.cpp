@@ -1,0 +1,59 @@
+#include "ui/controls/layout_children.h"
+
+#include "ui/core/scroll_bar.h"
+
+namespace SkinUI
+{
+
+std::vector<RowItem> RowItemsOf(const IContainerUI& container)
+{
+    std::vector<RowItem> items(container.GetCount());
+    for (int i = 0; i < container.GetCount(); ++i) {
+        const CControlUI* c = container.GetItemAt(i);
+        RowItem& it = items[i];
+        it.visible = c->IsVisible();
+        it.floating = c->IsFloat();
+        it.padding = CUIRect(c->GetPadding());
+        it.fixedHeight = c->GetFixedHeight();
+        it.minWidth = c->GetMinWidth();
+        it.maxWidth = c->GetMaxWidth();
+        it.minHeight = c->GetMinHeight();
+        it.maxHeight = c->GetMaxHeight();
+    }
+    return items;
+}
+
+RowLayoutInput RowInputOf(const CContainerUI& container, const RECT& inner, bool verticalScroll)
+{
+    const CScrollBarUI* hbar = container.GetHorizontalScrollBar();
+    const CScrollBarUI* vbar = container.GetVerticalScrollBar();
+    const bool hVisible = hbar != nullptr && hbar->IsVisible();
+    const bool vVisible = verticalScroll && vbar != nullptr && vbar->IsVisible();
+    RowLayoutInput in;
+    in.area = CUIRect(inner);
+    in.extraWidth = hVisible ? hbar->GetScrollRange() : 0;
+    in.scrollOffset = CSize(hVisible ? hbar->GetScrollPos() : 0, vVisible ? vbar->GetScrollPos() : 0);
+    in.childPadding = container.GetChildPadding();
+    return in;
+}
+
+EstimateFn EstimateOf(const IContainerUI& container)
+{
+    return [&container](int index, CSize available) {
+        const SIZE sz = container.GetItemAt(index)->EstimateSize(available);
+        return CSize(sz.cx, sz.cy);
+    };
+}
+
+void ApplyPlacements(CContainerUI& container, const std::vector<VerticalPlacement>& placements)
+{
+    for (size_t i = 0; i < placements.size(); ++i) {
+        const int index = static_cast<int>(i);
+        if (placements[i].kind == VerticalPlacement::Floating)
+            container.SetFloatPos(index);
+        else if (placements[i].kind == VerticalPlacement::Placed)
+            container.GetItemAt(index)->SetPos(placements[i].rect);
+    }
+}
+
+} // namespace SkinUI

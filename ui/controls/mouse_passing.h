@@ -1,0 +1,22 @@
+// Controls that take no mouse input (mouseenabled="false") hand mouse events
+// to their parent, or to their base class's OnEvent when they have none.
+#pragma once
+
+#include "ui/core/control.h"
+
+namespace SkinUI
+{
+
+// True when the event was handled that way; the caller's OnEvent then ends.
+template <class Otherwise> bool PassMouseToParent(CControlUI& control, CEventMsg& event, Otherwise otherwise)
+{
+    if (control.IsMouseEnabled() || !IsMouseEvent(event.Type))
+        return false;
+    if (CControlUI* parent = control.GetParent())
+        parent->OnEvent(event);
+    else
+        otherwise();
+    return true;
+}
+
+} // namespace SkinUI
