@@ -7,6 +7,7 @@
 #include "ui/controls/horizontal_layout.h"
 #include "ui/controls/label.h"
 #include "ui/controls/option.h"
+#include "ui/controls/rich_edit.h"
 #include "ui/controls/slider.h"
 #include "ui/controls/tab_layout.h"
 #include "ui/controls/text.h"
@@ -32,6 +33,7 @@ void RegisterControlTags()
         {L"ChildLayout", &MakeControl<CChildLayoutUI>},
         {L"Edit", &MakeControl<CEditUI>},
         {L"DateTime", &MakeControl<CDateTimeUI>},
+        {L"RichEdit", &MakeControl<CRichEditUI>},
     };
     static const bool registered = (AddControlFactories(tags, sizeof tags / sizeof tags[0]), true);
     (void)registered;
