@@ -3,6 +3,8 @@
 #include "ui/controls/activex_site.h"
 #include "ui/core/paint_manager.h"
 
+#include <ocidl.h>
+
 #include <cwchar>
 
 namespace SkinUI
@@ -40,6 +42,29 @@ bool IsMouseMessage(UINT message)
 }
 
 } // namespace
+
+HRESULT ConnectEventSink(IUnknown* object, REFIID events, IDispatch* sink, DWORD& cookie, bool advise)
+{
+    if (object == nullptr || (!advise && cookie == 0))
+        return S_FALSE;
+    IConnectionPointContainer* container = nullptr;
+    HRESULT result = object->QueryInterface(IID_IConnectionPointContainer, reinterpret_cast<void**>(&container));
+    if (FAILED(result) || container == nullptr)
+        return FAILED(result) ? result : E_FAIL;
+    IConnectionPoint* point = nullptr;
+    result = container->FindConnectionPoint(events, &point);
+    container->Release();
+    if (FAILED(result) || point == nullptr)
+        return FAILED(result) ? result : E_FAIL;
+    if (advise) {
+        result = point->Advise(sink, &cookie);
+    } else {
+        result = point->Unadvise(cookie);
+        cookie = 0;
+    }
+    point->Release();
+    return result;
+}
 
 CActiveXUI::CActiveXUI() = default;
 

@@ -69,4 +69,9 @@ protected:
     HWND hostWindow = nullptr;
 };
 
+// Connects sink to (advise) or disconnects it from the object's connection
+// point for the events interface; the cookie is kept in and cleared from
+// cookie. S_FALSE when there is nothing to disconnect.
+HRESULT ConnectEventSink(IUnknown* object, REFIID events, IDispatch* sink, DWORD& cookie, bool advise);
+
 } // namespace SkinUI

@@ -210,11 +210,7 @@ CActiveXCtrl::CActiveXCtrl(CActiveXUI* owner) : owner(owner) {}
 
 CActiveXCtrl::~CActiveXCtrl()
 {
-    if (window != nullptr) {
-        if (::IsWindow(*window))
-            ::DestroyWindow(*window);
-        delete window;
-    }
+    DestroyHostWindow();
     if (unknownSite != nullptr)
         unknownSite->Release();
     if (viewObject != nullptr)
@@ -470,14 +466,9 @@ STDMETHODIMP CActiveXCtrl::OnInPlaceDeactivateEx(WINBOOL)
         inPlaceObject->Release();
         inPlaceObject = nullptr;
     }
-    if (window != nullptr) {
-        if (::IsWindow(*window))
-            ::DestroyWindow(*window);
-        delete window;
-        window = nullptr;
-        if (owner != nullptr && !windowless)
-            owner->hostWindow = nullptr;
-    }
+    if (window != nullptr && owner != nullptr && !windowless)
+        owner->hostWindow = nullptr;
+    DestroyHostWindow();
     return S_OK;
 }
 
@@ -634,6 +625,16 @@ STDMETHODIMP CActiveXCtrl::LockContainer(WINBOOL lock)
 STDMETHODIMP CActiveXCtrl::ParseDisplayName(IBindCtx*, LPOLESTR, ULONG*, IMoniker**)
 {
     return E_NOTIMPL;
+}
+
+void CActiveXCtrl::DestroyHostWindow()
+{
+    if (window == nullptr)
+        return;
+    if (::IsWindow(*window))
+        ::DestroyWindow(*window);
+    delete window;
+    window = nullptr;
 }
 
 HRESULT CActiveXCtrl::CreateHostWindow()

@@ -123,6 +123,7 @@ public:
 protected:
     virtual ~CActiveXCtrl();
     HRESULT CreateHostWindow();
+    void DestroyHostWindow();
 
     LONG refCount = 1;
     CActiveXUI* owner = nullptr;

@@ -92,25 +92,7 @@ HRESULT CFlashUI::RegisterEventSink(bool advise)
 {
     if (flash == nullptr)
         return S_FALSE;
-    if (!advise && eventCookie == 0)
-        return S_FALSE;
-    IConnectionPointContainer* container = nullptr;
-    HRESULT result = flash->QueryInterface(IID_IConnectionPointContainer, reinterpret_cast<void**>(&container));
-    if (FAILED(result) || container == nullptr)
-        return FAILED(result) ? result : E_FAIL;
-    IConnectionPoint* point = nullptr;
-    result = container->FindConnectionPoint(kDiidShockwaveFlashEvents, &point);
-    container->Release();
-    if (FAILED(result) || point == nullptr)
-        return FAILED(result) ? result : E_FAIL;
-    if (advise) {
-        result = point->Advise(static_cast<IDispatch*>(this), &eventCookie);
-    } else {
-        result = point->Unadvise(eventCookie);
-        eventCookie = 0;
-    }
-    point->Release();
-    return result;
+    return ConnectEventSink(flash, kDiidShockwaveFlashEvents, static_cast<IDispatch*>(this), eventCookie, advise);
 }
 
 STDMETHODIMP CFlashUI::QueryInterface(REFIID iid, void** out)

@@ -141,25 +141,10 @@ void CWebBrowserUI::Navigate(const wchar_t* url)
 
 HRESULT CWebBrowserUI::RegisterEventSink(bool advise)
 {
-    if (!advise && eventCookie == 0)
-        return S_FALSE;
-    IConnectionPointContainer* container = nullptr;
-    HRESULT result = GetControl(IID_IConnectionPointContainer, reinterpret_cast<void**>(&container));
-    if (FAILED(result) || container == nullptr)
-        return FAILED(result) ? result : E_FAIL;
-    IConnectionPoint* point = nullptr;
-    result = container->FindConnectionPoint(kDiidWebBrowserEvents2, &point);
-    container->Release();
-    if (FAILED(result) || point == nullptr)
-        return FAILED(result) ? result : E_FAIL;
-    if (advise) {
-        result = point->Advise(static_cast<IDispatch*>(this), &eventCookie);
-    } else {
-        result = point->Unadvise(eventCookie);
-        eventCookie = 0;
-    }
-    point->Release();
-    return result;
+    IUnknown* target = object;
+    return target != nullptr
+               ? ConnectEventSink(target, kDiidWebBrowserEvents2, static_cast<IDispatch*>(this), eventCookie, advise)
+               : E_PENDING;
 }
 
 HRESULT CWebBrowserUI::Download(IMoniker* moniker, IBindCtx* context, DWORD bindVerb, LONG gripInfo, BINDINFO* bindInfo,
