@@ -154,7 +154,7 @@ TEST_F(RichEditWindow, EnterIsReportedWhenTheEditorDoesNotWantIt)
     EXPECT_EQ(window->of(L"return").size(), 2u);
 }
 
-TEST_F(RichEditWindow, ThePlainWheelScrollsTheTextThroughTheBar)
+TEST_F(RichEditWindow, ThePlainWheelScrollsThroughTheBarAndCtrlWheelZooms)
 {
     std::wstring lines;
     for (int i = 0; i < 40; ++i)
@@ -168,6 +168,19 @@ TEST_F(RichEditWindow, ThePlainWheelScrollsTheTextThroughTheBar)
     EXPECT_TRUE(PumpUntil([&] { return bar->GetScrollPos() > 0; }));
     rich->HomeUp();
     EXPECT_TRUE(PumpUntil([&] { return bar->GetScrollPos() == 0; }));
+
+    // Ctrl+wheel goes to the text services, which zoom.
+    KeyDown(VK_CONTROL);
+    window->wheel(60, 60, WHEEL_DELTA);
+    KeyUp(VK_CONTROL);
+    PumpFor(40);
+    LRESULT result = 0;
+    int numerator = 0, denominator = 0;
+    rich->SendTextMessage(EM_GETZOOM, reinterpret_cast<WPARAM>(&numerator), reinterpret_cast<LPARAM>(&denominator),
+                          &result);
+    EXPECT_NE(numerator, denominator);
+    EXPECT_EQ(bar->GetScrollPos(), 0);
+    rich->SendTextMessage(EM_SETZOOM, 0, 0, &result);
 }
 
 // Run again with "msftedit.dll" disabled (TAV_EXPECT_NO_MSFTEDIT): the editor
