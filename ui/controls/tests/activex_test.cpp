@@ -429,3 +429,32 @@ TEST(ActiveXCreation, TheControlIsMadeAtTheFirstLayoutUnlessDelayCreateIsTurnedO
     }
     ::OleUninitialize();
 }
+
+TEST(ActiveXCreation, ANewClsidClosesTheBrowsersPreviousObject)
+{
+    ::OleInitialize(nullptr);
+    {
+        CWebBrowserUI web;
+        web.SetAttribute(L"delaycreate", L"false");
+        web.SetAttribute(L"clsid", L"Shell.Explorer.2");
+        IOleObject* first = nullptr;
+        ASSERT_EQ(web.GetControl(IID_IOleObject, reinterpret_cast<void**>(&first)), S_OK);
+        IOleClientSite* clientSite = nullptr;
+        EXPECT_EQ(first->GetClientSite(&clientSite), S_OK);
+        ASSERT_NE(clientSite, nullptr);
+        clientSite->Release();
+
+        // The browser's own release keeps the object; recreating must still
+        // close it and take its site away.
+        web.SetAttribute(L"clsid", L"{8856F961-340A-11D0-A96B-00C04FD705A2}");
+        IOleObject* second = nullptr;
+        ASSERT_EQ(web.GetControl(IID_IOleObject, reinterpret_cast<void**>(&second)), S_OK);
+        EXPECT_NE(second, first);
+        second->Release();
+        clientSite = reinterpret_cast<IOleClientSite*>(1);
+        first->GetClientSite(&clientSite);
+        EXPECT_EQ(clientSite, nullptr);
+        first->Release();
+    }
+    ::OleUninitialize();
+}
