@@ -3,6 +3,7 @@
 #include "ui/controls/activex_site.h"
 #include "ui/controls/flash.h"
 #include "ui/controls/web_browser.h"
+#include "ui/core/container.h"
 #include "ui/core/tests/window_test_support.h"
 
 #include <gtest/gtest.h>
@@ -389,6 +390,24 @@ TEST_F(ActiveXWindow, FlashWithoutItsClassStaysEmptyAndChecksItsEvents)
 
     MSG msg = {window->hwnd(), WM_KEYDOWN, 'C', 0, 0, {0, 0}};
     EXPECT_EQ(static_cast<ITranslateAccelerator*>(flash)->TranslateAccelerator(&msg), E_NOTIMPL);
+}
+
+TEST_F(ActiveXWindow, CreationAnnouncesTheNewObjectBeforeActivatingIt)
+{
+    auto* root = static_cast<CContainerUI*>(window->manager().GetRoot());
+    auto* added = new CActiveXUI;
+    added->SetName(L"added");
+    added->SetAttribute(L"clsid", L"MSScriptControl.ScriptControl");
+    added->SetFloat(true);
+    added->SetAttribute(L"pos", L"0,0,10,10");
+    window->clear();
+    root->Add(added);
+    window->paint();
+    const auto announced = window->of(L"showactivex");
+    ASSERT_EQ(announced.size(), 1u);
+    EXPECT_EQ(announced[0].sender, L"added");
+    EXPECT_TRUE(added->IsCreated());
+    root->Remove(added);
 }
 
 } // namespace
