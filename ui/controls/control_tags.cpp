@@ -1,16 +1,20 @@
 #include "ui/controls/control_tags.h"
 
+#include "ui/controls/activex.h"
 #include "ui/controls/button.h"
 #include "ui/controls/child_layout.h"
 #include "ui/controls/date_time.h"
 #include "ui/controls/edit.h"
+#include "ui/controls/flash.h"
 #include "ui/controls/horizontal_layout.h"
 #include "ui/controls/label.h"
 #include "ui/controls/option.h"
+#include "ui/controls/rich_edit.h"
 #include "ui/controls/slider.h"
 #include "ui/controls/tab_layout.h"
 #include "ui/controls/text.h"
 #include "ui/controls/tile_layout.h"
+#include "ui/controls/web_browser.h"
 #include "ui/core/control_factory.h"
 
 namespace SkinUI
@@ -32,6 +36,10 @@ void RegisterControlTags()
         {L"ChildLayout", &MakeControl<CChildLayoutUI>},
         {L"Edit", &MakeControl<CEditUI>},
         {L"DateTime", &MakeControl<CDateTimeUI>},
+        {L"RichEdit", &MakeControl<CRichEditUI>},
+        {L"ActiveX", &MakeControl<CActiveXUI>},
+        {L"WebBrowser", &MakeControl<CWebBrowserUI>},
+        {L"Flash", &MakeControl<CFlashUI>},
     };
     static const bool registered = (AddControlFactories(tags, sizeof tags / sizeof tags[0]), true);
     (void)registered;
