@@ -6,6 +6,8 @@
 #include "ui/controls/edit.h"
 #include "ui/controls/horizontal_layout.h"
 #include "ui/controls/label.h"
+#include "ui/controls/list.h"
+#include "ui/controls/list_element.h"
 #include "ui/controls/option.h"
 #include "ui/controls/slider.h"
 #include "ui/controls/tab_layout.h"
@@ -32,6 +34,12 @@ void RegisterControlTags()
         {L"ChildLayout", &MakeControl<CChildLayoutUI>},
         {L"Edit", &MakeControl<CEditUI>},
         {L"DateTime", &MakeControl<CDateTimeUI>},
+        {L"List", &MakeControl<CListUI>},
+        {L"ListHeader", &MakeControl<CListHeaderUI>},
+        {L"ListHeaderItem", &MakeControl<CListHeaderItemUI>},
+        {L"ListLabelElement", &MakeControl<CListLabelElementUI>},
+        {L"ListTextElement", &MakeControl<CListTextElementUI>},
+        {L"ListContainerElement", &MakeControl<CListContainerElementUI>},
     };
     static const bool registered = (AddControlFactories(tags, sizeof tags / sizeof tags[0]), true);
     (void)registered;
