@@ -2,6 +2,7 @@
 
 #include "ui/controls/button.h"
 #include "ui/controls/child_layout.h"
+#include "ui/controls/combo.h"
 #include "ui/controls/date_time.h"
 #include "ui/controls/edit.h"
 #include "ui/controls/horizontal_layout.h"
@@ -40,6 +41,8 @@ void RegisterControlTags()
         {L"ListLabelElement", &MakeControl<CListLabelElementUI>},
         {L"ListTextElement", &MakeControl<CListTextElementUI>},
         {L"ListContainerElement", &MakeControl<CListContainerElementUI>},
+        {L"Combo", &MakeControl<CComboUI>},
+        {L"ComboBox", &MakeControl<CComboBoxUI>},
     };
     static const bool registered = (AddControlFactories(tags, sizeof tags / sizeof tags[0]), true);
     (void)registered;

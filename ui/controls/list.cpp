@@ -1,5 +1,7 @@
 #include "ui/controls/list.h"
 
+#include "ui/controls/list_element.h"
+
 #include "ui/core/attribute_values.h"
 #include "ui/core/layout_math.h"
 #include "ui/core/paint_manager.h"
@@ -204,15 +206,6 @@ bool CListUI::IsHeaderItem(CControlUI* control) const
     return control && wcsstr(control->GetClass(), L"ListHeaderItemUI") != nullptr;
 }
 
-void CListUI::RenumberRows(int from, int to)
-{
-    to = std::min(to, body->GetCount() - 1);
-    for (int i = std::max(from, 0); i <= to; ++i) {
-        if (IListItemUI* row = ListItemOf(body->GetItemAt(i)))
-            row->SetIndex(i);
-    }
-}
-
 CControlUI* CListUI::GetItemAt(int index) const
 {
     if (index < 0 || index >= body->GetCount())
@@ -241,7 +234,7 @@ bool CListUI::SetItemIndex(CControlUI* control, int index)
     CControlUI* selectedRow = GetItemAt(curSel);
     if (!body->SetItemIndex(control, index))
         return false;
-    RenumberRows(std::min(old, index), std::max(old, index));
+    RenumberListRows(*body, std::min(old, index), std::max(old, index));
     // The selection follows its row, wherever the move put it.
     if (selectedRow)
         curSel = body->GetItemIndex(selectedRow);
@@ -293,7 +286,7 @@ bool CListUI::AddAt(CControlUI* control, int index)
         row->SetOwner(this);
         row->SetIndex(index);
     }
-    RenumberRows(index + 1, GetCount() - 1);
+    RenumberListRows(*body, index + 1, GetCount() - 1);
     if (curSel >= index)
         ++curSel;
     return true;
@@ -323,7 +316,7 @@ bool CListUI::Remove(CControlUI* control)
     const int index = body->GetItemIndex(control);
     if (index < 0 || !body->Remove(control))
         return false;
-    RenumberRows(index, GetCount() - 1);
+    RenumberListRows(*body, index, GetCount() - 1);
     if (index == expandedItem)
         expandedItem = -1;
     else if (index < expandedItem)

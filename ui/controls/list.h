@@ -95,7 +95,6 @@ public:
 private:
     bool IsHeader(CControlUI* control) const;
     bool IsHeaderItem(CControlUI* control) const;
-    void RenumberRows(int from, int to);
     void ReselectAfterRemoval(int removedIndex, bool wasSelected);
 
     bool scrollSelect = false;

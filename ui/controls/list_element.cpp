@@ -4,6 +4,7 @@
 #include "ui/core/render_engine.h"
 #include "ui/core/scroll_bar.h"
 
+#include <algorithm>
 #include <cwchar>
 
 namespace SkinUI
@@ -180,6 +181,16 @@ template <class Row> bool HandleRowEvent(Row& row, UINT& state, CEventMsg& event
 }
 
 } // namespace
+
+void RenumberListRows(IContainerUI& rows, int from, int to)
+{
+    to = std::min(to, rows.GetCount() - 1);
+    for (int i = std::max(from, 0); i <= to; ++i) {
+        CControlUI* control = rows.GetItemAt(i);
+        if (auto* row = static_cast<IListItemUI*>(control->GetInterface(L"ListItem")))
+            row->SetIndex(i);
+    }
+}
 
 // ---- CListElementUI
 

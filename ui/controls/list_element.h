@@ -11,6 +11,9 @@
 namespace SkinUI
 {
 
+// Gives the rows from..to of a list or combo their index (to is clamped to the last row).
+void RenumberListRows(IContainerUI& rows, int from, int to);
+
 class CListElementUI : public CControlUI, public IListItemUI
 {
 public:
