@@ -14,6 +14,7 @@
 #include "ui/controls/tab_layout.h"
 #include "ui/controls/text.h"
 #include "ui/controls/tile_layout.h"
+#include "ui/controls/tree_view.h"
 #include "ui/core/control_factory.h"
 
 namespace SkinUI
@@ -43,6 +44,8 @@ void RegisterControlTags()
         {L"ListContainerElement", &MakeControl<CListContainerElementUI>},
         {L"Combo", &MakeControl<CComboUI>},
         {L"ComboBox", &MakeControl<CComboBoxUI>},
+        {L"TreeView", &MakeControl<CTreeViewUI>},
+        {L"TreeNode", &MakeControl<CTreeNodeUI>},
     };
     static const bool registered = (AddControlFactories(tags, sizeof tags / sizeof tags[0]), true);
     (void)registered;
