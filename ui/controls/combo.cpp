@@ -516,7 +516,7 @@ bool CComboUI::DrawStateImage(HDC dc, CUIString& image)
     return false;
 }
 
-void CComboUI::PaintStatusImage(HDC dc)
+void CComboUI::UpdateStateBits()
 {
     if (IsFocused())
         state |= BUTTONSTATE_FOCUSED;
@@ -526,6 +526,11 @@ void CComboUI::PaintStatusImage(HDC dc)
         state |= BUTTONSTATE_DISABLED;
     else
         state &= ~BUTTONSTATE_DISABLED;
+}
+
+void CComboUI::PaintStatusImage(HDC dc)
+{
+    UpdateStateBits();
 
     CUIString* stateImage = nullptr;
     if (state & BUTTONSTATE_DISABLED)
@@ -547,12 +552,11 @@ RECT CComboUI::TextRect() const
             itemRect.bottom - textPadding.bottom};
 }
 
-void CComboUI::PaintText(HDC dc)
+void CComboUI::PaintSelectedRow(HDC dc, const RECT& rc)
 {
     CControlUI* control = curSel >= 0 ? GetItemAt(curSel) : nullptr;
     if (!control)
         return;
-    const RECT rc = TextRect();
     if (IListItemUI* row = ListItemOf(control)) {
         row->DrawItemText(dc, rc);
         return;
@@ -561,6 +565,11 @@ void CComboUI::PaintText(HDC dc)
     control->SetPos(rc);
     control->Paint(dc, rc);
     control->SetPos(old);
+}
+
+void CComboUI::PaintText(HDC dc)
+{
+    PaintSelectedRow(dc, TextRect());
 }
 
 // ---- CComboBoxUI
@@ -584,14 +593,7 @@ void CComboBoxUI::PaintStatusImage(HDC dc)
         CComboUI::PaintStatusImage(dc);
         return;
     }
-    if (IsFocused())
-        state |= BUTTONSTATE_FOCUSED;
-    else
-        state &= ~BUTTONSTATE_FOCUSED;
-    if (!IsEnabled())
-        state |= BUTTONSTATE_DISABLED;
-    else
-        state &= ~BUTTONSTATE_DISABLED;
+    UpdateStateBits();
     int index = 0;
     if (state & BUTTONSTATE_DISABLED)
         index = 4;
@@ -614,19 +616,9 @@ void CComboBoxUI::PaintStatusImage(HDC dc)
 
 void CComboBoxUI::PaintText(HDC dc)
 {
-    CControlUI* control = curSel >= 0 ? GetItemAt(curSel) : nullptr;
-    if (!control)
-        return;
     RECT rc = TextRect();
     rc.right -= arrowWidth;
-    if (IListItemUI* row = ListItemOf(control)) {
-        row->DrawItemText(dc, rc);
-        return;
-    }
-    const RECT old = control->GetPos();
-    control->SetPos(rc);
-    control->Paint(dc, rc);
-    control->SetPos(old);
+    PaintSelectedRow(dc, rc);
 }
 
 } // namespace SkinUI

@@ -86,6 +86,10 @@ protected:
     // The rectangle the selected row's text is drawn in.
     RECT TextRect() const;
     bool DrawStateImage(HDC dc, CUIString& image);
+    // The focused and disabled bits follow the control before a status paint.
+    void UpdateStateBits();
+    // The selected row drawn in rc: its own text drawing, or moved there and painted.
+    void PaintSelectedRow(HDC dc, const RECT& rc);
 
     CComboWnd* popup = nullptr;
     int curSel = -1;

@@ -141,28 +141,11 @@ void CListBodyUI::OnEvent(CEventMsg& event)
 
 void CListBodyUI::SetScrollPos(SIZE pos)
 {
-    int dx = 0, dy = 0;
-    if (BarShown(verticalScrollBar)) {
-        const int old = verticalScrollBar->GetScrollPos();
-        verticalScrollBar->SetScrollPos(pos.cy);
-        dy = verticalScrollBar->GetScrollPos() - old;
-    }
-    if (BarShown(horizontalScrollBar)) {
-        const int old = horizontalScrollBar->GetScrollPos();
-        horizontalScrollBar->SetScrollPos(pos.cx);
-        dx = horizontalScrollBar->GetScrollPos() - old;
-    }
-    if (dx == 0 && dy == 0)
-        return;
-    for (int i = 0; i < items.GetSize(); ++i) {
-        CControlUI* child = ChildAt(i);
-        if (!child->IsVisible() || child->IsFloat())
-            continue;
-        RECT rc = child->GetPos();
-        ::OffsetRect(&rc, -dx, -dy);
-        child->SetPos(rc);
-    }
-    Invalidate();
+    const bool hbar = BarShown(horizontalScrollBar);
+    const int oldX = hbar ? horizontalScrollBar->GetScrollPos() : 0;
+    CVerticalLayoutUI::SetScrollPos(pos);
+    // The columns follow the rows sideways.
+    const int dx = (hbar ? horizontalScrollBar->GetScrollPos() : 0) - oldX;
     if (dx != 0 && owner)
         owner->UpdateColumns(dx, false);
 }

@@ -290,13 +290,8 @@ void* CListLabelElementUI::GetInterface(const wchar_t* name)
 
 void CListLabelElementUI::OnEvent(CEventMsg& event)
 {
-    if (!IsMouseEnabled() && IsMouseEvent(event.Type)) {
-        if (owner)
-            owner->OnEvent(event);
-        else
-            CListElementUI::OnEvent(event);
+    if (PassMouseToOwner(*this, owner, event, [&] { CListElementUI::OnEvent(event); }))
         return;
-    }
     if (event.Type == EVENT_DBLCLICK || event.Type == EVENT_KEYDOWN || !HandleRowEvent(*this, state, event))
         CListElementUI::OnEvent(event);
 }
@@ -405,13 +400,8 @@ void CListTextElementUI::SetText(int column, const wchar_t* value)
 
 void CListTextElementUI::OnEvent(CEventMsg& event)
 {
-    if (!IsMouseEnabled() && IsMouseEvent(event.Type)) {
-        if (list)
-            list->OnEvent(event);
-        else
-            CListLabelElementUI::OnEvent(event);
+    if (PassMouseToOwner(*this, list, event, [&] { CListLabelElementUI::OnEvent(event); }))
         return;
-    }
     auto linkAt = [this](POINT pt) {
         for (int i = 0; i < linkCount; ++i) {
             if (::PtInRect(&linkRects[i], pt))
@@ -537,13 +527,8 @@ void CListContainerElementUI::SetAttribute(const wchar_t* name, const wchar_t* v
 
 void CListContainerElementUI::OnEvent(CEventMsg& event)
 {
-    if (!IsMouseEnabled() && IsMouseEvent(event.Type)) {
-        if (owner)
-            owner->OnEvent(event);
-        else
-            CContainerUI::OnEvent(event);
+    if (PassMouseToOwner(*this, owner, event, [&] { CContainerUI::OnEvent(event); }))
         return;
-    }
     if (HandleRowEvent(*this, state, event))
         return;
     if (owner)

@@ -11,6 +11,20 @@
 namespace SkinUI
 {
 
+// A row that takes no mouse input hands mouse events to its owner, or to
+// `otherwise` without one; true when the event was handled that way.
+template <class Otherwise>
+bool PassMouseToOwner(const CControlUI& row, IListOwnerUI* owner, CEventMsg& event, Otherwise otherwise)
+{
+    if (row.IsMouseEnabled() || !IsMouseEvent(event.Type))
+        return false;
+    if (owner)
+        owner->OnEvent(event);
+    else
+        otherwise();
+    return true;
+}
+
 // Gives the rows from..to of a list or combo their index (to is clamped to the last row).
 void RenumberListRows(IContainerUI& rows, int from, int to);
 

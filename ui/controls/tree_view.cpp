@@ -84,13 +84,8 @@ void* CTreeNodeUI::GetInterface(const wchar_t* name)
 
 void CTreeNodeUI::OnEvent(CEventMsg& event)
 {
-    if (!IsMouseEnabled() && IsMouseEvent(event.Type)) {
-        if (owner)
-            owner->OnEvent(event);
-        else
-            CContainerUI::OnEvent(event);
+    if (PassMouseToOwner(*this, owner, event, [&] { CContainerUI::OnEvent(event); }))
         return;
-    }
     CListContainerElementUI::OnEvent(event);
     if (event.Type == EVENT_DBLCLICK && IsEnabled()) {
         if (manager)
@@ -299,6 +294,14 @@ CTreeNodeUI* CTreeViewUI::NodeAt(int index) const
     return NodeOf(GetItemAt(index));
 }
 
+template <class Fn> void CTreeViewUI::ForEachNode(Fn fn)
+{
+    for (int i = 0; i < GetCount(); ++i) {
+        if (CTreeNodeUI* node = NodeAt(i))
+            fn(*node);
+    }
+}
+
 bool CTreeViewUI::BindNode(CTreeNodeUI* node)
 {
     if (!IsTreeNodeClass(node))
@@ -445,61 +448,40 @@ void CTreeViewUI::ShowSubtree(bool show, CTreeNodeUI* node)
 void CTreeViewUI::SetFolderButtonsVisible(bool visible)
 {
     folderButtonsVisible = visible;
-    for (int i = 0; i < GetCount(); ++i) {
-        if (CTreeNodeUI* node = NodeAt(i))
-            node->SetFolderButtonVisible(visible);
-    }
+    ForEachNode([visible](CTreeNodeUI& node) { node.SetFolderButtonVisible(visible); });
 }
 
 void CTreeViewUI::SetCheckBoxesVisible(bool visible)
 {
     checkBoxesVisible = visible;
-    for (int i = 0; i < GetCount(); ++i) {
-        if (CTreeNodeUI* node = NodeAt(i))
-            node->SetCheckBoxVisible(visible);
-    }
+    ForEachNode([visible](CTreeNodeUI& node) { node.SetCheckBoxVisible(visible); });
 }
 
 void CTreeViewUI::SetItemMinWidth(int width)
 {
     itemMinWidth = width;
-    for (int i = 0; i < GetCount(); ++i) {
-        if (CTreeNodeUI* node = NodeAt(i))
-            node->SetMinWidth(width);
-    }
+    ForEachNode([width](CTreeNodeUI& node) { node.SetMinWidth(width); });
     Invalidate();
 }
 
 void CTreeViewUI::SetItemTextColor(DWORD color)
 {
-    for (int i = 0; i < GetCount(); ++i) {
-        if (CTreeNodeUI* node = NodeAt(i))
-            node->SetItemTextColor(color);
-    }
+    ForEachNode([color](CTreeNodeUI& node) { node.SetItemTextColor(color); });
 }
 
 void CTreeViewUI::SetItemHotTextColor(DWORD color)
 {
-    for (int i = 0; i < GetCount(); ++i) {
-        if (CTreeNodeUI* node = NodeAt(i))
-            node->SetItemHotTextColor(color);
-    }
+    ForEachNode([color](CTreeNodeUI& node) { node.SetItemHotTextColor(color); });
 }
 
 void CTreeViewUI::SetSelItemTextColor(DWORD color)
 {
-    for (int i = 0; i < GetCount(); ++i) {
-        if (CTreeNodeUI* node = NodeAt(i))
-            node->SetSelItemTextColor(color);
-    }
+    ForEachNode([color](CTreeNodeUI& node) { node.SetSelItemTextColor(color); });
 }
 
 void CTreeViewUI::SetSelItemHotTextColor(DWORD color)
 {
-    for (int i = 0; i < GetCount(); ++i) {
-        if (CTreeNodeUI* node = NodeAt(i))
-            node->SetSelItemHotTextColor(color);
-    }
+    ForEachNode([color](CTreeNodeUI& node) { node.SetSelItemHotTextColor(color); });
 }
 
 bool CTreeViewUI::Add(CControlUI* control)

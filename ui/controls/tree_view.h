@@ -129,6 +129,8 @@ private:
     bool BindNode(CTreeNodeUI* node);
     // The view's rows as nodes (every row of a tree view is one).
     CTreeNodeUI* NodeAt(int index) const;
+    // Applies fn to every row that is a node.
+    template <class Fn> void ForEachNode(Fn fn);
 
     int itemMinWidth = 0;
     bool folderButtonsVisible = true;
