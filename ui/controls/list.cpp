@@ -289,8 +289,21 @@ bool CListUI::Remove(CControlUI* control)
 {
     if (!control)
         return false;
-    if (IsHeader(control))
-        return CContainerUI::Remove(control);
+    if (IsHeader(control)) {
+        const bool current = control == header;
+        const bool shown = control->IsVisible();
+        if (!CContainerUI::Remove(control))
+            return false;
+        // The list always has a header: an empty one, shown or hidden as the
+        // removed one was, takes its place.
+        if (current) {
+            header = new CListHeaderUI;
+            header->SetVisible(shown);
+            CContainerUI::AddAt(header, 0);
+            listInfo.columns = 0;
+        }
+        return true;
+    }
     if (IsHeaderItem(control)) {
         const bool removed = header->Remove(control);
         listInfo.columns = std::min(header->GetCount(), kMaxListColumns);

@@ -280,6 +280,15 @@ TEST(List, ColumnsStopAtThirtyTwoAndRowsWithoutAnOwnerMeasureNothing)
         list.Add(new CListHeaderItemUI);
     EXPECT_EQ(list.GetHeader()->GetCount(), 33);
     EXPECT_EQ(list.GetListInfo()->columns, 32);
+    // Removing the header leaves an empty one in its place, never a dangling one.
+    CListHeaderUI* first = list.GetHeader();
+    first->SetVisible(false);
+    EXPECT_TRUE(list.Remove(first));
+    ASSERT_NE(list.GetHeader(), nullptr);
+    EXPECT_EQ(list.GetHeader()->GetCount(), 0);
+    EXPECT_FALSE(list.GetHeader()->IsVisible());
+    EXPECT_EQ(list.GetListInfo()->columns, 0);
+    list.SetPos({0, 0, 100, 100});
 
     CListLabelElementUI orphan;
     EXPECT_EQ(orphan.GetOwner(), nullptr);
