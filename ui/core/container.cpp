@@ -121,7 +121,7 @@ void CContainerUI::RemoveAll()
 void CContainerUI::SetManager(CPaintManagerUI* newManager, CControlUI* newParent, bool init)
 {
     for (int i = 0; i < items.GetSize(); ++i)
-        GetItemAt(i)->SetManager(newManager, this, init);
+        ChildAt(i)->SetManager(newManager, this, init);
     if (verticalScrollBar)
         verticalScrollBar->SetManager(newManager, this, init);
     if (horizontalScrollBar)
@@ -153,7 +153,7 @@ void CContainerUI::SetPos(RECT rc)
     const RECT inner = {itemRect.left + inset.left, itemRect.top + inset.top, itemRect.right - inset.right,
                         itemRect.bottom - inset.bottom};
     for (int i = 0; i < items.GetSize(); ++i) {
-        CControlUI* child = GetItemAt(i);
+        CControlUI* child = ChildAt(i);
         if (!child->IsVisible())
             continue;
         if (child->IsFloat())
@@ -165,7 +165,7 @@ void CContainerUI::SetPos(RECT rc)
 
 void CContainerUI::SetFloatPos(int index)
 {
-    CControlUI* child = GetItemAt(index);
+    CControlUI* child = ChildAt(index);
     if (!child || !child->IsVisible() || !child->IsFloat())
         return;
     const SIZE xy = child->GetFixedXY();
@@ -183,14 +183,14 @@ void CContainerUI::SetVisible(bool value)
         return;
     CControlUI::SetVisible(value);
     for (int i = 0; i < items.GetSize(); ++i)
-        GetItemAt(i)->SetInheritedVisible(IsVisible());
+        ChildAt(i)->SetInheritedVisible(IsVisible());
 }
 
 void CContainerUI::SetInheritedVisible(bool value)
 {
     CControlUI::SetInheritedVisible(value);
     for (int i = 0; i < items.GetSize(); ++i)
-        GetItemAt(i)->SetInheritedVisible(IsVisible());
+        ChildAt(i)->SetInheritedVisible(IsVisible());
 }
 
 void CContainerUI::SetMouseEnabled(bool value)
@@ -237,7 +237,7 @@ CControlUI* CContainerUI::FindControl(FindControlProc proc, void* data, UINT fla
     const int count = items.GetSize();
     const bool topFirst = (flags & FIND_TOP_FIRST) != 0;
     for (int n = 0; n < count; ++n) {
-        CControlUI* child = GetItemAt(topFirst ? count - 1 - n : n);
+        CControlUI* child = ChildAt(topFirst ? count - 1 - n : n);
         CControlUI* found = child->FindControl(proc, data, flags);
         if (found && (!hitTest || found->IsFloat() || ::PtInRect(&inner, *static_cast<POINT*>(data))))
             return found;
@@ -303,7 +303,7 @@ void CContainerUI::Paint(HDC dc, const RECT& paint)
         RECT innerPaint, meet;
         if (!::IntersectRect(&innerPaint, &paint, &inner)) {
             for (int i = 0; i < items.GetSize(); ++i) {
-                CControlUI* child = GetItemAt(i);
+                CControlUI* child = ChildAt(i);
                 if (!child->IsVisible() || !child->IsFloat())
                     continue;
                 if (::IntersectRect(&meet, &paint, &child->GetPos()) &&
@@ -314,7 +314,7 @@ void CContainerUI::Paint(HDC dc, const RECT& paint)
             CRenderClip childClip;
             CRenderClip::ClipToRect(dc, innerPaint, childClip);
             for (int i = 0; i < items.GetSize(); ++i) {
-                CControlUI* child = GetItemAt(i);
+                CControlUI* child = ChildAt(i);
                 if (!child->IsVisible() || !::IntersectRect(&meet, &paint, &child->GetPos()))
                     continue;
                 if (child->IsFloat()) {
@@ -346,15 +346,16 @@ void CContainerUI::SetAttribute(const wchar_t* key, const wchar_t* value)
     } else if (wcscmp(key, L"mousechild") == 0) {
         SetMouseChildEnabled(IsTrueText(value));
     } else if (wcscmp(key, L"vscrollbar") == 0) {
-        EnableScrollBar(IsTrueText(value), horizontalScrollBar != nullptr);
+        // Through the virtual getters: a list's bars are its body's.
+        EnableScrollBar(IsTrueText(value), GetHorizontalScrollBar() != nullptr);
     } else if (wcscmp(key, L"vscrollbarstyle") == 0) {
-        EnableScrollBar(true, horizontalScrollBar != nullptr);
-        verticalScrollBar->ApplyAttributeList(value);
+        EnableScrollBar(true, GetHorizontalScrollBar() != nullptr);
+        GetVerticalScrollBar()->ApplyAttributeList(value);
     } else if (wcscmp(key, L"hscrollbar") == 0) {
-        EnableScrollBar(verticalScrollBar != nullptr, IsTrueText(value));
+        EnableScrollBar(GetVerticalScrollBar() != nullptr, IsTrueText(value));
     } else if (wcscmp(key, L"hscrollbarstyle") == 0) {
-        EnableScrollBar(verticalScrollBar != nullptr, true);
-        horizontalScrollBar->ApplyAttributeList(value);
+        EnableScrollBar(GetVerticalScrollBar() != nullptr, true);
+        GetHorizontalScrollBar()->ApplyAttributeList(value);
     } else if (wcscmp(key, L"childpadding") == 0) {
         SetChildPadding(ReadSkinDecimal(value));
     } else {
@@ -415,7 +416,7 @@ void CContainerUI::SetHorizontalLineStep(int step)
 
 int CContainerUI::FindSelectable(int start, bool forward) const
 {
-    const int count = items.GetSize();
+    const int count = GetCount();
     if (count == 0)
         return -1;
     start = ClampInt(start, 0, count - 1);
@@ -474,7 +475,7 @@ void CContainerUI::SetScrollPos(SIZE pos)
     if (dx == 0 && dy == 0)
         return;
     for (int i = 0; i < items.GetSize(); ++i) {
-        CControlUI* child = GetItemAt(i);
+        CControlUI* child = ChildAt(i);
         if (!child->IsVisible() || child->IsFloat())
             continue;
         RECT rc = child->GetPos();

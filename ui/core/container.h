@@ -92,6 +92,9 @@ public:
     virtual void ProcessScrollBar(RECT rc, int cxRequired, int cyRequired);
 
 protected:
+    // The container's own child at i. Internal walks use this, not the
+    // virtual GetItemAt, which a list answers with its body's rows.
+    CControlUI* ChildAt(int i) const { return static_cast<CControlUI*>(items[i]); }
     // The item rectangle less the inset and the visible bars.
     RECT InnerRect() const;
     // Deletes or queues a removed child as autoDestroy and delayedDestroy say.

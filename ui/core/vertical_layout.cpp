@@ -76,7 +76,7 @@ void CVerticalLayoutUI::SetPos(RECT rc)
 
     std::vector<VerticalItem> layoutItems(items.GetSize());
     for (int i = 0; i < items.GetSize(); ++i) {
-        CControlUI* c = GetItemAt(i);
+        CControlUI* c = ChildAt(i);
         VerticalItem& it = layoutItems[i];
         it.visible = c->IsVisible();
         it.floating = c->IsFloat();
@@ -94,7 +94,7 @@ void CVerticalLayoutUI::SetPos(RECT rc)
         CSize(hbar ? horizontalScrollBar->GetScrollPos() : 0, vbar ? verticalScrollBar->GetScrollPos() : 0);
     in.childPadding = childPadding;
     const VerticalLayoutResult result = LayoutVertical(in, layoutItems, [this](int index, CSize available) {
-        const SIZE sz = GetItemAt(index)->EstimateSize(available);
+        const SIZE sz = ChildAt(index)->EstimateSize(available);
         return CSize(sz.cx, sz.cy);
     });
     for (int i = 0; i < items.GetSize(); ++i) {
@@ -102,7 +102,7 @@ void CVerticalLayoutUI::SetPos(RECT rc)
         if (place.kind == VerticalPlacement::Floating)
             SetFloatPos(i);
         else if (place.kind == VerticalPlacement::Placed)
-            GetItemAt(i)->SetPos(place.rect);
+            ChildAt(i)->SetPos(place.rect);
     }
     ProcessScrollBar(r, 0, result.cyNeeded);
 }
