@@ -76,7 +76,9 @@ const PxImage& PxGray()
     return image;
 }
 
-// Times `op` on a fresh copy of `source` per iteration (the copy is not timed).
+// Times `op` on a fresh copy of `source` per iteration (the copy is not
+// timed). Our operations allocate their result, so the OpenCV side makes a
+// fresh output Mat per iteration too instead of reusing one.
 template <typename Op> void OnCopies(benchmark::State& state, const PxImage& source, Op op)
 {
     for (auto _ : state) {
@@ -97,19 +99,21 @@ void Blur(benchmark::State& state, float radius, bool ours)
 {
     if (ours)
         return OnCopies(state, PxPicture(), [radius](PxImage& image) { return image.BlurGaussian(radius); });
-    cv::Mat out;
     const int32_t len = GaussLength(radius);
-    for (auto _ : state)
+    for (auto _ : state) {
+        cv::Mat out;
         cv::GaussianBlur(Picture(), out, cv::Size(len, len), std::fabs(radius * 0.5) + 0.25, 0, cv::BORDER_REFLECT_101);
+    }
 }
 
 void Median(benchmark::State& state, int32_t k, bool gray, bool ours)
 {
     if (ours)
         return OnCopies(state, gray ? PxGray() : PxPicture(), [k](PxImage& image) { return image.MedianFilter(k); });
-    cv::Mat out;
-    for (auto _ : state)
+    for (auto _ : state) {
+        cv::Mat out;
         cv::medianBlur(gray ? GrayPicture() : Picture(), out, k);
+    }
 }
 
 void Convolve3(benchmark::State& state, bool ours)
@@ -118,9 +122,10 @@ void Convolve3(benchmark::State& state, bool ours)
     if (ours)
         return OnCopies(state, PxPicture(), [](PxImage& image) { return image.ConvolveKernel(box, 3, 9, 0); });
     const cv::Mat kernel = cv::Mat::ones(3, 3, CV_32F) / 9.0f;
-    cv::Mat out;
-    for (auto _ : state)
+    for (auto _ : state) {
+        cv::Mat out;
         cv::filter2D(Picture(), out, -1, kernel);
+    }
 }
 
 void Erode3(benchmark::State& state, bool ours)
@@ -128,9 +133,10 @@ void Erode3(benchmark::State& state, bool ours)
     if (ours)
         return OnCopies(state, PxPicture(), [](PxImage& image) { return image.MinimumFilter(3); });
     const cv::Mat kernel = cv::Mat::ones(3, 3, CV_8U);
-    cv::Mat out;
-    for (auto _ : state)
+    for (auto _ : state) {
+        cv::Mat out;
         cv::erode(Picture(), out, kernel);
+    }
 }
 
 void Otsu(benchmark::State& state, bool ours)
@@ -141,9 +147,10 @@ void Otsu(benchmark::State& state, bool ours)
             benchmark::DoNotOptimize(image.OptimalThreshold(1, nullptr, nullptr));
         return;
     }
-    cv::Mat out;
-    for (auto _ : state)
+    for (auto _ : state) {
+        cv::Mat out;
         benchmark::DoNotOptimize(cv::threshold(GrayPicture(), out, 0, 255, cv::THRESH_BINARY | cv::THRESH_OTSU));
+    }
 }
 
 void Lut(benchmark::State& state, bool ours)
@@ -154,9 +161,10 @@ void Lut(benchmark::State& state, bool ours)
     if (ours)
         return OnCopies(state, PxPicture(), [&table](PxImage& image) { return image.ApplyLookupTable(table); });
     const cv::Mat lut(1, 256, CV_8U, table);
-    cv::Mat out;
-    for (auto _ : state)
+    for (auto _ : state) {
+        cv::Mat out;
         cv::LUT(Picture(), lut, out);
+    }
 }
 
 void ToSpace(benchmark::State& state, PxColorSpace space, int code, bool ours)
@@ -164,9 +172,10 @@ void ToSpace(benchmark::State& state, PxColorSpace space, int code, bool ours)
     if (ours)
         return OnCopies(state, PxPicture(),
                         [space](PxImage& image) { return image.ConvertColorSpace(space, ColorSpaceRgb); });
-    cv::Mat out;
-    for (auto _ : state)
+    for (auto _ : state) {
+        cv::Mat out;
         cv::cvtColor(Picture(), out, code);
+    }
 }
 
 // The 2D transform's work: every row, then every column, of a 1024 x 1024
@@ -200,10 +209,12 @@ void Fft1024(benchmark::State& state, bool ours)
         return;
     }
     cv::Mat planes[] = {cv::Mat(n, n, CV_64F, re.data()).clone(), cv::Mat(n, n, CV_64F, im.data()).clone()};
-    cv::Mat grid, out;
+    cv::Mat grid;
     cv::merge(planes, 2, grid);
-    for (auto _ : state)
+    for (auto _ : state) {
+        cv::Mat out;
         cv::dft(grid, out, cv::DFT_COMPLEX_OUTPUT | cv::DFT_SCALE);
+    }
 }
 
 void Register()
