@@ -71,6 +71,9 @@ int32_t MakeKernel(float radius, int32_t longestHalf, float** kernel)
     return len;
 }
 
+// Sums are formed (and rounded) this many floats at a time.
+constexpr size_t kSumBlock = 16;
+
 // trunc(value + 0.5) as a byte, in single precision so row loops vectorise;
 // NaN gives 0.
 inline uint8_t RoundToByte(float value)
@@ -79,6 +82,35 @@ inline uint8_t RoundToByte(float value)
     v = v > 0.0f ? v : 0.0f;
     v = v < 255.0f ? v : 255.0f;
     return static_cast<uint8_t>(static_cast<int32_t>(v));
+}
+
+// RoundToByte on a block of 16 floats: the same steps in SSE lanes (maxps
+// gives its second operand, 0, for NaN; minps caps at 255; cvttps truncates;
+// the packs see only 0..255).
+inline void RoundBlockToBytes(const float* values, uint8_t* dst)
+{
+    const __m128 half = _mm_set1_ps(0.5f);
+    const __m128 zero = _mm_setzero_ps();
+    const __m128 top = _mm_set1_ps(255.0f);
+    __m128i whole[4];
+    for (int32_t j = 0; j < 4; ++j) {
+        const __m128 v = _mm_add_ps(_mm_loadu_ps(values + 4 * j), half);
+        whole[j] = _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(v, zero), top));
+    }
+    const __m128i low = _mm_packs_epi32(whole[0], whole[1]);
+    const __m128i high = _mm_packs_epi32(whole[2], whole[3]);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), _mm_packus_epi16(low, high));
+}
+
+// Rounds `count` sums to bytes, a block at a time where there is one.
+inline void RoundToBytes(const float* sums, size_t count, uint8_t* dst)
+{
+    if (count == kSumBlock) {
+        RoundBlockToBytes(sums, dst);
+        return;
+    }
+    for (size_t j = 0; j < count; ++j)
+        dst[j] = RoundToByte(sums[j]);
 }
 
 // Kernel positions first..last (inclusive) fall on the line around
@@ -114,7 +146,7 @@ template <typename Fetch> uint8_t RenormalisedAt(const float* kernel, KernelSpan
 template <typename Finish>
 void SumWeightedLines(const float* const* lines, const float* weights, int32_t count, size_t n, Finish finish)
 {
-    constexpr size_t kBlock = 16;
+    constexpr size_t kBlock = kSumBlock;
     alignas(16) float sums[kBlock];
     size_t i = 0;
     for (; i + kBlock <= n; i += kBlock) {
@@ -150,24 +182,26 @@ void BlurRow(const float* kernel, int32_t len, const uint8_t* src, const float* 
              int32_t b, const float** lines)
 {
     const int32_t mid = len / 2;
-    for (int32_t r = 0; r < n; ++r) {
+    auto renormalised = [&](int32_t r) {
         const KernelSpan span = SpanAt(r, n, len);
-        if (span.first == 0 && span.last == len - 1)
-            continue;
         for (int32_t i = 0; i < b; ++i)
             dst[r * b + i] =
                 RenormalisedAt(kernel, span, [&](int32_t k) { return src[static_cast<size_t>(r + k - mid) * b + i]; });
-    }
+    };
+    // Only the first and last mid positions lack part of the kernel.
+    const int32_t headEnd = std::min(mid, n);
+    for (int32_t r = 0; r < headEnd; ++r)
+        renormalised(r);
+    for (int32_t r = std::max(headEnd, n - mid); r < n; ++r)
+        renormalised(r);
     if (len > n)
         return;
     const size_t begin = static_cast<size_t>(mid) * b;
     const size_t end = static_cast<size_t>(n - mid) * b;
     for (int32_t k = 0; k < len; ++k)
         lines[k] = wide + begin + static_cast<ptrdiff_t>(k - mid) * b;
-    SumWeightedLines(lines, kernel, len, end - begin, [&](size_t i, const float* sums, size_t count) {
-        for (size_t j = 0; j < count; ++j)
-            dst[begin + i + j] = RoundToByte(sums[j]);
-    });
+    SumWeightedLines(lines, kernel, len, end - begin,
+                     [&](size_t i, const float* sums, size_t count) { RoundToBytes(sums, count, dst + begin + i); });
 }
 
 // Column pass for one stored row y of the target; lineAt(r) gives stored
@@ -185,15 +219,15 @@ void BlurColumnsAtRow(const float* kernel, int32_t len, LineAt lineAt, uint8_t* 
     }
     const int32_t count = span.last - span.first + 1;
     if (span.first == 0 && span.last == len - 1) {
-        SumWeightedLines(lines, kernel, count, lineBytes, [&](size_t i, const float* sums, size_t width) {
-            for (size_t j = 0; j < width; ++j)
-                dst[i + j] = RoundToByte(sums[j]);
-        });
+        SumWeightedLines(lines, kernel, count, lineBytes,
+                         [&](size_t i, const float* sums, size_t width) { RoundToBytes(sums, width, dst + i); });
         return;
     }
     SumWeightedLines(lines, kernel + span.first, count, lineBytes, [&](size_t i, const float* sums, size_t width) {
+        float scaled[kSumBlock];
         for (size_t j = 0; j < width; ++j)
-            dst[i + j] = RoundToByte(sums[j] / scale);
+            scaled[j] = sums[j] / scale;
+        RoundToBytes(scaled, width, dst + i);
     });
 }
 
