@@ -14,8 +14,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <emmintrin.h>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "image/px_channel_rows.h"
@@ -242,6 +244,79 @@ void MedianOf9Row(const T* __restrict below, const T* __restrict at, const T* __
         const T high = std::min(std::min(hi[x - 1], hi[x]), hi[x + 1]);
         out[x] = std::max(std::min(low, middle), std::min(std::max(low, middle), high));
     }
+}
+
+// Compare-exchanges (low wire gets the smaller value) after which wire 12 of
+// 25 holds their median: Batcher's odd-even merge sort, cut to 25 wires
+// (for 32 wires with the top 7 at 255 those comparators change nothing),
+// then only the exchanges that can still reach wire 12 kept. A sorting
+// network orders any values, so wire 12 is exactly the window's rank 12.
+struct Exchange {
+    int32_t low;
+    int32_t high;
+};
+
+struct MedianNetwork {
+    Exchange exchanges[256];
+    int32_t count;
+};
+
+constexpr MedianNetwork MakeMedianOf25Network()
+{
+    constexpr int32_t n = 25;
+    MedianNetwork sort{};
+    for (int32_t p = 1; p < n; p *= 2)
+        for (int32_t k = p; k >= 1; k /= 2)
+            for (int32_t j = k % p; j + k < n; j += 2 * k)
+                for (int32_t i = 0; i < std::min(k, n - j - k); ++i)
+                    if ((i + j) / (2 * p) == (i + j + k) / (2 * p))
+                        sort.exchanges[sort.count++] = Exchange{i + j, i + j + k};
+    bool needed[n] = {};
+    needed[n / 2] = true;
+    MedianNetwork backwards{};
+    for (int32_t e = sort.count - 1; e >= 0; --e) {
+        const Exchange x = sort.exchanges[e];
+        if (!needed[x.low] && !needed[x.high])
+            continue;
+        needed[x.low] = needed[x.high] = true;
+        backwards.exchanges[backwards.count++] = x;
+    }
+    MedianNetwork kept{};
+    for (int32_t e = backwards.count - 1; e >= 0; --e)
+        kept.exchanges[kept.count++] = backwards.exchanges[e];
+    return kept;
+}
+
+constexpr MedianNetwork kMedianOf25 = MakeMedianOf25Network();
+
+inline void CompareExchange(__m128i& low, __m128i& high)
+{
+    const __m128i smaller = _mm_min_epu8(low, high);
+    high = _mm_max_epu8(low, high);
+    low = smaller;
+}
+
+// Unrolled at compile time so the wires can live in registers.
+template <size_t... I> inline void RunMedianOf25(__m128i* v, std::index_sequence<I...>)
+{
+    (CompareExchange(v[kMedianOf25.exchanges[I].low], v[kMedianOf25.exchanges[I].high]), ...);
+}
+
+// The median of each 5 x 5 window centred on columns first .. last - 1 of
+// five whole rows (first >= 2, last <= width - 2), 16 columns at a time with
+// unsigned byte min and max; returns the first column it did not reach.
+int32_t MedianOf25Blocks(const uint8_t* const rows[5], uint8_t* out, int32_t first, int32_t last)
+{
+    int32_t x = first;
+    for (; x + 16 <= last; x += 16) {
+        __m128i v[25];
+        for (int32_t dy = 0; dy < 5; ++dy)
+            for (int32_t dx = 0; dx < 5; ++dx)
+                v[dy * 5 + dx] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[dy] + x - 2 + dx));
+        RunMedianOf25(v, std::make_index_sequence<static_cast<size_t>(kMedianOf25.count)>{});
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), v[12]);
+    }
+    return x;
 }
 
 // Walks a row with a histogram of 8-bit levels over the clipped window: each
@@ -480,6 +555,19 @@ bool PxImage::MedianFilter(int32_t size)
                     if (edge >= left && edge < right)
                         SlideMedianAlongRow(grayAt, y0, y1, edge, edge + 1, width, reach, emit);
                 }
+                return;
+            }
+            // 5 x 5 windows wholly inside go through the network, a block of
+            // columns at a time; the histogram does the rest of the row.
+            if (reach.back == 2 && reach.forward == 2 && y0 == y - 2 && y1 == y + 2 && width >= 20) {
+                const uint8_t* const five[5] = {rows.Row(y - 2), rows.Row(y - 1), rows.Row(y), rows.Row(y + 1),
+                                                rows.Row(y + 2)};
+                const int32_t first = std::max(left, 2);
+                const int32_t reached = MedianOf25Blocks(five, out, first, std::min(right, width - 2));
+                if (left < first)
+                    SlideMedianAlongRow(grayAt, y0, y1, left, std::min(first, right), width, reach, emit);
+                if (reached < right)
+                    SlideMedianAlongRow(grayAt, y0, y1, std::max(left, reached), right, width, reach, emit);
                 return;
             }
             SlideMedianAlongRow(grayAt, y0, y1, left, right, width, reach, emit);
