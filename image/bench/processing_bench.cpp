@@ -3,11 +3,12 @@
 // "<name>/opencv"; after the runs a table gives the ratio ours / OpenCV.
 //
 //   build/native-release/image/bench/processing_bench --benchmark_repetitions=5 \
-//       --benchmark_report_aggregates_only=true   (the table takes the medians)
+//       --benchmark_report_aggregates_only=true   (the table gives medians and minima)
 //
 // Build it in a tree without sanitizers (docs/image.md names the command).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -222,7 +223,10 @@ void Register()
     for (bool ours : {true, false}) {
         const std::string side = ours ? "/ours" : "/opencv";
         auto add = [&](const std::string& name, auto fn) {
-            benchmark::RegisterBenchmark((name + side).c_str(), fn)->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark((name + side).c_str(), fn)
+                ->Unit(benchmark::kMillisecond)
+                ->ComputeStatistics("min",
+                                    [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
         };
         add("GaussianBlur_r2", [ours](benchmark::State& s) { Blur(s, 2, ours); });
         add("GaussianBlur_r10", [ours](benchmark::State& s) { Blur(s, 10, ours); });
@@ -245,12 +249,16 @@ class RatioReporter : public benchmark::ConsoleReporter
 {
 public:
     std::map<std::string, double> times;
+    std::map<std::string, double> fastest;
 
     void ReportRuns(const std::vector<Run>& runs) override
     {
-        for (const Run& run : runs)
+        for (const Run& run : runs) {
             if (run.run_type == Run::RT_Iteration || run.aggregate_name == "median")
                 times[run.run_name.function_name] = run.GetAdjustedRealTime();
+            if (run.run_type == Run::RT_Iteration || run.aggregate_name == "min")
+                fastest[run.run_name.function_name] = run.GetAdjustedRealTime();
+        }
         ConsoleReporter::ReportRuns(runs);
     }
 };
@@ -264,7 +272,10 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    printf("\n%-18s %10s %10s %7s\n", "operation", "ours ms", "opencv ms", "ratio");
+    // Medians, then the fastest run of each side (the machine is shared:
+    // the fastest is the least disturbed).
+    printf("\n%-18s %10s %10s %7s %10s %10s %7s\n", "operation", "ours ms", "opencv ms", "ratio", "ours min",
+           "opencv min", "ratio");
     for (const auto& [name, time] : reporter.times) {
         const size_t slash = name.rfind("/ours");
         if (slash == std::string::npos)
@@ -272,7 +283,9 @@ int main(int argc, char** argv)
         const std::string op = name.substr(0, slash);
         const auto other = reporter.times.find(op + "/opencv");
         if (other != reporter.times.end())
-            printf("%-18s %10.2f %10.2f %7.2f\n", op.c_str(), time, other->second, time / other->second);
+            printf("%-18s %10.2f %10.2f %7.2f %10.2f %10.2f %7.2f\n", op.c_str(), time, other->second,
+                   time / other->second, reporter.fastest[name], reporter.fastest[op + "/opencv"],
+                   reporter.fastest[name] / reporter.fastest[op + "/opencv"]);
     }
     return 0;
 }
