@@ -14,8 +14,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <emmintrin.h>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "image/px_channel_rows.h"
@@ -212,6 +214,48 @@ uint8_t ConvolutionOutput(int64_t v, int64_t wsum, int64_t total, int32_t diviso
     return PxClampByte(std::max<int64_t>(std::min<int64_t>(quotient, INT64_MAX / 2), INT64_MIN / 2) + offset);
 }
 
+// Inner output bytes begin .. end of a row for a kernel whose partial sums
+// all fit 16 bits, as the 16-bit lanes give them: offset + v / divisor.
+// Sixteen bytes per step, every tap's products added in registers (integer
+// sums: any order gives the same); the quotient in single precision, exact
+// after truncation since |v| < 2^15 and |divisor| < 2^24 keep the rounding
+// error below the quotient's distance to any integer. The offset is cut to
+// +-65536 first: beyond that no 16-bit quotient brings it back into 0..255.
+// lines[r] is the row of kernel row r. Returns the first byte not done.
+size_t ShortKernelBlocks(const uint8_t* const* lines, const int32_t* kernel, int32_t size, int32_t back, int32_t b,
+                         size_t begin, size_t end, int32_t divisor, int32_t offset, uint8_t* out)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128 d = _mm_set1_ps(static_cast<float>(divisor));
+    const __m128i shift = _mm_set1_epi32(std::min(65536, std::max(-65536, offset)));
+    auto quotient = [&](__m128i halves) {
+        const __m128i wide = _mm_srai_epi32(halves, 16); // sign-extended 16-bit sums
+        return _mm_add_epi32(_mm_cvttps_epi32(_mm_div_ps(_mm_cvtepi32_ps(wide), d)), shift);
+    };
+    size_t i = begin;
+    for (; i + 16 <= end; i += 16) {
+        __m128i low = zero;
+        __m128i high = zero;
+        for (int32_t row = 0; row < size; ++row)
+            for (int32_t col = 0; col < size; ++col) {
+                const int32_t w = kernel[static_cast<size_t>(row) * size + col];
+                if (w == 0)
+                    continue;
+                const __m128i weight = _mm_set1_epi16(static_cast<int16_t>(w));
+                const uint8_t* at = lines[row] + i + static_cast<ptrdiff_t>(col - back) * b;
+                const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+                low = _mm_add_epi16(low, _mm_mullo_epi16(_mm_unpacklo_epi8(bytes, zero), weight));
+                high = _mm_add_epi16(high, _mm_mullo_epi16(_mm_unpackhi_epi8(bytes, zero), weight));
+            }
+        const __m128i first =
+            _mm_packs_epi32(quotient(_mm_unpacklo_epi16(low, low)), quotient(_mm_unpackhi_epi16(low, low)));
+        const __m128i second =
+            _mm_packs_epi32(quotient(_mm_unpacklo_epi16(high, high)), quotient(_mm_unpackhi_epi16(high, high)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(first, second));
+    }
+    return i;
+}
+
 // The median of each 3 x 3 window whose centre is an inner column of the
 // row: the columns sorted vertically, then the median of the maximum of the
 // lows, the median of the middles and the minimum of the highs (exact for
@@ -242,6 +286,79 @@ void MedianOf9Row(const T* __restrict below, const T* __restrict at, const T* __
         const T high = std::min(std::min(hi[x - 1], hi[x]), hi[x + 1]);
         out[x] = std::max(std::min(low, middle), std::min(std::max(low, middle), high));
     }
+}
+
+// Compare-exchanges (low wire gets the smaller value) after which wire 12 of
+// 25 holds their median: Batcher's odd-even merge sort, cut to 25 wires
+// (for 32 wires with the top 7 at 255 those comparators change nothing),
+// then only the exchanges that can still reach wire 12 kept. A sorting
+// network orders any values, so wire 12 is exactly the window's rank 12.
+struct Exchange {
+    int32_t low;
+    int32_t high;
+};
+
+struct MedianNetwork {
+    Exchange exchanges[256];
+    int32_t count;
+};
+
+constexpr MedianNetwork MakeMedianOf25Network()
+{
+    constexpr int32_t n = 25;
+    MedianNetwork sort{};
+    for (int32_t p = 1; p < n; p *= 2)
+        for (int32_t k = p; k >= 1; k /= 2)
+            for (int32_t j = k % p; j + k < n; j += 2 * k)
+                for (int32_t i = 0; i < std::min(k, n - j - k); ++i)
+                    if ((i + j) / (2 * p) == (i + j + k) / (2 * p))
+                        sort.exchanges[sort.count++] = Exchange{i + j, i + j + k};
+    bool needed[n] = {};
+    needed[n / 2] = true;
+    MedianNetwork backwards{};
+    for (int32_t e = sort.count - 1; e >= 0; --e) {
+        const Exchange x = sort.exchanges[e];
+        if (!needed[x.low] && !needed[x.high])
+            continue;
+        needed[x.low] = needed[x.high] = true;
+        backwards.exchanges[backwards.count++] = x;
+    }
+    MedianNetwork kept{};
+    for (int32_t e = backwards.count - 1; e >= 0; --e)
+        kept.exchanges[kept.count++] = backwards.exchanges[e];
+    return kept;
+}
+
+constexpr MedianNetwork kMedianOf25 = MakeMedianOf25Network();
+
+inline void CompareExchange(__m128i& low, __m128i& high)
+{
+    const __m128i smaller = _mm_min_epu8(low, high);
+    high = _mm_max_epu8(low, high);
+    low = smaller;
+}
+
+// Unrolled at compile time so the wires can live in registers.
+template <size_t... I> inline void RunMedianOf25(__m128i* v, std::index_sequence<I...>)
+{
+    (CompareExchange(v[kMedianOf25.exchanges[I].low], v[kMedianOf25.exchanges[I].high]), ...);
+}
+
+// The median of each 5 x 5 window centred on columns first .. last - 1 of
+// five whole rows (first >= 2, last <= width - 2), 16 columns at a time with
+// unsigned byte min and max; returns the first column it did not reach.
+int32_t MedianOf25Blocks(const uint8_t* const rows[5], uint8_t* out, int32_t first, int32_t last)
+{
+    int32_t x = first;
+    for (; x + 16 <= last; x += 16) {
+        __m128i v[25];
+        for (int32_t dy = 0; dy < 5; ++dy)
+            for (int32_t dx = 0; dx < 5; ++dx)
+                v[dy * 5 + dx] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[dy] + x - 2 + dx));
+        RunMedianOf25(v, std::make_index_sequence<static_cast<size_t>(kMedianOf25.count)>{});
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), v[12]);
+    }
+    return x;
 }
 
 // Walks a row with a histogram of 8-bit levels over the clipped window: each
@@ -321,6 +438,7 @@ bool PxImage::ConvolveKernel(const int32_t* kernel, int32_t size, int32_t diviso
     const bool narrowest = reachOfSums < 32767.0;
     std::vector<int32_t> lane(narrow && !narrowest ? static_cast<size_t>(width) * b : 0);
     std::vector<int16_t> shortLane(narrowest ? static_cast<size_t>(width) * b : 0);
+    std::vector<const uint8_t*> kernelRows(narrowest ? static_cast<size_t>(size) : 0);
 
     auto innerSums = [&](auto* acc, int32_t y, size_t begin, size_t end) {
         using Lane = std::remove_pointer_t<decltype(acc)>;
@@ -359,16 +477,22 @@ bool PxImage::ConvolveKernel(const int32_t* kernel, int32_t size, int32_t diviso
             const size_t begin = static_cast<size_t>(firstInner) * b;
             const size_t end = static_cast<size_t>(lastInner) * b;
             if (narrowest) {
-                innerSums(shortLane.data(), y, begin, end);
-                innerOutput(shortLane.data(), out, begin, end);
+                size_t done = begin;
+                if (divisor > -(1 << 24) && divisor < (1 << 24)) {
+                    for (int32_t r = 0; r < size; ++r)
+                        kernelRows[static_cast<size_t>(r)] = rows.Row(y - reach.back + r);
+                    const int32_t d = divisor == 0 || total == 0 ? 1 : divisor;
+                    done =
+                        ShortKernelBlocks(kernelRows.data(), kernel, size, reach.back, b, begin, end, d, offset, out);
+                }
+                innerSums(shortLane.data(), y, done, end);
+                innerOutput(shortLane.data(), out, done, end);
             } else {
                 innerSums(lane.data(), y, begin, end);
                 innerOutput(lane.data(), out, begin, end);
             }
         }
-        for (int32_t x = left; x < right; ++x) {
-            if (narrow && innerRow && x >= firstInner && x < lastInner)
-                continue;
+        auto windowPixel = [&](int32_t x) {
             for (int32_t c = 0; c < b; ++c) {
                 int64_t v = 0;
                 int64_t wsum = 0;
@@ -389,7 +513,17 @@ bool PxImage::ConvolveKernel(const int32_t* kernel, int32_t size, int32_t diviso
                 }
                 out[static_cast<size_t>(x) * b + c] = ConvolutionOutput(v, wsum, total, divisor, offset);
             }
+        };
+        if (!(narrow && innerRow && firstInner < lastInner)) {
+            for (int32_t x = left; x < right; ++x)
+                windowPixel(x);
+            return;
         }
+        // The inner columns are done; only the row's ends remain.
+        for (int32_t x = left; x < std::min(right, firstInner); ++x)
+            windowPixel(x);
+        for (int32_t x = std::max(left, lastInner); x < right; ++x)
+            windowPixel(x);
     };
     return RunRowFilter(*this, rows, allocationText, fill);
 }
@@ -480,6 +614,19 @@ bool PxImage::MedianFilter(int32_t size)
                     if (edge >= left && edge < right)
                         SlideMedianAlongRow(grayAt, y0, y1, edge, edge + 1, width, reach, emit);
                 }
+                return;
+            }
+            // 5 x 5 windows wholly inside go through the network, a block of
+            // columns at a time; the histogram does the rest of the row.
+            if (reach.back == 2 && reach.forward == 2 && y0 == y - 2 && y1 == y + 2 && width >= 20) {
+                const uint8_t* const five[5] = {rows.Row(y - 2), rows.Row(y - 1), rows.Row(y), rows.Row(y + 1),
+                                                rows.Row(y + 2)};
+                const int32_t first = std::max(left, 2);
+                const int32_t reached = MedianOf25Blocks(five, out, first, std::min(right, width - 2));
+                if (left < first)
+                    SlideMedianAlongRow(grayAt, y0, y1, left, std::min(first, right), width, reach, emit);
+                if (reached < right)
+                    SlideMedianAlongRow(grayAt, y0, y1, std::max(left, reached), right, width, reach, emit);
                 return;
             }
             SlideMedianAlongRow(grayAt, y0, y1, left, right, width, reach, emit);

@@ -3,11 +3,12 @@
 // "<name>/opencv"; after the runs a table gives the ratio ours / OpenCV.
 //
 //   build/native-release/image/bench/processing_bench --benchmark_repetitions=5 \
-//       --benchmark_report_aggregates_only=true   (the table takes the medians)
+//       --benchmark_report_aggregates_only=true   (the table gives medians and minima)
 //
 // Build it in a tree without sanitizers (docs/image.md names the command).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -76,7 +77,9 @@ const PxImage& PxGray()
     return image;
 }
 
-// Times `op` on a fresh copy of `source` per iteration (the copy is not timed).
+// Times `op` on a fresh copy of `source` per iteration (the copy is not
+// timed). Our operations allocate their result, so the OpenCV side makes a
+// fresh output Mat per iteration too instead of reusing one.
 template <typename Op> void OnCopies(benchmark::State& state, const PxImage& source, Op op)
 {
     for (auto _ : state) {
@@ -97,19 +100,21 @@ void Blur(benchmark::State& state, float radius, bool ours)
 {
     if (ours)
         return OnCopies(state, PxPicture(), [radius](PxImage& image) { return image.BlurGaussian(radius); });
-    cv::Mat out;
     const int32_t len = GaussLength(radius);
-    for (auto _ : state)
+    for (auto _ : state) {
+        cv::Mat out;
         cv::GaussianBlur(Picture(), out, cv::Size(len, len), std::fabs(radius * 0.5) + 0.25, 0, cv::BORDER_REFLECT_101);
+    }
 }
 
 void Median(benchmark::State& state, int32_t k, bool gray, bool ours)
 {
     if (ours)
         return OnCopies(state, gray ? PxGray() : PxPicture(), [k](PxImage& image) { return image.MedianFilter(k); });
-    cv::Mat out;
-    for (auto _ : state)
+    for (auto _ : state) {
+        cv::Mat out;
         cv::medianBlur(gray ? GrayPicture() : Picture(), out, k);
+    }
 }
 
 void Convolve3(benchmark::State& state, bool ours)
@@ -118,9 +123,10 @@ void Convolve3(benchmark::State& state, bool ours)
     if (ours)
         return OnCopies(state, PxPicture(), [](PxImage& image) { return image.ConvolveKernel(box, 3, 9, 0); });
     const cv::Mat kernel = cv::Mat::ones(3, 3, CV_32F) / 9.0f;
-    cv::Mat out;
-    for (auto _ : state)
+    for (auto _ : state) {
+        cv::Mat out;
         cv::filter2D(Picture(), out, -1, kernel);
+    }
 }
 
 void Erode3(benchmark::State& state, bool ours)
@@ -128,9 +134,10 @@ void Erode3(benchmark::State& state, bool ours)
     if (ours)
         return OnCopies(state, PxPicture(), [](PxImage& image) { return image.MinimumFilter(3); });
     const cv::Mat kernel = cv::Mat::ones(3, 3, CV_8U);
-    cv::Mat out;
-    for (auto _ : state)
+    for (auto _ : state) {
+        cv::Mat out;
         cv::erode(Picture(), out, kernel);
+    }
 }
 
 void Otsu(benchmark::State& state, bool ours)
@@ -141,9 +148,10 @@ void Otsu(benchmark::State& state, bool ours)
             benchmark::DoNotOptimize(image.OptimalThreshold(1, nullptr, nullptr));
         return;
     }
-    cv::Mat out;
-    for (auto _ : state)
+    for (auto _ : state) {
+        cv::Mat out;
         benchmark::DoNotOptimize(cv::threshold(GrayPicture(), out, 0, 255, cv::THRESH_BINARY | cv::THRESH_OTSU));
+    }
 }
 
 void Lut(benchmark::State& state, bool ours)
@@ -154,9 +162,10 @@ void Lut(benchmark::State& state, bool ours)
     if (ours)
         return OnCopies(state, PxPicture(), [&table](PxImage& image) { return image.ApplyLookupTable(table); });
     const cv::Mat lut(1, 256, CV_8U, table);
-    cv::Mat out;
-    for (auto _ : state)
+    for (auto _ : state) {
+        cv::Mat out;
         cv::LUT(Picture(), lut, out);
+    }
 }
 
 void ToSpace(benchmark::State& state, PxColorSpace space, int code, bool ours)
@@ -164,9 +173,10 @@ void ToSpace(benchmark::State& state, PxColorSpace space, int code, bool ours)
     if (ours)
         return OnCopies(state, PxPicture(),
                         [space](PxImage& image) { return image.ConvertColorSpace(space, ColorSpaceRgb); });
-    cv::Mat out;
-    for (auto _ : state)
+    for (auto _ : state) {
+        cv::Mat out;
         cv::cvtColor(Picture(), out, code);
+    }
 }
 
 // The 2D transform's work: every row, then every column, of a 1024 x 1024
@@ -200,10 +210,12 @@ void Fft1024(benchmark::State& state, bool ours)
         return;
     }
     cv::Mat planes[] = {cv::Mat(n, n, CV_64F, re.data()).clone(), cv::Mat(n, n, CV_64F, im.data()).clone()};
-    cv::Mat grid, out;
+    cv::Mat grid;
     cv::merge(planes, 2, grid);
-    for (auto _ : state)
+    for (auto _ : state) {
+        cv::Mat out;
         cv::dft(grid, out, cv::DFT_COMPLEX_OUTPUT | cv::DFT_SCALE);
+    }
 }
 
 void Register()
@@ -211,7 +223,10 @@ void Register()
     for (bool ours : {true, false}) {
         const std::string side = ours ? "/ours" : "/opencv";
         auto add = [&](const std::string& name, auto fn) {
-            benchmark::RegisterBenchmark((name + side).c_str(), fn)->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark((name + side).c_str(), fn)
+                ->Unit(benchmark::kMillisecond)
+                ->ComputeStatistics("min",
+                                    [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
         };
         add("GaussianBlur_r2", [ours](benchmark::State& s) { Blur(s, 2, ours); });
         add("GaussianBlur_r10", [ours](benchmark::State& s) { Blur(s, 10, ours); });
@@ -234,12 +249,16 @@ class RatioReporter : public benchmark::ConsoleReporter
 {
 public:
     std::map<std::string, double> times;
+    std::map<std::string, double> fastest;
 
     void ReportRuns(const std::vector<Run>& runs) override
     {
-        for (const Run& run : runs)
+        for (const Run& run : runs) {
             if (run.run_type == Run::RT_Iteration || run.aggregate_name == "median")
                 times[run.run_name.function_name] = run.GetAdjustedRealTime();
+            if (run.run_type == Run::RT_Iteration || run.aggregate_name == "min")
+                fastest[run.run_name.function_name] = run.GetAdjustedRealTime();
+        }
         ConsoleReporter::ReportRuns(runs);
     }
 };
@@ -253,7 +272,10 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    printf("\n%-18s %10s %10s %7s\n", "operation", "ours ms", "opencv ms", "ratio");
+    // Medians, then the fastest run of each side (the machine is shared:
+    // the fastest is the least disturbed).
+    printf("\n%-18s %10s %10s %7s %10s %10s %7s\n", "operation", "ours ms", "opencv ms", "ratio", "ours min",
+           "opencv min", "ratio");
     for (const auto& [name, time] : reporter.times) {
         const size_t slash = name.rfind("/ours");
         if (slash == std::string::npos)
@@ -261,7 +283,9 @@ int main(int argc, char** argv)
         const std::string op = name.substr(0, slash);
         const auto other = reporter.times.find(op + "/opencv");
         if (other != reporter.times.end())
-            printf("%-18s %10.2f %10.2f %7.2f\n", op.c_str(), time, other->second, time / other->second);
+            printf("%-18s %10.2f %10.2f %7.2f %10.2f %10.2f %7.2f\n", op.c_str(), time, other->second,
+                   time / other->second, reporter.fastest[name], reporter.fastest[op + "/opencv"],
+                   reporter.fastest[name] / reporter.fastest[op + "/opencv"]);
     }
     return 0;
 }

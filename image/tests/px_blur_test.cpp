@@ -63,7 +63,7 @@ TEST(PxBlur, RowsAtATimeMatchTheLineOperation)
 {
     std::mt19937 random(5);
     for (int round = 0; round < 30; ++round) {
-        const int32_t w = 1 + static_cast<int32_t>(random() % 24);
+        const int32_t w = 1 + static_cast<int32_t>(random() % 48); // blocks of 16 bytes and tails
         const int32_t h = 1 + static_cast<int32_t>(random() % 24);
         const float radius = static_cast<float>(random() % 80) / 10.0f;
         const PxImage source = round % 2 ? MakeNoiseRgb(w, h, round) : MakeNoiseGray(w, h, round);

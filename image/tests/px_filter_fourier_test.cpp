@@ -124,6 +124,76 @@ TEST(PxNeighbourhood, FastPathsMatchTheWindowDefinition)
     }
 }
 
+// Rows wide enough for the 16-bit convolution's blocks of 16 bytes, with
+// negative divisors and offsets far outside 0..255.
+TEST(PxNeighbourhood, ShortLaneConvolutionMatchesTheDefinition)
+{
+    std::mt19937 random(13);
+    for (int round = 0; round < 16; ++round) {
+        const int32_t w = 1 + static_cast<int32_t>(random() % 40);
+        const int32_t h = 1 + static_cast<int32_t>(random() % 6);
+        const int32_t k = 1 + static_cast<int32_t>(random() % 4);
+        const PxImage source = round % 2 ? MakeNoiseRgb(w, h, round) : MakeNoiseGray(w, h, round);
+        std::vector<int32_t> kernel(static_cast<size_t>(k) * k);
+        int64_t total = 0;
+        for (auto& v : kernel) {
+            v = static_cast<int32_t>(random() % 9) - 4;
+            total += v;
+        }
+        const int32_t divisor = static_cast<int32_t>(random() % 9) - 4;
+        const int32_t offsets[] = {0, 128, -300, 70000, -70000, 9};
+        const int32_t offset = offsets[round % 6];
+        PxImage convolved = source;
+        ASSERT_TRUE(convolved.ConvolveKernel(kernel.data(), k, divisor, offset));
+        const auto in = Pixels(source);
+        const auto out = Pixels(convolved);
+        for (int32_t y = 0; y < h; ++y)
+            for (int32_t x = 0; x < w; ++x)
+                for (int shift : {0, 8, 16}) {
+                    int64_t v = 0, wsum = 0;
+                    for (int32_t dy = -(k / 2); dy <= k - k / 2 - 1; ++dy)
+                        for (int32_t dx = -(k / 2); dx <= k - k / 2 - 1; ++dx)
+                            if (source.ContainsPoint(x + dx, y + dy)) {
+                                const int32_t weight = kernel[(dy + k / 2) * k + dx + k / 2];
+                                v += weight * int64_t(in[(y + dy) * w + x + dx] >> shift & 255);
+                                wsum += weight;
+                            }
+                    int64_t q = divisor == 0 || wsum == 0 ? v
+                                : wsum == total           ? v / divisor
+                                                          : v * total / (divisor * wsum);
+                    const int64_t expected = std::min<int64_t>(255, std::max<int64_t>(0, q + offset));
+                    ASSERT_EQ(out[static_cast<size_t>(y) * w + x] >> shift & 255, static_cast<uint32_t>(expected))
+                        << w << "x" << h << " k " << k << " divisor " << divisor << " at " << x << "," << y;
+                }
+    }
+}
+
+// Rows wide enough for the gray 5 x 5 network's blocks of 16 columns, and
+// the columns around them left to the histogram.
+TEST(PxNeighbourhood, GrayMedianOfFiveMatchesTheSortedWindow)
+{
+    std::mt19937 random(11);
+    for (int round = 0; round < 12; ++round) {
+        const int32_t w = 1 + static_cast<int32_t>(random() % 70);
+        const int32_t h = 1 + static_cast<int32_t>(random() % 9);
+        const PxImage source = MakeNoiseGray(w, h, round);
+        PxImage median = source;
+        ASSERT_TRUE(median.MedianFilter(5));
+        const std::vector<uint8_t> in = Indices(source);
+        const std::vector<uint8_t> out = Indices(median);
+        for (int32_t y = 0; y < h; ++y)
+            for (int32_t x = 0; x < w; ++x) {
+                std::vector<uint8_t> window;
+                for (int32_t yy = std::max(0, y - 2); yy <= std::min(h - 1, y + 2); ++yy)
+                    for (int32_t xx = std::max(0, x - 2); xx <= std::min(w - 1, x + 2); ++xx)
+                        window.push_back(in[static_cast<size_t>(yy) * w + xx]);
+                std::sort(window.begin(), window.end());
+                ASSERT_EQ(out[static_cast<size_t>(y) * w + x], window[window.size() / 2])
+                    << w << "x" << h << " at " << x << "," << y;
+            }
+    }
+}
+
 TEST(PxNeighbourhood, WorkedEdgeCases)
 {
     const PxImage source = MakeNoiseRgb(6, 5, 21);
