@@ -2,6 +2,7 @@
 
 #include "ui/controls/attribute_table.h"
 #include "ui/controls/edit_window.h"
+#include "ui/controls/hot_state.h"
 #include "ui/controls/mouse_passing.h"
 #include "ui/core/attribute_values.h"
 #include "ui/core/paint_manager.h"
@@ -278,16 +279,8 @@ void CEditUI::OnEvent(CEventMsg& event)
     case EVENT_BUTTONUP:
     case EVENT_CONTEXTMENU: return;
     case EVENT_MOUSEENTER:
-        if (IsEnabled()) {
-            buttonState |= BUTTONSTATE_HOT;
-            Invalidate();
-        }
-        return;
     case EVENT_MOUSELEAVE:
-        if (IsEnabled()) {
-            buttonState &= ~BUTTONSTATE_HOT;
-            Invalidate();
-        }
+        SetHotState(*this, buttonState, event.Type == EVENT_MOUSEENTER);
         return;
     default: break;
     }
