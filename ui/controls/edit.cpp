@@ -4,6 +4,7 @@
 #include "ui/controls/edit_window.h"
 #include "ui/controls/hot_state.h"
 #include "ui/controls/mouse_passing.h"
+#include "ui/controls/popup_field.h"
 #include "ui/core/attribute_values.h"
 #include "ui/core/paint_manager.h"
 #include "ui/core/render_engine.h"
@@ -230,21 +231,9 @@ void CEditUI::OnEvent(CEventMsg& event)
 {
     if (PassMouseToParent(*this, event, [&] { CLabelUI::OnEvent(event); }))
         return;
+    if (HandlePopupFieldEvent(*this, event, editWindow != nullptr))
+        return;
     switch (event.Type) {
-    case EVENT_SETCURSOR:
-        if (IsEnabled()) {
-            ::SetCursor(::LoadCursorW(nullptr, IDC_IBEAM));
-            return;
-        }
-        break;
-    case EVENT_WINDOWSIZE:
-        if (editWindow != nullptr && manager != nullptr)
-            manager->SetFocusDeferred(this);
-        break;
-    case EVENT_SCROLLWHEEL:
-        if (editWindow != nullptr)
-            return;
-        break;
     case EVENT_SETFOCUS:
         if (IsEnabled()) {
             if (editWindow != nullptr)
@@ -252,10 +241,6 @@ void CEditUI::OnEvent(CEventMsg& event)
             OpenPopup();
             Invalidate();
         }
-        break;
-    case EVENT_KILLFOCUS:
-        if (IsEnabled())
-            Invalidate();
         break;
     case EVENT_BUTTONDOWN:
     case EVENT_DBLCLICK:
@@ -279,9 +264,7 @@ void CEditUI::OnEvent(CEventMsg& event)
     case EVENT_BUTTONUP:
     case EVENT_CONTEXTMENU: return;
     case EVENT_MOUSEENTER:
-    case EVENT_MOUSELEAVE:
-        SetHotState(*this, buttonState, event.Type == EVENT_MOUSEENTER);
-        return;
+    case EVENT_MOUSELEAVE: SetHotState(*this, buttonState, event.Type == EVENT_MOUSEENTER); return;
     default: break;
     }
     CLabelUI::OnEvent(event);
