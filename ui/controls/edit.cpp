@@ -1,8 +1,8 @@
 #include "ui/controls/edit.h"
 
 #include "ui/controls/attribute_table.h"
+#include "ui/controls/button_state.h"
 #include "ui/controls/edit_window.h"
-#include "ui/controls/hot_state.h"
 #include "ui/controls/mouse_passing.h"
 #include "ui/controls/popup_field.h"
 #include "ui/core/attribute_values.h"
@@ -29,17 +29,6 @@ const AttributeEntry<CEditUI> kEditAttributes[] = {
     {L"disabledimage", [](CEditUI& e, const wchar_t* v) { e.SetDisabledImage(v); }},
     {L"nativebkcolor", [](CEditUI& e, const wchar_t* v) { e.SetNativeEditBkColor(ReadColor(v, false)); }},
 };
-
-// A state image that fails to draw is emptied, so it is tried once.
-bool DrawOnce(CControlUI& control, HDC dc, CUIString& image)
-{
-    if (image.IsEmpty())
-        return false;
-    if (control.DrawImage(dc, image))
-        return true;
-    image.Empty();
-    return false;
-}
 
 } // namespace
 
@@ -278,15 +267,7 @@ void CEditUI::SetAttribute(const wchar_t* name, const wchar_t* value)
 
 void CEditUI::PaintStatusImage(HDC dc)
 {
-    if (IsFocused())
-        buttonState |= BUTTONSTATE_FOCUSED;
-    else
-        buttonState &= ~BUTTONSTATE_FOCUSED;
-    if (!IsEnabled())
-        buttonState |= BUTTONSTATE_DISABLED;
-    else
-        buttonState &= ~BUTTONSTATE_DISABLED;
-
+    RefreshFocusAndEnabledBits(*this, buttonState);
     CUIString* state = nullptr;
     if (buttonState & BUTTONSTATE_DISABLED)
         state = &disabledImage;
@@ -294,9 +275,9 @@ void CEditUI::PaintStatusImage(HDC dc)
         state = &focusedImage;
     else if (buttonState & BUTTONSTATE_HOT)
         state = &hotImage;
-    if (state != nullptr && DrawOnce(*this, dc, *state))
+    if (state != nullptr && DrawStateImageOnce(*this, dc, *state))
         return;
-    DrawOnce(*this, dc, normalImage);
+    DrawStateImageOnce(*this, dc, normalImage);
 }
 
 CUIString CEditUI::ShownText() const

@@ -1,7 +1,7 @@
 #include "ui/controls/slider.h"
 
 #include "ui/controls/attribute_table.h"
-#include "ui/controls/hot_state.h"
+#include "ui/controls/button_state.h"
 #include "ui/controls/mouse_passing.h"
 #include "ui/core/attribute_values.h"
 #include "ui/core/paint_manager.h"
