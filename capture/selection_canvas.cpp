@@ -1,5 +1,7 @@
 #include "capture/selection_canvas.h"
 
+#include "ui/core/gdi_handles.h"
+
 #include <gdiplus.h>
 
 #include <algorithm>
@@ -11,30 +13,16 @@ namespace
 {
 
 // A memory DC with one bitmap selected for its lifetime.
-class MemoryDc
+class BitmapDc
 {
 public:
-    MemoryDc(HDC compatible, HBITMAP bitmap) : dc(CreateCompatibleDC(compatible))
-    {
-        if (dc != nullptr && bitmap != nullptr)
-            old = SelectObject(dc, bitmap);
-    }
-    ~MemoryDc()
-    {
-        if (dc == nullptr)
-            return;
-        if (old != nullptr)
-            SelectObject(dc, old);
-        DeleteDC(dc);
-    }
-    MemoryDc(const MemoryDc&) = delete;
-    MemoryDc& operator=(const MemoryDc&) = delete;
-    bool ok() const { return dc != nullptr && old != nullptr && old != HGDI_ERROR; }
-    operator HDC() const { return dc; }
+    BitmapDc(HDC compatible, HBITMAP bitmap) : memory(compatible), selected(memory.get(), bitmap) {}
+    bool ok() const { return memory.get() != nullptr && selected.ok(); }
+    operator HDC() const { return memory.get(); }
 
 private:
-    HDC dc;
-    HGDIOBJ old = nullptr;
+    SkinUI::MemoryDc memory;
+    SkinUI::SelectedObject selected; // put back before the DC goes
 };
 
 SelRect unite(const SelRect& a, const SelRect& b)
@@ -110,7 +98,7 @@ bool SelectionCanvas::capture(HDC source, int x, int y, int width, int height)
     display = newBitmap(source, width, height);
     bool ok = pristine != nullptr && dimmed != nullptr && display != nullptr;
     if (ok) {
-        MemoryDc p(source, pristine), d(source, dimmed), s(source, display);
+        BitmapDc p(source, pristine), d(source, dimmed), s(source, display);
         ok = p.ok() && d.ok() && s.ok() && BitBlt(p, 0, 0, width, height, source, x, y, SRCCOPY) &&
              BitBlt(d, 0, 0, width, height, p, 0, 0, SRCCOPY) && fillArgb(d, {0, 0, width, height}, kDimColour) &&
              BitBlt(s, 0, 0, width, height, d, 0, 0, SRCCOPY);
@@ -153,7 +141,7 @@ SelectionCanvas::Changes SelectionCanvas::compose(const SelRect& s, HFONT font, 
     if (!ready())
         return changes;
     const SelRect whole{0, 0, picture.cx, picture.cy};
-    MemoryDc d(nullptr, display), p(nullptr, pristine), b(nullptr, dimmed);
+    BitmapDc d(nullptr, display), p(nullptr, pristine), b(nullptr, dimmed);
     if (!d.ok() || !p.ok() || !b.ok())
         return changes;
 
@@ -223,7 +211,7 @@ bool SelectionCanvas::paint(HDC target, const SelRect& area) const
 {
     if (!ready())
         return false;
-    MemoryDc d(target, display);
+    BitmapDc d(target, display);
     return d.ok() && copyPixels(target, d, intersect(area, {0, 0, picture.cx, picture.cy}));
 }
 
@@ -240,7 +228,7 @@ HBITMAP SelectionCanvas::copyRegion(const SelRect& selection) const
     const SelRect r = intersect(selection, {0, 0, picture.cx, picture.cy});
     if (!ready() || r.empty())
         return nullptr;
-    MemoryDc p(nullptr, pristine);
+    BitmapDc p(nullptr, pristine);
     if (!p.ok())
         return nullptr;
     HBITMAP copy = newBitmap(p, r.width(), r.height());
@@ -248,7 +236,7 @@ HBITMAP SelectionCanvas::copyRegion(const SelRect& selection) const
         return nullptr;
     bool ok;
     {
-        MemoryDc c(p, copy);
+        BitmapDc c(p, copy);
         ok = c.ok() && BitBlt(c, 0, 0, r.width(), r.height(), p, r.left, r.top, SRCCOPY);
     }
     if (!ok) {

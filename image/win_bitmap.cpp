@@ -13,7 +13,7 @@
 namespace
 {
 
-using px_gdi::ScreenDc;
+using px_gdi::WindowDc;
 
 // The depth PxImage::Create makes of a bitmap's depth.
 uint32_t imageDepth(uint32_t bitsPerPixel)
@@ -98,7 +98,7 @@ bool PxImage::ImportBitmapHandle(HBITMAP bitmap, HPALETTE palette)
     }
     // From here every failure releases the block, so no caller ever sees
     // pixel bytes that hold no picture.
-    ScreenDc screen;
+    WindowDc screen(nullptr);
     if (screen.get() == nullptr) {
         SetErrorText("GetDC failed");
         ReleaseBuffers();
@@ -157,7 +157,7 @@ bool PxImage::ImportIconHandle(HICON icon)
         // Zeroed, and every row required: a partial read would leave rows of
         // whatever the heap held.
         std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[bytes]());
-        ScreenDc screen;
+        WindowDc screen(nullptr);
         if (!buffer || screen.get() == nullptr)
             return false;
         if (GetDIBits(screen.get(), info.hbmColor, 0, static_cast<UINT>(height), buffer.get(),

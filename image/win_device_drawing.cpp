@@ -44,7 +44,7 @@ int32_t PxImage::Paint(HDC dc, int32_t x, int32_t y, int32_t cx, int32_t cy, con
 
     px_gdi::SavedDc saved(dc); // the clip region comes back with it
     if (clip != nullptr) {
-        px_gdi::Object region(CreateRectRgnIndirect(clip));
+        px_gdi::GdiObject<HRGN> region(CreateRectRgnIndirect(clip));
         ExtSelectClipRgn(dc, static_cast<HRGN>(region.get()), RGN_AND);
     }
     RECT box;
@@ -72,7 +72,7 @@ int32_t PxImage::Paint(HDC dc, int32_t x, int32_t y, int32_t cx, int32_t cy, con
     if (memory.get() == nullptr || section.bits == nullptr)
         return 0;
     if (composited) {
-        px_gdi::Selection selected(memory.get(), section.bitmap.get());
+        px_gdi::SelectedObject selected(memory.get(), section.bitmap.get());
         BitBlt(memory.get(), 0, 0, w, h, dc, target.left, target.top, SRCCOPY);
         GdiFlush();
     }
@@ -156,12 +156,12 @@ int32_t PxImage::PaintMasked(HDC dc, int32_t x, int32_t y, int32_t cx, int32_t c
     // pixels, then image XOR, mask AND, image XOR: the transparent pixels
     // leave the device as it was.
     px_gdi::MemoryDc imageDc(dc), maskDc(dc);
-    px_gdi::Object picture(CreateCompatibleBitmap(dc, width, height));
-    px_gdi::Object mask(CreateBitmap(width, height, 1, 1, nullptr));
+    px_gdi::GdiObject<HBITMAP> picture(CreateCompatibleBitmap(dc, width, height));
+    px_gdi::GdiObject<HBITMAP> mask(CreateBitmap(width, height, 1, 1, nullptr));
     if (imageDc.get() == nullptr || maskDc.get() == nullptr || picture.get() == nullptr || mask.get() == nullptr)
         return 0;
-    px_gdi::Selection pictureSelected(imageDc.get(), picture.get());
-    px_gdi::Selection maskSelected(maskDc.get(), mask.get());
+    px_gdi::SelectedObject pictureSelected(imageDc.get(), picture.get());
+    px_gdi::SelectedObject maskSelected(maskDc.get(), mask.get());
     StretchDIBits(imageDc.get(), 0, 0, width, height, 0, 0, width, height, state.pixels, info, DIB_RGB_COLORS, SRCCOPY);
     const RGBQUAD key = GetTransparentColor();
     SetBkColor(imageDc.get(), RGB(key.rgbRed, key.rgbGreen, key.rgbBlue));
@@ -213,13 +213,13 @@ int32_t PxImage::FillWithPattern(HDC dc, int32_t x, int32_t y)
 {
     if (refuses(*this, dc))
         return 0;
-    px_gdi::Object brush(CreateDIBPatternBrushPt(dibBlock, DIB_RGB_COLORS));
+    px_gdi::GdiObject<HBRUSH> brush(CreateDIBPatternBrushPt(dibBlock, DIB_RGB_COLORS));
     if (brush.get() == nullptr)
         return 0;
     POINT origin;
     SetBrushOrgEx(dc, x, y, &origin);
     {
-        px_gdi::Selection selected(dc, brush.get());
+        px_gdi::SelectedObject selected(dc, brush.get());
         PatBlt(dc, x, y, header.biWidth, header.biHeight, PATCOPY);
     }
     SetBrushOrgEx(dc, origin.x, origin.y, nullptr);

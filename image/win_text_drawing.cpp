@@ -21,7 +21,7 @@ void prepareForText(HDC dc)
     SetBkMode(dc, OPAQUE);
 }
 
-HGDIOBJ fontOrDefault(const px_gdi::Object& font)
+HGDIOBJ fontOrDefault(const px_gdi::GdiObject<HFONT>& font)
 {
     return font.get() != nullptr ? font.get() : GetStockObject(DEFAULT_GUI_FONT);
 }
@@ -57,8 +57,8 @@ int32_t PxImage::RenderText(HDC dc, int32_t x, int32_t y, const wchar_t* text, R
     description.lfWeight = weight;
     description.lfItalic = italic;
     description.lfUnderline = underline;
-    px_gdi::Object font(CreateFontIndirectW(&description));
-    px_gdi::Selection fontSelected(memory.get(), fontOrDefault(font));
+    px_gdi::GdiObject<HFONT> font(CreateFontIndirectW(&description));
+    px_gdi::SelectedObject fontSelected(memory.get(), fontOrDefault(font));
     prepareForText(memory.get());
 
     const wchar_t* shown = text != nullptr ? text : L"";
@@ -73,7 +73,7 @@ int32_t PxImage::RenderText(HDC dc, int32_t x, int32_t y, const wchar_t* text, R
     if (section.bits == nullptr)
         return 0;
     {
-        px_gdi::Selection sectionSelected(memory.get(), section.bitmap.get());
+        px_gdi::SelectedObject sectionSelected(memory.get(), section.bitmap.get());
         RECT area{0, 0, width, textHeight};
         DrawTextW(memory.get(), shown, -1, &area, 0);
         GdiFlush();
@@ -120,8 +120,8 @@ int32_t PxImage::RenderTextBox(HDC dc, int32_t x, int32_t y, const PxTextBoxInfo
     const float seeThrough = info->boxSeeThrough >= 0 && info->boxSeeThrough <= 1 ? info->boxSeeThrough : 0;
     const RGBQUAD textColor = RgbToQuad(info->textColor);
     const RGBQUAD boxColor = RgbToQuad(info->boxColor);
-    px_gdi::Object font(CreateFontIndirectW(&info->font));
-    px_gdi::Selection fontSelected(memory.get(), fontOrDefault(font));
+    px_gdi::GdiObject<HFONT> font(CreateFontIndirectW(&info->font));
+    px_gdi::SelectedObject fontSelected(memory.get(), fontOrDefault(font));
     prepareForText(memory.get());
 
     wchar_t text[4096];
@@ -153,7 +153,7 @@ int32_t PxImage::RenderTextBox(HDC dc, int32_t x, int32_t y, const PxTextBoxInfo
     if (section.bits == nullptr)
         return 0;
     {
-        px_gdi::Selection sectionSelected(memory.get(), section.bitmap.get());
+        px_gdi::SelectedObject sectionSelected(memory.get(), section.bitmap.get());
         RECT area{0, 0, width, textHeight};
         DrawTextW(memory.get(), text, -1, &area, static_cast<UINT>(alignment) | DT_NOPREFIX);
         GdiFlush();

@@ -40,7 +40,7 @@ public:
 private:
     px_gdi::MemoryDc memory;
     px_gdi::DibSection section;
-    px_gdi::Selection selected;
+    px_gdi::SelectedObject selected;
     int32_t height;
 };
 

@@ -1,5 +1,6 @@
 #include "ui/controls/button.h"
 
+#include "ui/controls/button_state.h"
 #include "ui/core/attribute_values.h"
 #include "ui/core/paint_manager.h"
 #include "ui/core/render_engine.h"
@@ -123,17 +124,7 @@ void CButtonUI::OnEvent(CEventMsg& event)
             manager->SendNotify(this, L"menu", event.WParam, event.LParam);
         return;
     case EVENT_MOUSEENTER:
-        if (IsEnabled()) {
-            buttonState |= BUTTONSTATE_HOT;
-            Invalidate();
-        }
-        break;
-    case EVENT_MOUSELEAVE:
-        if (IsEnabled()) {
-            buttonState &= ~BUTTONSTATE_HOT;
-            Invalidate();
-        }
-        break;
+    case EVENT_MOUSELEAVE: SetHotState(*this, buttonState, event.Type == EVENT_MOUSEENTER); break;
     case EVENT_SETCURSOR: ::SetCursor(::LoadCursorW(nullptr, IDC_HAND)); return;
     default: break;
     }
@@ -194,24 +185,12 @@ void CButtonUI::SetDisabledImage(const wchar_t* image)
 
 void CButtonUI::RefreshStateBits()
 {
-    if (IsFocused())
-        buttonState |= BUTTONSTATE_FOCUSED;
-    else
-        buttonState &= ~BUTTONSTATE_FOCUSED;
-    if (!IsEnabled())
-        buttonState |= BUTTONSTATE_DISABLED;
-    else
-        buttonState &= ~BUTTONSTATE_DISABLED;
+    RefreshFocusAndEnabledBits(*this, buttonState);
 }
 
 bool CButtonUI::DrawStateImage(HDC dc, CUIString& image)
 {
-    if (image.IsEmpty())
-        return false;
-    if (DrawImage(dc, image))
-        return true;
-    image.Empty();
-    return false;
+    return DrawStateImageOnce(*this, dc, image);
 }
 
 void CButtonUI::PaintStatusImage(HDC dc)

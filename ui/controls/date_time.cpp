@@ -1,6 +1,7 @@
 #include "ui/controls/date_time.h"
 
 #include "ui/controls/mouse_passing.h"
+#include "ui/controls/popup_field.h"
 #include "ui/core/paint_manager.h"
 #include "ui/core/window_base.h"
 
@@ -158,31 +159,15 @@ void CDateTimeUI::OnEvent(CEventMsg& event)
 {
     if (PassMouseToParent(*this, event, [&] { CLabelUI::OnEvent(event); }))
         return;
+    if (HandlePopupFieldEvent(*this, event, dateTimeWindow != nullptr))
+        return;
     switch (event.Type) {
-    case EVENT_SETCURSOR:
-        if (IsEnabled()) {
-            ::SetCursor(::LoadCursorW(nullptr, IDC_IBEAM));
-            return;
-        }
-        break;
-    case EVENT_WINDOWSIZE:
-        if (dateTimeWindow != nullptr && manager != nullptr)
-            manager->SetFocusDeferred(this);
-        break;
-    case EVENT_SCROLLWHEEL:
-        if (dateTimeWindow != nullptr)
-            return;
-        break;
     case EVENT_SETFOCUS:
         if (IsEnabled()) {
             if (dateTimeWindow != nullptr)
                 return;
             OpenPicker();
         }
-        break;
-    case EVENT_KILLFOCUS:
-        if (IsEnabled())
-            Invalidate();
         break;
     case EVENT_BUTTONDOWN:
     case EVENT_DBLCLICK:

@@ -1,8 +1,10 @@
 #include "ui/controls/edit.h"
 
 #include "ui/controls/attribute_table.h"
+#include "ui/controls/button_state.h"
 #include "ui/controls/edit_window.h"
 #include "ui/controls/mouse_passing.h"
+#include "ui/controls/popup_field.h"
 #include "ui/core/attribute_values.h"
 #include "ui/core/paint_manager.h"
 #include "ui/core/render_engine.h"
@@ -27,17 +29,6 @@ const AttributeEntry<CEditUI> kEditAttributes[] = {
     {L"disabledimage", [](CEditUI& e, const wchar_t* v) { e.SetDisabledImage(v); }},
     {L"nativebkcolor", [](CEditUI& e, const wchar_t* v) { e.SetNativeEditBkColor(ReadColor(v, false)); }},
 };
-
-// A state image that fails to draw is emptied, so it is tried once.
-bool DrawOnce(CControlUI& control, HDC dc, CUIString& image)
-{
-    if (image.IsEmpty())
-        return false;
-    if (control.DrawImage(dc, image))
-        return true;
-    image.Empty();
-    return false;
-}
 
 } // namespace
 
@@ -229,21 +220,9 @@ void CEditUI::OnEvent(CEventMsg& event)
 {
     if (PassMouseToParent(*this, event, [&] { CLabelUI::OnEvent(event); }))
         return;
+    if (HandlePopupFieldEvent(*this, event, editWindow != nullptr))
+        return;
     switch (event.Type) {
-    case EVENT_SETCURSOR:
-        if (IsEnabled()) {
-            ::SetCursor(::LoadCursorW(nullptr, IDC_IBEAM));
-            return;
-        }
-        break;
-    case EVENT_WINDOWSIZE:
-        if (editWindow != nullptr && manager != nullptr)
-            manager->SetFocusDeferred(this);
-        break;
-    case EVENT_SCROLLWHEEL:
-        if (editWindow != nullptr)
-            return;
-        break;
     case EVENT_SETFOCUS:
         if (IsEnabled()) {
             if (editWindow != nullptr)
@@ -251,10 +230,6 @@ void CEditUI::OnEvent(CEventMsg& event)
             OpenPopup();
             Invalidate();
         }
-        break;
-    case EVENT_KILLFOCUS:
-        if (IsEnabled())
-            Invalidate();
         break;
     case EVENT_BUTTONDOWN:
     case EVENT_DBLCLICK:
@@ -278,17 +253,7 @@ void CEditUI::OnEvent(CEventMsg& event)
     case EVENT_BUTTONUP:
     case EVENT_CONTEXTMENU: return;
     case EVENT_MOUSEENTER:
-        if (IsEnabled()) {
-            buttonState |= BUTTONSTATE_HOT;
-            Invalidate();
-        }
-        return;
-    case EVENT_MOUSELEAVE:
-        if (IsEnabled()) {
-            buttonState &= ~BUTTONSTATE_HOT;
-            Invalidate();
-        }
-        return;
+    case EVENT_MOUSELEAVE: SetHotState(*this, buttonState, event.Type == EVENT_MOUSEENTER); return;
     default: break;
     }
     CLabelUI::OnEvent(event);
@@ -302,15 +267,7 @@ void CEditUI::SetAttribute(const wchar_t* name, const wchar_t* value)
 
 void CEditUI::PaintStatusImage(HDC dc)
 {
-    if (IsFocused())
-        buttonState |= BUTTONSTATE_FOCUSED;
-    else
-        buttonState &= ~BUTTONSTATE_FOCUSED;
-    if (!IsEnabled())
-        buttonState |= BUTTONSTATE_DISABLED;
-    else
-        buttonState &= ~BUTTONSTATE_DISABLED;
-
+    RefreshFocusAndEnabledBits(*this, buttonState);
     CUIString* state = nullptr;
     if (buttonState & BUTTONSTATE_DISABLED)
         state = &disabledImage;
@@ -318,9 +275,9 @@ void CEditUI::PaintStatusImage(HDC dc)
         state = &focusedImage;
     else if (buttonState & BUTTONSTATE_HOT)
         state = &hotImage;
-    if (state != nullptr && DrawOnce(*this, dc, *state))
+    if (state != nullptr && DrawStateImageOnce(*this, dc, *state))
         return;
-    DrawOnce(*this, dc, normalImage);
+    DrawStateImageOnce(*this, dc, normalImage);
 }
 
 CUIString CEditUI::ShownText() const

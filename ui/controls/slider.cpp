@@ -1,6 +1,7 @@
 #include "ui/controls/slider.h"
 
 #include "ui/controls/attribute_table.h"
+#include "ui/controls/button_state.h"
 #include "ui/controls/mouse_passing.h"
 #include "ui/core/attribute_values.h"
 #include "ui/core/paint_manager.h"
@@ -139,17 +140,7 @@ void CSliderUI::OnEvent(CEventMsg& event)
         break;
     }
     case EVENT_MOUSEENTER:
-        if (IsEnabled()) {
-            buttonState |= BUTTONSTATE_HOT;
-            Invalidate();
-        }
-        return;
-    case EVENT_MOUSELEAVE:
-        if (IsEnabled()) {
-            buttonState &= ~BUTTONSTATE_HOT;
-            Invalidate();
-        }
-        return;
+    case EVENT_MOUSELEAVE: SetHotState(*this, buttonState, event.Type == EVENT_MOUSEENTER); return;
     default: break;
     }
     CControlUI::OnEvent(event);

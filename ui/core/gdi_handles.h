@@ -1,149 +1,18 @@
-// Small owners of GDI objects and device contexts, so that no paint path leaks
-// a handle or leaves an object selected on an early return:
-//   GdiObject<HBRUSH> brush(CreateSolidBrush(c));   // DeleteObject at scope exit
-//   SelectedObject keep(dc, brush.get());           // selects, restores the old one
-//   MemoryDc memory(dc);                            // CreateCompatibleDC / DeleteDC
-//   WindowDc screen(nullptr);                       // GetDC / ReleaseDC
-//   CreateDibSection32(64, 32, true, &bits)        // 32-bit pixels to read and write
+// The framework's GDI owners are the image library's (image/win_gdi.h), taken
+// into SkinUI so paint code names them like the rest of the framework.
 #pragma once
 
-#include <windows.h>
+#include "image/win_gdi.h"
 
 namespace SkinUI
 {
 
-// Owns a pen, brush, font, bitmap or region.
-template <class Handle> class GdiObject
-{
-public:
-    explicit GdiObject(Handle handle = nullptr) : handle(handle) {}
-    ~GdiObject() { reset(); }
-    GdiObject(const GdiObject&) = delete;
-    GdiObject& operator=(const GdiObject&) = delete;
-
-    Handle get() const { return handle; }
-    explicit operator bool() const { return handle != nullptr; }
-    // Gives up ownership.
-    Handle release()
-    {
-        Handle h = handle;
-        handle = nullptr;
-        return h;
-    }
-    void reset(Handle replacement = nullptr)
-    {
-        if (handle != nullptr)
-            DeleteObject(handle);
-        handle = replacement;
-    }
-
-private:
-    Handle handle;
-};
-
-// Selects an object into a DC for the life of the scope. A null object selects nothing.
-class SelectedObject
-{
-public:
-    SelectedObject(HDC dc, HGDIOBJ object) : dc(dc), previous(object != nullptr ? SelectObject(dc, object) : nullptr) {}
-    ~SelectedObject()
-    {
-        if (previous != nullptr)
-            SelectObject(dc, previous);
-    }
-    SelectedObject(const SelectedObject&) = delete;
-    SelectedObject& operator=(const SelectedObject&) = delete;
-
-private:
-    HDC dc;
-    HGDIOBJ previous;
-};
-
-// A memory DC compatible with another DC (or the screen for null).
-class MemoryDc
-{
-public:
-    explicit MemoryDc(HDC compatibleWith) : dc(CreateCompatibleDC(compatibleWith)) {}
-    ~MemoryDc()
-    {
-        if (dc != nullptr)
-            DeleteDC(dc);
-    }
-    MemoryDc(const MemoryDc&) = delete;
-    MemoryDc& operator=(const MemoryDc&) = delete;
-    HDC get() const { return dc; }
-
-private:
-    HDC dc;
-};
-
-// The DC of a window's client area (the screen for null), released at scope exit.
-class WindowDc
-{
-public:
-    explicit WindowDc(HWND window) : window(window), dc(GetDC(window)) {}
-    ~WindowDc()
-    {
-        if (dc != nullptr)
-            ReleaseDC(window, dc);
-    }
-    WindowDc(const WindowDc&) = delete;
-    WindowDc& operator=(const WindowDc&) = delete;
-    HDC get() const { return dc; }
-
-private:
-    HWND window;
-    HDC dc;
-};
-
-// BeginPaint / EndPaint of a window's WM_PAINT.
-class PaintDc
-{
-public:
-    explicit PaintDc(HWND window) : window(window) { BeginPaint(window, &ps); }
-    ~PaintDc() { EndPaint(window, &ps); }
-    PaintDc(const PaintDc&) = delete;
-    PaintDc& operator=(const PaintDc&) = delete;
-    HDC get() const { return ps.hdc; }
-    const RECT& paintRect() const { return ps.rcPaint; }
-
-private:
-    HWND window;
-    PAINTSTRUCT ps = {};
-};
-
-// SaveDC now, RestoreDC at scope exit.
-class SavedDc
-{
-public:
-    explicit SavedDc(HDC dc) : dc(dc), saved(SaveDC(dc)) {}
-    ~SavedDc()
-    {
-        if (saved != 0)
-            RestoreDC(dc, saved);
-    }
-    SavedDc(const SavedDc&) = delete;
-    SavedDc& operator=(const SavedDc&) = delete;
-
-private:
-    HDC dc;
-    int saved;
-};
-
-// A 32-bit BI_RGB DIB section (top-down or bottom-up) whose pixels are at
-// *bits; null when it cannot be made. The caller owns it (GdiObject<HBITMAP>).
-inline HBITMAP CreateDibSection32(int width, int height, bool topDown, void** bits)
-{
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = topDown ? -height : height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    info.bmiHeader.biSizeImage = static_cast<DWORD>(width) * static_cast<DWORD>(height) * 4;
-    *bits = nullptr;
-    return CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, bits, nullptr, 0);
-}
+using px_gdi::CreateDibSection32;
+using px_gdi::GdiObject;
+using px_gdi::MemoryDc;
+using px_gdi::PaintDc;
+using px_gdi::SavedDc;
+using px_gdi::SelectedObject;
+using px_gdi::WindowDc;
 
 } // namespace SkinUI

@@ -198,16 +198,8 @@ void CPaintManagerUI::PaintLayered()
     const int width = client.right - client.left, height = client.bottom - client.top;
     if (offscreenPaint && !layeredBitmap) {
         layeredDC = ::CreateCompatibleDC(paintDC);
-        BITMAPINFO info = {};
-        info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-        info.bmiHeader.biWidth = width;
-        info.bmiHeader.biHeight = height;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = BI_RGB;
-        info.bmiHeader.biSizeImage = static_cast<DWORD>(width) * static_cast<DWORD>(height) * 4;
         void* bits = nullptr;
-        layeredBitmap = ::CreateDIBSection(paintDC, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        layeredBitmap = CreateDibSection32(width, height, false, &bits);
     }
     PaintDc paintScope(window);
     if (layeredDC && layeredBitmap) {

@@ -8,6 +8,7 @@
 #include "ui/core/paint_manager.h"
 #include "ui/core/render_engine.h"
 #include "ui/core/tests/render_test_support.h"
+#include "ui/core/tests/window_test_support.h"
 
 using namespace SkinUI;
 using SkinUI::test::DibCanvas;
@@ -330,16 +331,6 @@ TEST_F(Images, SourcePartsAreClampedToTheBitmap)
     EXPECT_EQ(canvas.rgb(11, 11), 0x00FF00u);
 }
 
-// Live GDI objects of this process. GetGuiResources is a stub under Wine, but
-// Wine answers GetObjectType for a handle given by its table index alone.
-int liveGdiObjects()
-{
-    int count = 0;
-    for (uintptr_t index = 0x10; index < 0x4000; ++index)
-        count += GetObjectType(reinterpret_cast<HGDIOBJ>(index)) != 0;
-    return count;
-}
-
 TEST_F(Images, PaintPathsLeaveNoGdiObjectBehind)
 {
     DibCanvas canvas(60, 60);
@@ -363,10 +354,10 @@ TEST_F(Images, PaintPathsLeaveNoGdiObjectBehind)
         CRenderEngine::DrawText(canvas.dc(), &manager, text, L"plain", 0xFF000000, -1, DT_SINGLELINE);
     };
     paintEverything(); // images and fonts are made once, on first use
-    const int before = liveGdiObjects();
+    const int before = LiveGdiObjects();
     for (int i = 0; i < 20; ++i)
         paintEverything();
-    EXPECT_EQ(liveGdiObjects(), before);
+    EXPECT_EQ(LiveGdiObjects(), before);
 }
 
 TEST(BlendFallback, PremultipliedSourceOver)
