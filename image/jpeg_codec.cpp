@@ -157,6 +157,10 @@ bool PxImageJPG::Decompress(jpeg_decompress_struct& cinfo, PxJpegErrorManager& e
         return false;
     }
     jpeg_create_decompress(&cinfo);
+    // A hostile header can ask for gigabytes of whole-image buffers (a
+    // progressive or scaled-down file keeps all coefficients of the full
+    // size): libjpeg stops with "Backing store not supported" past this.
+    cinfo.mem->max_memory_to_use = static_cast<long>(2 * PXIMAGE_MAX_MEMORY);
     adapter.AttachTo(&cinfo);
     jpeg_read_header(&cinfo, TRUE);
 

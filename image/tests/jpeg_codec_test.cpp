@@ -408,6 +408,26 @@ TEST(JpegDecoder, UnsupportedAndBrokenDataFailWithLibjpegsMessage)
     }
 }
 
+TEST(JpegDecoder, AHugeProgressiveFrameIsRefusedBeforeItsBuffersAreMade)
+{
+    // A progressive file keeps every coefficient of the whole frame; scaled to
+    // an eighth, 60000 x 60000 would still ask libjpeg for some 20 GB.
+    PxImage source = makeDetailedPicture(16, 16);
+    source.SetCodecOptions(PXJPEG_PROGRESSIVE, PXIMAGE_FORMAT_JPG);
+    Bytes jpeg = encode(source);
+    const size_t frame = findMarker(jpeg, 0xC2);
+    ASSERT_NE(frame, kNotFound);
+    for (size_t at : {frame + 5, frame + 7}) { // height, then width, big-endian
+        jpeg[at] = 0xEA;
+        jpeg[at + 1] = 0x60;
+    }
+    PxImageJPG huge;
+    huge.SetDecodeScale(8);
+    EXPECT_FALSE(decode(jpeg, huge));
+    EXPECT_STREQ(huge.GetErrorText(), "Backing store not supported");
+    EXPECT_FALSE(huge.HasPixels());
+}
+
 TEST(JpegDecoder, DataEndingInsideTheScanDecodesWithAWarning)
 {
     PxImage source = makeDetailedPicture(200, 160);
