@@ -424,7 +424,11 @@ TEST(JpegDecoder, AHugeProgressiveFrameIsRefusedBeforeItsBuffersAreMade)
     PxImageJPG huge;
     huge.SetDecodeScale(8);
     EXPECT_FALSE(decode(jpeg, huge));
-    EXPECT_STREQ(huge.GetErrorText(), "Backing store not supported");
+    // A 32-bit build's size arithmetic refuses it first.
+    const std::string text = huge.GetErrorText();
+    EXPECT_TRUE(text == "Backing store not supported" ||
+                (sizeof(void*) == 4 && text == "Insufficient memory (case 11)"))
+        << text;
     EXPECT_FALSE(huge.HasPixels());
 }
 
