@@ -15,7 +15,7 @@ struct Vector {
     const char* text;
 };
 
-// RFC 4648, section 10, and the Part's own examples.
+// RFC 4648, section 10, and the documented examples.
 const Vector kVectors[] = {
     {"", ""},
     {"f", "Zg=="},
