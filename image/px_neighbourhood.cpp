@@ -361,6 +361,46 @@ int32_t MedianOf25Blocks(const uint8_t* const rows[5], uint8_t* out, int32_t fir
     return x;
 }
 
+// The median of each 3 x 3 window centred on columns first .. last - 1 of
+// three whole rows (first >= 1, last <= width - 1), 16 columns at a time:
+// the same column sort and merge as MedianOf9Row, in unsigned byte lanes.
+// A tail shorter than a block is done by one block ending at last, which
+// rewrites some columns with the values they already hold. Returns the
+// first column it did not reach (first when fewer than 16 columns).
+int32_t MedianOf9Blocks(const uint8_t* const rows[3], uint8_t* out, int32_t first, int32_t last)
+{
+    auto block = [&](int32_t x) {
+        __m128i low = _mm_setzero_si128();
+        __m128i middle[3];
+        __m128i high = _mm_set1_epi8(-1);
+        for (int32_t dx = 0; dx < 3; ++dx) {
+            const int32_t at = x - 1 + dx;
+            __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[0] + at));
+            __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[1] + at));
+            __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[2] + at));
+            CompareExchange(a, b);
+            CompareExchange(b, c);
+            CompareExchange(a, b);
+            low = _mm_max_epu8(low, a);
+            middle[dx] = b;
+            high = _mm_min_epu8(high, c);
+        }
+        const __m128i smaller = _mm_min_epu8(middle[0], middle[1]);
+        const __m128i larger = _mm_max_epu8(middle[0], middle[1]);
+        const __m128i mid = _mm_max_epu8(smaller, _mm_min_epu8(larger, middle[2]));
+        const __m128i median = _mm_max_epu8(_mm_min_epu8(low, mid), _mm_min_epu8(_mm_max_epu8(low, mid), high));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), median);
+    };
+    if (last - first < 16)
+        return first;
+    int32_t x = first;
+    for (; x + 16 <= last; x += 16)
+        block(x);
+    if (x < last)
+        block(last - 16);
+    return last;
+}
+
 // Walks a row with a histogram of 8-bit levels over the clipped window: each
 // step adds the column that enters and removes the one that leaves, then
 // settles on the median level. emit(x, level, below, target) gets the level
@@ -608,8 +648,14 @@ bool PxImage::MedianFilter(int32_t size)
             const int32_t y1 = std::min(height - 1, y + reach.forward);
             auto grayAt = [&](int32_t xx, int32_t yy) { return rows.Row(yy)[xx]; };
             auto emit = [&](int32_t at, int32_t level, uint32_t, uint32_t) { out[at] = static_cast<uint8_t>(level); };
+            // 3 x 3 windows wholly inside go through the vector blocks (or
+            // the whole-row sort when the row is narrower than a block).
             if (reach.back == 1 && reach.forward == 1 && y0 == y - 1 && y1 == y + 1 && width >= 3) {
-                MedianOf9Row(rows.Row(y - 1), rows.Row(y), rows.Row(y + 1), out, width, lo, mid, hi);
+                const uint8_t* const three[3] = {rows.Row(y - 1), rows.Row(y), rows.Row(y + 1)};
+                const int32_t first = std::max(left, 1);
+                const int32_t last = std::min(right, width - 1);
+                if (first < last && MedianOf9Blocks(three, out, first, last) < last)
+                    MedianOf9Row(three[0], three[1], three[2], out, width, lo, mid, hi);
                 for (int32_t edge : {0, width - 1}) {
                     if (edge >= left && edge < right)
                         SlideMedianAlongRow(grayAt, y0, y1, edge, edge + 1, width, reach, emit);
