@@ -369,17 +369,8 @@ void CRichEditUI::ScrollBy(UINT message, WPARAM code)
 
 void CRichEditUI::SetScrollPos(SIZE pos)
 {
-    int cx = 0, cy = 0;
-    if (IsBarVisible(verticalScrollBar)) {
-        const int before = verticalScrollBar->GetScrollPos();
-        verticalScrollBar->SetScrollPos(pos.cy);
-        cy = verticalScrollBar->GetScrollPos() - before;
-    }
-    if (IsBarVisible(horizontalScrollBar)) {
-        const int before = horizontalScrollBar->GetScrollPos();
-        horizontalScrollBar->SetScrollPos(pos.cx);
-        cx = horizontalScrollBar->GetScrollPos() - before;
-    }
+    const SIZE moved = MoveScrollBarsTo(pos);
+    const int cx = moved.cx, cy = moved.cy;
     if (cy != 0) {
         const int before = verticalScrollBar->GetScrollPos();
         ScrollBy(WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, verticalScrollBar->GetScrollPos()));

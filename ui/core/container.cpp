@@ -459,19 +459,26 @@ SIZE CContainerUI::GetScrollRange() const
     return sz;
 }
 
-void CContainerUI::SetScrollPos(SIZE pos)
+SIZE CContainerUI::MoveScrollBarsTo(SIZE pos)
 {
-    int dx = 0, dy = 0;
+    SIZE moved = {0, 0};
     if (IsBarVisible(verticalScrollBar)) {
         const int old = verticalScrollBar->GetScrollPos();
         verticalScrollBar->SetScrollPos(pos.cy);
-        dy = verticalScrollBar->GetScrollPos() - old;
+        moved.cy = verticalScrollBar->GetScrollPos() - old;
     }
     if (IsBarVisible(horizontalScrollBar)) {
         const int old = horizontalScrollBar->GetScrollPos();
         horizontalScrollBar->SetScrollPos(pos.cx);
-        dx = horizontalScrollBar->GetScrollPos() - old;
+        moved.cx = horizontalScrollBar->GetScrollPos() - old;
     }
+    return moved;
+}
+
+void CContainerUI::SetScrollPos(SIZE pos)
+{
+    const SIZE moved = MoveScrollBarsTo(pos);
+    const int dx = moved.cx, dy = moved.cy;
     if (dx == 0 && dy == 0)
         return;
     for (int i = 0; i < items.GetSize(); ++i) {

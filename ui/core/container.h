@@ -100,6 +100,8 @@ protected:
     // Deletes or queues a removed child as autoDestroy and delayedDestroy say.
     void DisposeChild(CControlUI* control);
     bool IsBarVisible(const CScrollBarUI* bar) const;
+    // Moves the visible bars to pos and answers how far each one moved.
+    SIZE MoveScrollBarsTo(SIZE pos);
 
     CStdPtrArray items;
     RECT inset = {0, 0, 0, 0};
