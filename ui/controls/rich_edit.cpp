@@ -330,35 +330,7 @@ void CRichEditUI::Paint(HDC dc, const RECT& paint)
     }
 
     // Children and bars as a container paints them; the text is under them.
-    if (!items.IsEmpty()) {
-        const RECT inner = InnerRect();
-        RECT innerPaint, meet;
-        const bool innerMeets = ::IntersectRect(&innerPaint, &paint, &inner) != FALSE;
-        CRenderClip childClip;
-        if (innerMeets)
-            CRenderClip::ClipToRect(dc, innerPaint, childClip);
-        for (int i = 0; i < items.GetSize(); ++i) {
-            CControlUI* child = GetItemAt(i);
-            if (!child->IsVisible() || !::IntersectRect(&meet, &paint, &child->GetPos()))
-                continue;
-            if (child->IsFloat()) {
-                if (!::IntersectRect(&meet, &itemRect, &child->GetPos()))
-                    continue;
-                if (innerMeets)
-                    CRenderClip::RestoreOuterClip(dc, childClip);
-                child->Paint(dc, paint);
-                if (innerMeets)
-                    CRenderClip::ReapplyClip(dc, childClip);
-            } else if (innerMeets && ::IntersectRect(&meet, &inner, &child->GetPos())) {
-                child->Paint(dc, paint);
-            }
-        }
-    }
-    RECT meet;
-    if (IsBarVisible(verticalScrollBar) && ::IntersectRect(&meet, &paint, &verticalScrollBar->GetPos()))
-        verticalScrollBar->Paint(dc, paint);
-    if (IsBarVisible(horizontalScrollBar) && ::IntersectRect(&meet, &paint, &horizontalScrollBar->GetPos()))
-        horizontalScrollBar->Paint(dc, paint);
+    PaintChildrenAndBars(dc, paint);
 }
 
 void CRichEditUI::ScrollBy(UINT message, WPARAM code)

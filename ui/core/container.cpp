@@ -297,7 +297,13 @@ void CContainerUI::Paint(HDC dc, const RECT& paint)
     CRenderClip clip;
     CRenderClip::ClipToRect(dc, area, clip);
     CControlUI::Paint(dc, paint);
+    PaintChildrenAndBars(dc, paint);
+}
 
+// Children over the control itself: the others clipped to the inner
+// rectangle, floating ones over the inset and the bars too; then the bars.
+void CContainerUI::PaintChildrenAndBars(HDC dc, const RECT& paint)
+{
     if (!items.IsEmpty()) {
         const RECT inner = InnerRect();
         RECT innerPaint, meet;

@@ -100,6 +100,9 @@ protected:
     // Deletes or queues a removed child as autoDestroy and delayedDestroy say.
     void DisposeChild(CControlUI* control);
     bool IsBarVisible(const CScrollBarUI* bar) const;
+    // The children (clipped to the inner rectangle, floating ones not) and
+    // the visible bars, over what the control itself painted.
+    void PaintChildrenAndBars(HDC dc, const RECT& paint);
     // Moves the visible bars to pos and answers how far each one moved.
     SIZE MoveScrollBarsTo(SIZE pos);
 
