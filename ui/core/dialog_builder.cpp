@@ -187,6 +187,48 @@ CControlUI* CDialogBuilder::MakeControl(const wchar_t* tag)
     return callback ? callback->CreateControl(tag) : nullptr;
 }
 
+CControlUI* CDialogBuilder::BuildTreeNode(CMarkupNode& element, CControlUI* parent, CPaintManagerUI* manager,
+                                          CControlUI* levelAnswer)
+{
+    CControlUI* treeNode = CreateControlForTag(L"TreeNode");
+    if (!treeNode)
+        return nullptr;
+    // A node joins its parent node before its attributes and children, so the
+    // children are prepared by a parent that already has its indent, group
+    // and attributes.
+    const bool underNode = parent && parent->GetInterface(L"TreeNode");
+    if (underNode) {
+        auto* container = static_cast<IContainerUI*>(parent->GetInterface(L"IContainer"));
+        if (!container || !container->Add(treeNode)) {
+            delete treeNode;
+            return nullptr;
+        }
+    }
+    if (manager) {
+        treeNode->SetManager(manager, nullptr);
+        if (const wchar_t* defaults = manager->GetDefaultAttributeList(L"TreeNode"))
+            treeNode->ApplyAttributeList(defaults);
+    }
+    const int count = element.GetAttributeCount();
+    for (int i = 0; i < count; ++i)
+        treeNode->SetAttribute(element.GetAttributeName(i), element.GetAttributeValue(i));
+    if (element.HasChildren())
+        BuildTree(element, treeNode, manager);
+    if (underNode)
+        return treeNode;
+    if (parent && parent->GetInterface(L"TreeView")) {
+        // A tree view's container Add binds a node with its whole subtree.
+        auto* view = static_cast<IContainerUI*>(parent->GetInterface(L"IContainer"));
+        if (view && view->Add(treeNode))
+            return treeNode;
+    } else if (!parent && !levelAnswer) {
+        return treeNode; // the document's root: the caller owns it
+    }
+    // Under any other parent the node joins nothing, so nothing would own it.
+    delete treeNode;
+    return nullptr;
+}
+
 CControlUI* CDialogBuilder::BuildTree(CMarkupNode element, CControlUI* parent, CPaintManagerUI* manager)
 {
     CControlUI* first = nullptr;
@@ -198,6 +240,12 @@ CControlUI* CDialogBuilder::BuildTree(CMarkupNode element, CControlUI* parent, C
             continue;
         if (wcscmp(tag, L"Include") == 0) {
             BuildInclude(node, parent, manager);
+            continue;
+        }
+        if (wcscmp(tag, L"TreeNode") == 0) {
+            // For tree nodes the level answers the last node made.
+            if (CControlUI* treeNode = BuildTreeNode(node, parent, manager, first))
+                first = treeNode;
             continue;
         }
         CControlUI* control = MakeControl(tag);

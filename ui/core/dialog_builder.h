@@ -37,6 +37,10 @@ private:
     void ApplyWindowAttributes(CMarkupNode root, CPaintManagerUI* manager);
     void BuildInclude(CMarkupNode& node, CControlUI* parent, CPaintManagerUI* manager);
     CControlUI* MakeControl(const wchar_t* tag);
+    // A "TreeNode" element: the new node, or null when it was refused or
+    // nothing owns it. levelAnswer is what this level answers so far.
+    CControlUI* BuildTreeNode(CMarkupNode& element, CControlUI* parent, CPaintManagerUI* manager,
+                              CControlUI* levelAnswer);
 
     CMarkup xml;
     IDialogBuilderCallback* callback = nullptr;

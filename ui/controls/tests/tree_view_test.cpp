@@ -1,5 +1,6 @@
 #include "skin_window.h"
 #include "ui/controls/tree_view.h"
+#include "ui/core/dialog_builder.h"
 #include "ui/core/tests/window_test_support.h"
 
 #include <gtest/gtest.h>
@@ -124,6 +125,42 @@ TEST(TreeView, CheckingANodeChecksItsSubtreeAndNodesComeAndGoWithTheirChildren)
     EXPECT_TRUE(tree->RemoveAt(tree->GetCount() - 1));
     EXPECT_EQ(tree->GetCount(), 4);
     PumpFor(50);
+}
+
+// A skin's node joins its parent node before its own attributes and children
+// are built, so the children are prepared by a parent that already has its
+// indent and option group; nodes join only nodes and tree views.
+TEST(TreeView, SkinNodesJoinTheirParentsBeforeTheirAttributesAndChildren)
+{
+    SkinWindow w(LR"(<Window><Default name="TreeNode" value="itemtextcolor=&quot;#FF00FF00&quot;" />
+      <VerticalLayout>
+        <TreeView name="tree">
+          <TreeNode name="a" itemattr="group=&quot;g&quot;" dotlineattr="width=&quot;10&quot;">
+            <TreeNode name="a1" text="a1"><Button name="btn" /></TreeNode>
+          </TreeNode>
+        </TreeView>
+        <VerticalLayout name="box"><TreeNode name="stray" /></VerticalLayout>
+      </VerticalLayout></Window>)",
+                 200, 120);
+    auto* tree = w.Find<CTreeViewUI>(L"tree");
+    auto* a = w.Find<CTreeNodeUI>(L"a");
+    auto* a1 = w.Find<CTreeNodeUI>(L"a1");
+    ASSERT_NE(a1, nullptr);
+    EXPECT_EQ(a->GetChildCount(), 1);
+    EXPECT_STREQ(a1->GetItemButton()->GetGroup().GetData(), L"g");
+    EXPECT_EQ(a1->GetDottedLine()->GetFixedWidth(), 30);
+    EXPECT_EQ(a1->GetItemButton()->GetTextColor(), 0xFF00FF00u);
+    EXPECT_EQ(w.Find<CControlUI>(L"btn")->GetParent(), a1->GetTreeNodeHoriznotal());
+    EXPECT_EQ(w.Find<CContainerUI>(L"box")->GetCount(), 0);
+    EXPECT_EQ(w.Find<CControlUI>(L"stray"), nullptr);
+
+    // For nodes a level answers the last node made.
+    CDialogBuilder builder;
+    CControlUI* answer = builder.Create(LR"(<Nodes><TreeNode name="c" /><TreeNode name="d" /></Nodes>)", nullptr,
+                                        nullptr, &w.manager(), tree);
+    ASSERT_NE(answer, nullptr);
+    EXPECT_STREQ(answer->GetName().GetData(), L"d");
+    EXPECT_EQ(tree->GetCount(), 4);
 }
 
 } // namespace
