@@ -272,9 +272,12 @@ bool PxImage::AdaptiveThreshold(int32_t method, int32_t boxSize, PxImage* mask, 
     }
     const int64_t spanWidth = static_cast<int64_t>(columns) * box;
     const int64_t spanHeight = static_cast<int64_t>(rows) * box;
+    // Block row 0 covers the picture's first stored rows, so the cut keeps the
+    // stored rows 0..height-1: the bottom of the span as the crop sees it.
+    const int32_t spanTop = static_cast<int32_t>(spanHeight - height);
     if (spanWidth > INT32_MAX || spanHeight > INT32_MAX ||
         !levels.ResizeSimple(static_cast<int32_t>(spanWidth), static_cast<int32_t>(spanHeight), 0) ||
-        !levels.CropRectangle(0, height, width, 0)) {
+        !levels.CropRectangle(0, spanTop, width, static_cast<int32_t>(spanHeight))) {
         SetErrorText(levels.GetErrorText());
         return false;
     }

@@ -76,6 +76,22 @@ TEST(PxPlanes, AdaptiveThreshold)
     PxImage wrong = MakeGray(3, 3, std::vector<uint8_t>(9, 1));
     EXPECT_FALSE(biased.AdaptiveThreshold(1, 8, &wrong, 0, 0.5f));
     EXPECT_STREQ(biased.GetErrorText(), "AdaptiveThreshold invalid ContrastMask");
+
+    // A height that is no multiple of the box: the level mask lies on the
+    // picture from its first stored row. Rows 0..7 hold 10 and 30 (block level
+    // 20), rows 8..11 hold 200 and 220 (level 210); the bilinear mask rises
+    // from 20 at row 0 towards 210 at row 8 and stays there.
+    std::vector<uint8_t> steps;
+    for (int32_t y = 0; y < 12; ++y)
+        for (int32_t x = 0; x < 8; ++x)
+            steps.push_back(static_cast<uint8_t>((y < 8 ? 10 : 200) + (x % 2 ? 20 : 0)));
+    PxImage stepped = MakeGray(8, 12, steps);
+    ASSERT_TRUE(stepped.AdaptiveThreshold(1, 8, nullptr, 0, 0.0f));
+    for (int32_t y = 0; y < 12; ++y) {
+        const int level = y < 8 ? static_cast<int>(20 + y / 8.0 * 190) : 210;
+        for (int32_t x = 0; x < 8; ++x)
+            EXPECT_EQ(stepped.GetPixelIndex(x, y), steps[y * 8 + x] > level ? 1 : 0) << x << "," << y;
+    }
 }
 
 TEST(PxPlanes, CurvatureRepair)
