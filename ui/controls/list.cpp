@@ -233,8 +233,10 @@ bool CListUI::Add(CControlUI* control)
 {
     if (!control)
         return false;
-    if (IsHeader(control) || IsHeaderItem(control))
+    if (IsHeader(control))
         return AddAt(control, 0);
+    if (IsHeaderItem(control))
+        return AddAt(control, header->GetCount());
     if (IListItemUI* row = ListItemOf(control)) {
         row->SetOwner(this);
         row->SetIndex(GetCount());

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 using namespace SkinUI;
 
 namespace
@@ -276,9 +278,15 @@ TEST(List, AWideHeaderWidensTheRowsAndShowsTheHorizontalBar)
 TEST(List, ColumnsStopAtThirtyTwoAndRowsWithoutAnOwnerMeasureNothing)
 {
     CListUI list;
-    for (int i = 0; i < 33; ++i)
-        list.Add(new CListHeaderItemUI);
+    for (int i = 0; i < 33; ++i) {
+        auto* column = new CListHeaderItemUI;
+        column->SetName(std::to_wstring(i).c_str());
+        list.Add(column);
+    }
     EXPECT_EQ(list.GetHeader()->GetCount(), 33);
+    // Columns added through the list keep their order, as a skin's do.
+    EXPECT_STREQ(list.GetHeader()->GetItemAt(0)->GetName().GetData(), L"0");
+    EXPECT_STREQ(list.GetHeader()->GetItemAt(32)->GetName().GetData(), L"32");
     EXPECT_EQ(list.GetListInfo()->columns, 32);
     // Removing the header leaves an empty one in its place, never a dangling one.
     CListHeaderUI* first = list.GetHeader();
