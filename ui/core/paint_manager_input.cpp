@@ -104,9 +104,10 @@ bool CPaintManagerUI::TranslateMessage(const MSG* msg)
     const HWND target = msg->hwnd;
     CPaintManagerUI* taker = nullptr;
     if (::GetWindowLongPtrW(target, GWL_STYLE) & WS_CHILD) {
+        // The message's own window or the nearest ancestor with a manager.
         for (int i = 0; i < s_managers.GetSize() && !taker; ++i) {
             CPaintManagerUI* m = static_cast<CPaintManagerUI*>(s_managers[i]);
-            for (HWND p = ::GetParent(target); p; p = ::GetParent(p)) {
+            for (HWND p = target; p; p = ::GetParent(p)) {
                 if (m->window == p) {
                     taker = m;
                     break;

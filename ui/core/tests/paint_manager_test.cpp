@@ -20,15 +20,16 @@ namespace
 class HostWindow
 {
 public:
-    HostWindow()
+    // A popup, or a child window of parent.
+    explicit HostWindow(HWND parent = nullptr)
     {
         WNDCLASSW wc = {};
         wc.lpfnWndProc = Proc;
         wc.hInstance = ::GetModuleHandleW(nullptr);
         wc.lpszClassName = L"SkinUIManagerTestHost";
         ::RegisterClassW(&wc);
-        hwnd = ::CreateWindowExW(0, wc.lpszClassName, L"", WS_POPUP, 0, 0, 200, 200, nullptr, nullptr, wc.hInstance,
-                                 nullptr);
+        hwnd = ::CreateWindowExW(0, wc.lpszClassName, L"", parent ? WS_CHILD : WS_POPUP, 0, 0, 200, 200, parent,
+                                 nullptr, wc.hInstance, nullptr);
         ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     }
     ~HostWindow() { ::DestroyWindow(hwnd); }
@@ -179,6 +180,38 @@ TEST(PaintManagerTimers, NumberedByTheRuleAndFiredWithTheCallersId)
     EXPECT_TRUE(manager.SetTimer(a, 7, 10));
     manager.RemoveAllTimers();
     host.manager = nullptr;
+}
+
+// A pre-message filter that takes every message.
+class TakeEverything : public IMessageFilterUI
+{
+public:
+    LRESULT FilterMessage(UINT, WPARAM, LPARAM, bool& handled) override
+    {
+        handled = true;
+        return 0;
+    }
+};
+
+TEST(PaintManagerMessages, TheManagerOfAChildWindowTakesItsOwnAndItsDescendantsMessages)
+{
+    HostWindow top;
+    HostWindow child(top.hwnd);
+    HostWindow grandchild(child.hwnd);
+    CPaintManagerUI manager;
+    manager.Init(child.hwnd);
+    TakeEverything filter;
+    manager.AddPreMessageFilter(&filter);
+    MSG msg = {};
+    msg.message = WM_KEYDOWN;
+    msg.wParam = 'A';
+    for (HWND hwnd : {child.hwnd, grandchild.hwnd}) {
+        msg.hwnd = hwnd;
+        EXPECT_TRUE(CPaintManagerUI::TranslateMessage(&msg));
+    }
+    msg.hwnd = top.hwnd;
+    EXPECT_FALSE(CPaintManagerUI::TranslateMessage(&msg));
+    manager.RemovePreMessageFilter(&filter);
 }
 
 TEST(PaintManagerFocus, KillFocusNamesTheGainerAndHiddenControlsLoseFocus)
