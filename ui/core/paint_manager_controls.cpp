@@ -2,6 +2,7 @@
 #include "ui/core/paint_manager.h"
 
 #include "ui/core/control.h"
+#include "ui/core/gdiplus_session.h"
 
 #include <commctrl.h>
 
@@ -35,6 +36,7 @@ struct ClassSearch {
 CPaintManagerUI::CPaintManagerUI()
 {
     InitProcessOnce(s_borderPen);
+    GdiplusSession::Acquire();
 }
 
 CPaintManagerUI::~CPaintManagerUI()
@@ -63,6 +65,7 @@ CPaintManagerUI::~CPaintManagerUI()
     const int index = s_managers.Find(this);
     if (index >= 0)
         s_managers.Remove(index);
+    GdiplusSession::Release();
 }
 
 CControlUI* CPaintManagerUI::GetRoot() const

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ui/core/container.h"
+#include "ui/core/gdiplus_session.h"
 #include "ui/core/scroll_bar.h"
 #include "ui/core/tests/render_test_support.h"
 #include "ui/core/tests/window_test_support.h"
@@ -212,6 +213,23 @@ TEST(PaintManagerMessages, TheManagerOfAChildWindowTakesItsOwnAndItsDescendantsM
     msg.hwnd = top.hwnd;
     EXPECT_FALSE(CPaintManagerUI::TranslateMessage(&msg));
     manager.RemovePreMessageFilter(&filter);
+}
+
+// The render engine draws text through GDI+, so it runs while any paint
+// manager lives, labels or not.
+TEST(PaintManagerGdiplus, RunsFromTheFirstManagerToTheLast)
+{
+    const int before = GdiplusSession::Users();
+    {
+        CPaintManagerUI first;
+        EXPECT_EQ(GdiplusSession::Users(), before + 1);
+        {
+            CPaintManagerUI second;
+            EXPECT_EQ(GdiplusSession::Users(), before + 2);
+        }
+        EXPECT_EQ(GdiplusSession::Users(), before + 1);
+    }
+    EXPECT_EQ(GdiplusSession::Users(), before);
 }
 
 TEST(PaintManagerFocus, KillFocusNamesTheGainerAndHiddenControlsLoseFocus)
