@@ -139,6 +139,32 @@ TEST_F(ExtLogging, TraceIsALevelBetweenDebugAndNotset)
         EXPECT_EQ(800, r.priority);
 }
 
+// A category of its own, to reach the owner lookup that hands back the record.
+class RecordCategory : public Category
+{
+public:
+    RecordCategory() : Category("ext.record", nullptr) {}
+    using Category::ownsAppender;
+    using Category::OwnsAppenderMap;
+};
+
+TEST_F(ExtLogging, TheOwnerLookupHandsBackTheAppendersRecord)
+{
+    RecordCategory c;
+    CaptureAppender* owned = new CaptureAppender("record-owned");
+    CaptureAppender notOwned("record-not-owned");
+    c.addAppender(owned);
+    c.addAppender(notOwned);
+    RecordCategory::OwnsAppenderMap::iterator entry;
+    EXPECT_TRUE(c.ownsAppender(owned, entry));
+    EXPECT_EQ(owned, entry->first);
+    EXPECT_FALSE(c.ownsAppender(&notOwned, entry));
+    EXPECT_EQ(&notOwned, entry->first);
+    c.removeAppender(&notOwned);
+    c.removeAppender(owned); // deletes it
+    EXPECT_EQ(nullptr, log4cpp::Appender::getAppender("record-owned"));
+}
+
 TEST_F(ExtLogging, NotsetCategoriesInheritFromTheRoot)
 {
     Category& c = fresh("ext.notset");

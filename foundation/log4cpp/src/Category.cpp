@@ -237,13 +237,19 @@ void Category::removeAppender(Appender* appender)
         if (_appender.erase(appender) == 0) {
             return;
         }
-        auto it = _ownsAppender.find(appender);
-        if (it != _ownsAppender.end()) {
-            owned = it->second;
-            _ownsAppender.erase(it);
+        OwnsAppenderMap::iterator entry;
+        owned = ownsAppender(appender, entry);
+        if (entry != _ownsAppender.end()) {
+            _ownsAppender.erase(entry);
         }
     }
     _releaseAppender(appender, owned);
+}
+
+bool Category::ownsAppender(Appender* appender, OwnsAppenderMap::iterator& entry) throw()
+{
+    entry = _ownsAppender.find(appender);
+    return entry != _ownsAppender.end() && entry->second;
 }
 
 bool Category::ownsAppender(Appender* appender) const throw()

@@ -118,11 +118,15 @@ protected:
     virtual void _logUnconditionally2(Priority::Value priority, const std::wstring& message) throw();
     virtual void _logUnconditionally2(Priority::Value priority, const std::string& message) throw();
 
+    typedef std::map<Appender*, bool> OwnsAppenderMap;
+    // Whether the category owns the appender; entry points at the appender's
+    // record, or at the end when it has none. The caller holds the appender lock.
+    virtual bool ownsAppender(Appender* appender, OwnsAppenderMap::iterator& entry) throw();
+
 private:
     Category(const Category& other);
     Category& operator=(const Category& other);
 
-    typedef std::map<Appender*, bool> OwnsAppenderMap;
     void _releaseAppender(Appender* appender, bool owned);
 
     const std::string _name;
