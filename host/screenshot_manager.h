@@ -41,6 +41,9 @@ public:
     int ThreadStartCapture();
     // Completes the latest request as a success carrying the data URL, and sends it.
     void SendScreenShotImg(const std::string& dataUrl);
+    // Completes the latest request as a failure with the text as its "msg",
+    // and sends it (the failed reply carries no text to the browser).
+    void SendScreenShotError(const std::string& text);
     // Waits, for at most timeoutMs, until no capture thread runs any more;
     // false when one still does (it then still uses this manager).
     bool waitForCaptures(DWORD timeoutMs);
@@ -51,7 +54,8 @@ private:
     // The clipboard's capture into encoder.dataUrl(); false (logged) when
     // there is no picture to send.
     bool encodeClipboardBitmap();
-    void sendFailed();
+    // The failed reply; with a text, the request's "msg" becomes it first.
+    void sendFailed(const std::string* text = nullptr);
 
     HMODULE module; // the capture library; loaded once, never freed
     std::wstring libraryPath;

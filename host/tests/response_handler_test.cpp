@@ -1,12 +1,15 @@
 #include "host/response_handler.h"
+#include "host/screenshot_manager.h"
 
 #include "foundation/base64.h"
+#include "foundation/module_path.h"
 
 #include <gtest/gtest.h>
 #include <json/json.h>
 
 #include <cstdio>
 #include <fcntl.h>
+#include <functional>
 #include <io.h>
 #include <string>
 #include <vector>
@@ -90,6 +93,31 @@ TEST(ResponseHandler, ScreenShotReplyByOutcomeAndSize)
         EXPECT_EQ(reply["data"].asString().size(), c.dataSize);
         EXPECT_EQ(reply["msg"].asString(), c.msg);
         EXPECT_EQ(reply["result"].asString(), c.result);
+    }
+}
+
+// No capture library lies beside this program: the request is answered at
+// once with a failed reply, and an error text sent later answers the same request.
+TEST(ScreenShotManager, FailuresAnswerTheLatestRequest)
+{
+    ASSERT_TRUE(InitGlobalCommon());
+    ResponseHandler handler;
+    ScreenShotManager manager;
+    manager.setResponseHandler(&handler);
+    NativeMessage request;
+    request.actionType = "screenshot";
+    request.id = "7";
+    for (const auto& send : std::vector<std::function<void()>>{
+             [&] { EXPECT_FALSE(manager.StartScreenShot(request)); },
+             [&] { manager.SendScreenShotError("no picture"); },
+         }) {
+        const auto frames = framesOf(send);
+        ASSERT_EQ(frames.size(), 1u);
+        const Json::Value reply = parsed(frames[0]);
+        EXPECT_EQ(reply["actionType"].asString(), "screenshotfinished");
+        EXPECT_EQ(reply["id"].asString(), "7");
+        EXPECT_EQ(reply["msg"].asString(), "");
+        EXPECT_EQ(reply["result"].asString(), "false");
     }
 }
 
