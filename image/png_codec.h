@@ -38,6 +38,9 @@ public:
     static void PngWriteCallback(png_structp png, png_bytep data, size_t length);
     static void PngFlushCallback(png_structp png);
     static void PngErrorCallback(png_structp png, png_const_charp message);
+    // Copies at most 255 characters of the message into the error text (the
+    // error pointer) and jumps back to libpng's jump buffer with 1.
+    [[noreturn]] static void FailWithMessage(png_structp png, png_const_charp message);
     static void PngWarningCallback(png_structp png, png_const_charp message);
 
 private:

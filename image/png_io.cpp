@@ -39,6 +39,11 @@ void PxImagePNG::PngFlushCallback(png_structp png)
 
 void PxImagePNG::PngErrorCallback(png_structp png, png_const_charp message)
 {
+    FailWithMessage(png, message);
+}
+
+void PxImagePNG::FailWithMessage(png_structp png, png_const_charp message)
+{
     auto* errorText = static_cast<char*>(png_get_error_ptr(png));
     if (errorText != nullptr && message != nullptr) {
         std::strncpy(errorText, message, 255);

@@ -260,6 +260,18 @@ TEST(PngCodec, FailuresLeaveATextBehind)
     EncodeWith<PxImagePNG>(paletted, &ok, &error);
     EXPECT_FALSE(ok);
     EXPECT_EQ(error, "Error saving PNG file");
+
+    // The failure path itself: at most 255 characters of the text, then the jump.
+    char text[256] = "";
+    char longText[300];
+    std::memset(longText, 'x', sizeof longText - 1);
+    longText[sizeof longText - 1] = '\0';
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, text, nullptr, nullptr);
+    ASSERT_NE(png, nullptr);
+    if (setjmp(png_jmpbuf(png)) == 0)
+        PxImagePNG::FailWithMessage(png, longText);
+    EXPECT_EQ(std::string(text), std::string(255, 'x'));
+    png_destroy_read_struct(&png, nullptr, nullptr);
 }
 
 TEST(PngCodec, TwoBitRowsWidenToFourBits)
