@@ -21,17 +21,13 @@ TAV_PNG_TESTIMAGES=$("$root/scripts/png-testimages.sh") && export TAV_PNG_TESTIM
 source "$root/scripts/test-display.sh"
 start_test_display
 source "$root/scripts/wine-env.sh"
-tav_make_prefix
-# The clipboard tests' own prefix too: made during a test, its first start
-# would eat into that test's time limits.
-WINEPREFIX=$WINEPREFIX-clipboard tav_make_prefix
-stop_wine() { # every prefix the tests used (the clipboard tests have their own)
-  local p
-  for p in "$WINEPREFIX" "$WINEPREFIX-clipboard"; do
-    WINEPREFIX=$p "$tav_wine_dir/wineserver" -k 2>/dev/null || true
-  done
-}
-trap 'stop_wine; stop_test_display' EXIT
+# No Wine server of an earlier run: its desktop may belong to a display that is gone.
+tav_stop_wine
+trap 'tav_stop_wine; stop_test_display' EXIT
+# The prefixes made and their servers started before any test, so no test pays
+# for them. The clipboard tests have a prefix of their own.
+tav_start_wine
+WINEPREFIX=$WINEPREFIX-clipboard tav_start_wine
 
 summary=()
 failed=0 total_run=0 total_failed=0

@@ -1,7 +1,7 @@
 # Sourced by scripts/wine-run and the test scripts: the project's Wine prefix,
 # made once and reused, with real fonts and quiet output.
 #
-# Sets WINEPREFIX, WINEDEBUG, WINEDLLOVERRIDES and the function wine_loader_for.
+# Sets WINEPREFIX, WINEDEBUG, WINEDLLOVERRIDES and the functions below.
 
 tav_cache=${TAV_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/tavrolin}
 tav_wine_dir=/usr/lib/wine
@@ -49,4 +49,33 @@ tav_make_prefix() {
     "$tav_wine_dir/wineserver" -w
     touch "$WINEPREFIX/.tav-ready"
   ) 8>"$WINEPREFIX.lock"
+}
+
+# tav_start_wine: the prefix made, and its Wine server and system services
+# (services.exe, the desktop process, plugplay...) running, started from here
+# with every descriptor on /dev/null. The first Wine program of a prefix would
+# otherwise start them itself, and they would inherit its standard output and
+# error and hold them open until the server ends, long after the program: a
+# test runner reading that output (CTest does) then waits for the server, not
+# for the program. Idle, the server ends after $TAV_WINE_LINGER seconds.
+tav_start_wine() {
+  tav_make_prefix
+  (
+    flock 8
+    # Exit code 2: a server of this prefix is already running (started here).
+    # Neither it nor the services may keep the lock's descriptor.
+    if setsid "$tav_wine_dir/wineserver" -p"${TAV_WINE_LINGER:-600}" </dev/null >/dev/null 2>&1 8>&-; then
+      setsid "$tav_wine_dir/wine64" wineboot </dev/null >/dev/null 2>&1 8>&-
+    fi
+  ) 8>"$WINEPREFIX.lock"
+}
+
+# tav_stop_wine: ends the Wine server of the prefix and of every prefix the
+# tests derive from it (name-clipboard, name-capture), with their programs.
+tav_stop_wine() {
+  local p
+  for p in "$WINEPREFIX" "$WINEPREFIX"-*/; do
+    [ -d "$p" ] && WINEPREFIX=${p%/} "$tav_wine_dir/wineserver" -k 2>/dev/null
+  done
+  return 0
 }
