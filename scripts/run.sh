@@ -20,6 +20,7 @@ echo "== the product: dist/win32 (32-bit, as it ships) and dist/win64 (64-bit bu
 tree=win64
 i386_runs && tree=win32
 start_test_display
-trap '/usr/lib/wine/wineserver -k 2>/dev/null; stop_test_display' EXIT
+source "$root/scripts/wine-env.sh"
+trap 'tav_stop_wine; stop_test_display' EXIT
 echo "== running dist/$tree/TavrolinPluginHost.exe under Wine"
 /usr/bin/python3 "$root/scripts/demo_client.py" "$root/scripts/wine-run" "$root/dist/$tree/TavrolinPluginHost.exe"

@@ -4,6 +4,7 @@
 # Sets WINEPREFIX, WINEDEBUG, WINEDLLOVERRIDES and the functions below.
 
 tav_cache=${TAV_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/tavrolin}
+tav_scripts=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 tav_wine_dir=/usr/lib/wine
 tav_prefix_version=1   # bump when the prefix set-up below changes
 
@@ -51,23 +52,45 @@ tav_make_prefix() {
   ) 8>"$WINEPREFIX.lock"
 }
 
-# tav_start_wine: the prefix made, and its Wine server and system services
-# (services.exe, the desktop process, plugplay...) running, started from here
-# with every descriptor on /dev/null. The first Wine program of a prefix would
-# otherwise start them itself, and they would inherit its standard output and
-# error and hold them open until the server ends, long after the program: a
-# test runner reading that output (CTest does) then waits for the server, not
-# for the program. Idle, the server ends after $TAV_WINE_LINGER seconds.
+# tav_start_wine: the prefix made, and its Wine server, system services
+# (services.exe, plugplay...) and desktop process (explorer.exe /desktop)
+# running, started from here with every descriptor on /dev/null. The first Wine
+# program of a prefix would otherwise start them itself, and they would inherit
+# its standard error and hold it open until they end, long after the program:
+# a test runner reading that program's output (CTest does) then waits for them,
+# not for the program. Wine ends the desktop process a second after the last
+# window's program, so a keeper program holds it (scripts/wine-desktop-keeper.c).
+# Idle, the server and the keeper end after $TAV_WINE_LINGER seconds.
 tav_start_wine() {
   tav_make_prefix
+  local keeper linger=${TAV_WINE_LINGER:-600}
+  keeper=$(tav_desktop_keeper) || return 1
   (
     flock 8
     # Exit code 2: a server of this prefix is already running (started here).
-    # Neither it nor the services may keep the lock's descriptor.
-    if setsid "$tav_wine_dir/wineserver" -p"${TAV_WINE_LINGER:-600}" </dev/null >/dev/null 2>&1 8>&-; then
+    # Neither it nor what it starts may keep the lock's descriptor.
+    if setsid "$tav_wine_dir/wineserver" -p"$linger" </dev/null >/dev/null 2>&1 8>&-; then
       setsid "$tav_wine_dir/wine64" wineboot </dev/null >/dev/null 2>&1 8>&-
+      local ready=$WINEPREFIX.desktop-held
+      rm -f "$ready"
+      setsid "$tav_wine_dir/wine64" "$keeper" "$linger" "Z:${ready//\//\\}" </dev/null >/dev/null 2>&1 8>&- &
+      local n
+      for n in $(seq 600); do [ -f "$ready" ] && break; sleep 0.1; done
+      [ -f "$ready" ] || echo "wine-env: the desktop of $WINEPREFIX did not start" >&2
     fi
   ) 8>"$WINEPREFIX.lock"
+}
+
+# tav_desktop_keeper: the keeper program, built once from its source.
+tav_desktop_keeper() {
+  local src=$tav_scripts/wine-desktop-keeper.c exe
+  exe=$tav_cache/wine-desktop-keeper-$(sha256sum "$src" | cut -c1-12).exe
+  if [ ! -f "$exe" ]; then
+    mkdir -p "$tav_cache"
+    x86_64-w64-mingw32-gcc-posix -std=c11 -O1 -static -municode -mwindows "$src" -o "$exe.tmp" &&
+      mv "$exe.tmp" "$exe" || return 1
+  fi
+  echo "$exe"
 }
 
 # tav_stop_wine: ends the Wine server of the prefix and of every prefix the

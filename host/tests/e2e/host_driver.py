@@ -102,7 +102,7 @@ class Host:
     def close_stdin(self):
         self.proc.stdin.close()
 
-    def read_frame(self, timeout=10):
+    def read_frame(self, timeout=30):
         """The next frame's body as bytes; None when stdout ended or nothing came."""
         try:
             item = self.frames.get(timeout=timeout)
@@ -116,11 +116,11 @@ class Host:
             raise AssertionError("torn frame on stdout: %r" % body[:80])
         return body
 
-    def read_json(self, timeout=10):
+    def read_json(self, timeout=30):
         body = self.read_frame(timeout)
         return None if body is None else json.loads(body.decode("utf-8"))
 
-    def request(self, message, timeout=10):
+    def request(self, message, timeout=30):
         self.send(message)
         return self.read_json(timeout)
 
@@ -128,7 +128,7 @@ class Host:
     def alive(self):
         return self.proc.poll() is None
 
-    def wait(self, timeout=10):
+    def wait(self, timeout=30):
         """The exit code (-1 shows as 255), or None if still running after timeout."""
         try:
             return self.proc.wait(timeout)

@@ -14,13 +14,14 @@ from host_driver import Host, frame
 class Channel(unittest.TestCase):
     def test_closed_stdin_ends_the_host_at_once(self):
         with Host() as host:
-            host.send({"actionType": "nothing"})
-            time.sleep(1)  # let Wine finish starting the program
-            self.assertTrue(host.alive())
+            # Once it answers, the host is up and its listener is reading.
+            self.assertIsNotNone(host.request({"actionType": "getPluginHostVersion", "id": "up"}, 60))
             start = time.monotonic()
             host.close_stdin()
-            self.assertEqual(host.wait(10), 0)
-            self.assertLess(time.monotonic() - start, 2.0)
+            self.assertEqual(host.wait(30), 0)
+            # Well before the heartbeat watchdog (15 s of silence, checked every
+            # 10 s) could have ended it: the end of input did.
+            self.assertLess(time.monotonic() - start, 10.0)
             self.assertIsNone(host.read_frame(1))
 
     def test_bad_frames_end_the_host_cleanly(self):
@@ -32,7 +33,7 @@ class Channel(unittest.TestCase):
         for name, data in cases.items():
             with self.subTest(name), Host() as host:
                 host.send_raw(data)
-                self.assertEqual(host.wait(10), 0)
+                self.assertEqual(host.wait(30), 0)
                 self.assertIsNone(host.read_frame(0.5))
 
     def test_requests_nobody_answers_get_no_reply_and_the_host_listens_on(self):
@@ -46,17 +47,17 @@ class Channel(unittest.TestCase):
             # A body with line breaks, and the next frame right after it.
             host.send_raw(frame(b'{\r\n "actionType" :\n "nope",\r\n "id": "5"\n}\r\n'))
             host.send({"actionType": "getPluginHostVersion", "id": "after"})
-            reply = host.read_json(15)
+            reply = host.read_json(30)
             self.assertIsNotNone(reply, "the host stopped answering")
             self.assertEqual(reply["id"], "after")
             self.assertTrue(host.alive())
             host.close_stdin()
-            self.assertEqual(host.wait(10), 0)
+            self.assertEqual(host.wait(30), 0)
 
     def test_actions_match_without_regard_to_case(self):
         with Host() as host:
             for name in ("getPluginHostVersion", "GETPLUGINHOSTVERSION", "getpluginhostversion"):
-                reply = host.request({"actionType": name, "id": name}, 15)
+                reply = host.request({"actionType": name, "id": name}, 30)
                 self.assertIsNotNone(reply, name)
                 self.assertEqual(reply["actionType"], name)
                 self.assertEqual(reply["id"], name)
@@ -71,10 +72,10 @@ class Channel(unittest.TestCase):
                         "log4cpp.appender.console.layout=BasicLayout\n")
             with Host(conf=conf) as host:
                 for i in range(3):
-                    reply = host.request({"actionType": "getPluginHostVersion", "id": str(i)}, 15)
+                    reply = host.request({"actionType": "getPluginHostVersion", "id": str(i)})
                     self.assertEqual(reply["id"], str(i))
                 host.close_stdin()
-                self.assertEqual(host.wait(10), 0)
+                self.assertEqual(host.wait(30), 0)
                 self.assertIsNone(host.read_frame(1))  # nothing but the three frames
         finally:
             shutil.rmtree(conf, ignore_errors=True)

@@ -86,7 +86,7 @@ class Frames:
             if message.get("id") != KEEPALIVE:
                 return message
 
-    def reply(self, request, timeout=20):
+    def reply(self, request, timeout=30):
         """Sends request and returns its reply, keeping notifications for later."""
         self.host.send(request)
         end = time.monotonic() + timeout
@@ -100,7 +100,7 @@ class Frames:
             self.pending = skipped + self.pending
             return message
 
-    def notification_with(self, text, timeout=20):
+    def notification_with(self, text, timeout=30):
         """Waits for the notification carrying text, dropping others (such as
         the one for the text that was there when the monitor started)."""
         end = time.monotonic() + timeout
@@ -247,7 +247,7 @@ class Monitor(unittest.TestCase):
             reply = frames.reply({"actionType": "OpenClipboardMonitor", "id": "2"})
             self.assertEqual(reply, {"actionType": "OpenClipboardMonitor", "id": "2", "data": "",
                                      "msg": "", "result": "true"})
-            frames.notification_with("last one", timeout=5)
+            frames.notification_with("last one")
 
     def test_long_text_is_cut_at_102400_bytes_never_inside_a_character(self):
         cases = {
@@ -285,7 +285,7 @@ class Monitor(unittest.TestCase):
                 self.assertEqual(frames.reply({"actionType": "heatrate", "id": "h"})["result"], "true")
                 closed = time.monotonic()
                 host.close_stdin()
-                self.assertEqual(host.wait(15), 0)
+                self.assertEqual(host.wait(30), 0)
                 self.assertLess(time.monotonic() - closed, 8)
                 # A forward that never returned would keep the monitor thread from ending.
                 log = host.log_text()

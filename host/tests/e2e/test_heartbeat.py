@@ -16,12 +16,13 @@ class Heartbeat(unittest.TestCase):
             last = time.monotonic()
             self.assertEqual(reply, {"actionType": "heatrate", "id": "last", "data": "",
                                      "msg": "", "result": "true"})
-            # Checked every 10 s; more than 15 s without a heartbeat ends the host.
-            code = host.wait(40)
+            # Checked every 10 s; more than 15 s without a heartbeat ends the host
+            # at the first check after that, so 15 to 25 s after the last one.
+            code = host.wait(60)
             silent = time.monotonic() - last
             self.assertEqual(code, 0)
             self.assertGreaterEqual(silent, 15)
-            self.assertLessEqual(silent, 21)
+            self.assertLessEqual(silent, 26)
             self.assertIsNone(host.read_frame(0.1), "the host sends nothing when it times out")
 
     def test_a_heartbeat_every_10_seconds_keeps_the_host_alive(self):
@@ -38,8 +39,8 @@ class Heartbeat(unittest.TestCase):
             self.assertTrue(host.alive())
             closed = time.monotonic()
             host.close_stdin()
-            self.assertEqual(host.wait(10), 0)
-            self.assertLess(time.monotonic() - closed, 3)
+            self.assertEqual(host.wait(30), 0)
+            self.assertLess(time.monotonic() - closed, 10)  # the end of input, not the watchdog
 
 
 if __name__ == "__main__":

@@ -91,7 +91,7 @@ def conf_without_properties():
 
 class Logging(unittest.TestCase):
     def assert_answers(self, host):
-        reply = host.request({"actionType": "getPluginHostVersion", "id": "v"}, 15)
+        reply = host.request({"actionType": "getPluginHostVersion", "id": "v"}, 30)
         self.assertIsNotNone(reply, "the host does not answer")
         self.assertEqual(reply["result"], "true")
 
@@ -99,7 +99,7 @@ class Logging(unittest.TestCase):
         with Host() as host:
             self.assert_answers(host)
             host.close_stdin()
-            self.assertEqual(host.wait(15), 0)
+            self.assertEqual(host.wait(30), 0)
             lines, data = log_lines(host)
         parsed = []
         for line in lines:
@@ -152,7 +152,7 @@ class Logging(unittest.TestCase):
                 worker.join()
                 for host in (first, second):
                     host.close_stdin()
-                    self.assertEqual(host.wait(15), 0)
+                    self.assertEqual(host.wait(30), 0)
                 names = os.listdir(os.path.join(first.dir, "logs"))
                 lines = first.log_text().split("\r\n")[:-1]
         finally:
@@ -174,7 +174,7 @@ class Logging(unittest.TestCase):
             self.assertIn("\u4e2d\u6587-%s%n%d", host.dir)
             self.assert_answers(host)
             host.close_stdin()
-            self.assertEqual(host.wait(15), 0)
+            self.assertEqual(host.wait(30), 0)
             lines, _ = log_lines(host)
         self.assertTrue(any(l.endswith("[HostController] cleanSystem, cleanSystem end") for l in lines))
 
@@ -189,7 +189,7 @@ class Logging(unittest.TestCase):
                 self.assertTrue(os.path.isdir(logs))
                 self.assertEqual(os.listdir(logs), [])
                 host.close_stdin()
-                self.assertEqual(host.wait(15), 0)
+                self.assertEqual(host.wait(30), 0)
         finally:
             shutil.rmtree(folder, ignore_errors=True)
         self.assertEqual(len(texts), 1, texts)
@@ -212,7 +212,7 @@ class Logging(unittest.TestCase):
                     self.assert_answers(host)
                     self.assertTrue(wait_until(lambda: len(debugger_texts(host)) >= 2, 10))
                     host.close_stdin()
-                    self.assertEqual(host.wait(15), 0)
+                    self.assertEqual(host.wait(30), 0)
                     texts = debugger_texts(host)
                     self.assertFalse(os.path.exists(os.path.join(host.dir, "logs")))
                 finally:

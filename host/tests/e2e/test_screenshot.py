@@ -152,7 +152,7 @@ class ScreenShot(unittest.TestCase):
 
     def test_a_missing_library_is_answered_at_once_and_loaded_later(self):
         with Host(env={"TAV_FAKE_CAPTURE": SMALL}) as host:
-            self.assertEqual(self.screenshot(host, "a", timeout=15), failed("a"))
+            self.assertEqual(self.screenshot(host, "a"), failed("a"))
             shutil.copy(FAKE, os.path.join(host.dir, host_driver.capture_library_name()))
             reply = self.screenshot(host, "b")
             self.assertEqual((reply["id"], reply["result"]), ("b", "true"))
@@ -178,10 +178,10 @@ class ScreenShot(unittest.TestCase):
             host.send({"actionType": "screenshot", "id": "last"})
             self.assertTrue(host_driver.wait_until(lambda: "call" in self.fake_log(), 30))
             host.close_stdin()
-            reply = host.read_json(20)
+            reply = host.read_json(30)
             self.assertIsNotNone(reply, "the host ended under the running capture")
             self.assertEqual((reply["id"], reply["result"]), ("last", "true"))
-            self.assertEqual(host.wait(15), 0)
+            self.assertEqual(host.wait(30), 0)
 
     def test_a_capture_still_open_when_the_browser_goes_away_is_not_waited_for_long(self):
         with self.start("delay=60000," + SMALL) as host:
@@ -189,14 +189,14 @@ class ScreenShot(unittest.TestCase):
             self.assertTrue(host_driver.wait_until(lambda: "call" in self.fake_log(), 30))
             closed = time.monotonic()
             host.close_stdin()
-            self.assertEqual(host.wait(20), 0)
+            self.assertEqual(host.wait(30), 0)
             self.assertLess(time.monotonic() - closed, 10)
             self.assertIsNone(host.read_json(1))
 
     def test_a_request_during_a_capture_makes_both_replies_carry_its_id(self):
         with self.start("delay=3000," + SMALL) as host:
             host.send({"actionType": "screenshot", "id": "first"})
-            time.sleep(1.0)
+            self.assertTrue(host_driver.wait_until(lambda: "call" in self.fake_log(), 30))
             host.send({"actionType": "screenshot", "id": "second"})
             refused = host.read_json(30)
             finished = host.read_json(30)

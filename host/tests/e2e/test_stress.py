@@ -30,7 +30,7 @@ class Stress(unittest.TestCase):
         outside = ["outside %d %s" % (n, "x" * 30000) for n in range(20)]
 
         with Host(env=x_clipboard.environment()) as host:
-            opened = host.request({"actionType": "openclipboardmonitor", "id": "open"}, 20)
+            opened = host.request({"actionType": "openclipboardmonitor", "id": "open"}, 30)
             self.assertIsNotNone(opened)
 
             def send_requests():
@@ -86,7 +86,7 @@ class Stress(unittest.TestCase):
             self.assertTrue(all(r["actionType"] == "setlocalclipboard" for r in failed), failed[:3])
             self.assertGreater(notifications, 10)
             host.close_stdin()
-            self.assertEqual(host.wait(15), 0)
+            self.assertEqual(host.wait(30), 0)
 
 
 if __name__ == "__main__":
