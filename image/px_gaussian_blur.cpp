@@ -2,11 +2,13 @@
 // columns) with a kernel integrated over each pixel and renormalised where
 // the line ends, a blur limited to flat areas, and unsharp-mask sharpening.
 // Images that are neither 24-bit nor 8-bit gray are raised to 24 bits and
-// lowered back onto their palette.
+// lowered back onto their palette. Without a destination the blur writes
+// over the image's own rows (layers and frames go, as with a moved-in copy).
 //
 // Refused: no pixels; a NaN radius or amount ("<operation>: radius is not a
-// number"); a working image or buffer that cannot be made (its text, or
-// "<operation>: can't allocate memory"); an empty region for the sharpening.
+// number"); a borrowed view blurred without a destination (no text); a
+// working image or buffer that cannot be made (its text, or "<operation>:
+// can't allocate memory"); an empty region for the sharpening.
 //
 // The inner part of a line is summed as the products table would sum it
 // (v x kernel[k] in single precision, k ascending), computed for a whole row
@@ -231,47 +233,15 @@ void BlurColumnsAtRow(const float* kernel, int32_t len, LineAt lineAt, uint8_t* 
     });
 }
 
-// An image shaped like `model` (selection and alpha copied) whose pixels
-// the caller writes (ZeroRowsFrom clears what a cancel left unwritten);
-// false with the reason in `owner`'s error text.
-bool MakeLike(PxImage& owner, const PxImage& model, PxImage& made)
-{
-    made.CopyFrom(model, false, true, true);
-    if (!made.HasPixels()) {
-        owner.SetErrorText(made.GetErrorText());
-        return false;
-    }
-    return true;
-}
-
-void ZeroRowsFrom(PxImage& image, int32_t first)
-{
-    for (int32_t y = std::max(first, 0); y < image.GetHeight(); ++y)
-        memset(image.GetPixelRow(static_cast<uint32_t>(y)), 0, image.GetRowStride());
-}
-
-// Unselected pixels of `original` go back into `result` unchanged.
-void RestoreUnselected(const PxImage& original, PxImage& result)
-{
-    if (!original.HasSelection())
-        return;
-    const size_t bytes = original.GetBitsPerPixel() / 8;
-    for (int32_t y = 0; y < original.GetHeight(); ++y) {
-        const uint8_t* from = original.GetPixelRow(static_cast<uint32_t>(y));
-        uint8_t* to = result.GetPixelRow(static_cast<uint32_t>(y));
-        for (int32_t x = 0; x < original.GetWidth(); ++x) {
-            if (!original.IsSelectedUnchecked(x, y))
-                memcpy(to + x * bytes, from + x * bytes, bytes);
-        }
-    }
-}
-
-// The blur of a 24-bit or 8-bit gray image into `result`.
-bool BlurInto(PxImage& image, float radius, PxImage& result)
+// The blur of a 24-bit or 8-bit gray image written into `target`: the image
+// itself, or an image of its shape whose unselected pixels are already the
+// image's. Each output row is written once the row pass has read every
+// source row its sums need, so the image may be its own target; with a
+// selection only the selected pixels are written. Rows a cancel leaves
+// undone are zero where selected.
+bool BlurRows(PxImage& image, float radius, PxImage& target)
 {
     const char* allocationText = "BlurGaussian: can't allocate memory";
-    if (!MakeLike(image, image, result))
-        return false;
     const int32_t width = image.GetWidth();
     const int32_t height = image.GetHeight();
     const int32_t longestHalf = std::min(kLongestHalfKernel, std::max(width, height));
@@ -286,11 +256,12 @@ bool BlurInto(PxImage& image, float radius, PxImage& result)
     auto rowLines = PxAllocate<const float*>(static_cast<uint32_t>(std::max(len, 1)));
     auto wide = PxAllocate<float>(lineBytes);
     auto rowDone = PxAllocate<uint8_t>(lineBytes);
+    auto blurred = PxAllocate<uint8_t>(lineBytes);
     // The row pass runs a row ahead of the column pass as it needs them; the
     // last len rows of its (byte-rounded) results are kept as floats.
     auto ring = PxAllocate<float>(static_cast<uint64_t>(lineBytes) * static_cast<uint32_t>(std::max(len, 1)));
     if (kernel == nullptr || columnLines == nullptr || rowLines == nullptr || wide == nullptr || rowDone == nullptr ||
-        ring == nullptr) {
+        blurred == nullptr || ring == nullptr) {
         image.SetErrorText(allocationText);
         return false;
     }
@@ -308,14 +279,29 @@ bool BlurInto(PxImage& image, float radius, PxImage& result)
         }
         return static_cast<const float*>(ring.get() + static_cast<size_t>(r % len) * lineBytes);
     };
+    const bool selected = image.HasSelection();
+    // Selected pixels only: the target's others are the image's already.
+    auto writeSelected = [&](const uint8_t* from, int32_t y) {
+        uint8_t* to = target.GetPixelRow(static_cast<uint32_t>(y));
+        for (int32_t x = 0; x < width; ++x)
+            if (image.IsSelectedUnchecked(x, y))
+                memcpy(to + static_cast<size_t>(x) * b, from + static_cast<size_t>(x) * b, static_cast<size_t>(b));
+    };
     int32_t y = 0;
     for (; y < height && !PxCancelled(image); ++y) {
         PxReportProgress(image, y, height);
-        BlurColumnsAtRow(kernel.get(), len, lineAt, result.GetPixelRow(static_cast<uint32_t>(y)), y, height, lineBytes,
-                         columnLines.get());
+        uint8_t* out = selected ? blurred.get() : target.GetPixelRow(static_cast<uint32_t>(y));
+        BlurColumnsAtRow(kernel.get(), len, lineAt, out, y, height, lineBytes, columnLines.get());
+        if (selected)
+            writeSelected(out, y);
     }
-    ZeroRowsFrom(result, y);
-    RestoreUnselected(image, result);
+    memset(blurred.get(), 0, lineBytes);
+    for (; y < height; ++y) {
+        if (selected)
+            writeSelected(blurred.get(), y);
+        else
+            memset(target.GetPixelRow(static_cast<uint32_t>(y)), 0, lineBytes);
+    }
     return true;
 }
 
@@ -375,20 +361,30 @@ bool PxImage::BlurGaussian(float radius, PxImage* destination)
         SetErrorText("BlurGaussian: radius is not a number");
         return false;
     }
+    if (destination == nullptr && !PxOwnsItsPixels(*this))
+        return false;
     PxSavedPalette saved;
     if (!PxRaiseToTrueColor(*this, saved))
         return false;
+    if (destination == nullptr) {
+        const bool blurred = BlurRows(*this, radius, *this);
+        PxLowerToSavedPalette(*this, saved, false);
+        if (blurred)
+            PxEndAsNewPicture(*this);
+        return blurred;
+    }
+    // An image of this one's shape (selection and alpha copied; its pixels
+    // only where a selection leaves them unblurred).
     PxImage result;
-    if (!BlurInto(*this, radius, result)) {
-        PxLowerToSavedPalette(*this, saved, false);
+    result.CopyFrom(*this, HasSelection(), true, true);
+    const bool blurred = result.HasPixels() && BlurRows(*this, radius, result);
+    if (!result.HasPixels())
+        SetErrorText(result.GetErrorText());
+    PxLowerToSavedPalette(*this, saved, false);
+    if (!blurred)
         return false;
-    }
     PxLowerToSavedPalette(result, saved, false);
-    if (destination != nullptr) {
-        PxLowerToSavedPalette(*this, saved, false);
-        return destination->TakeOver(result, true);
-    }
-    return TakeOver(result, true);
+    return destination->TakeOver(result, true);
 }
 
 bool PxImage::BlurFlatAreas(float radius, uint8_t threshold, PxImage* destination)

@@ -1,16 +1,18 @@
 // Neighbourhood filters: convolution with an integer kernel, minimum, maximum
 // and range over a K x K window, the contour measure, the luminance median
-// and random pixel displacement. Each reads the unchanged image, builds its
-// result in a copy (pixels, selection, alpha) and moves the copy in; only
-// the selected pixels of the work region change. A window of K reaches K / 2
+// and random pixel displacement. Each reads the unchanged image; all but the
+// displacement write their result over the image's own rows, each row once
+// no later window reads it (the displacement builds its result in a copy and
+// moves it in). Only the selected pixels of the work region change; layers
+// and frames go, as with a moved-in copy. A window of K reaches K / 2
 // pixels back and K - K / 2 - 1 forward; pixels outside the image are
 // skipped, so sums near the border are renormalised to the weights inside.
 //
-// Refused: no pixels; a window below 1 or a null kernel ("<operation>:
-// invalid window"); a copy or buffer that cannot be made (its text, or
-// "<operation>: can't allocate memory"). Windows larger than twice the
-// image's longer side plus one cover the whole image and are cut to that
-// size, which gives the same pixels without buffers that wrap.
+// Refused: no pixels; a borrowed view (no text); a window below 1 or a null
+// kernel ("<operation>: invalid window"); a copy or buffer that cannot be
+// made (its text, or "<operation>: can't allocate memory"). Windows larger
+// than twice the image's longer side plus one cover the whole image and are
+// cut to that size, which gives the same pixels without buffers that wrap.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -42,48 +44,50 @@ int32_t CoveringWindow(const PxImage& image, int32_t k)
     return static_cast<int32_t>(std::min<int64_t>(k, covering));
 }
 
-// Runs `fillRow(y, out)` for every row of the work region and writes the
-// selected pixels of `out` (bytesPerPixel per column, from column 0) into a
-// copy of the image, which then replaces it. Progress and cancel per row.
+// Runs `fillRow(y, left, right, out)` for every row of the work region and
+// writes the selected pixels of `out` (bytesPerPixel per column, from column
+// 0) over the image's own row. A row is written once no later row's window
+// reads it (`back` rows later), so every window sees the unchanged image;
+// the computed rows wait in a ring until then. Progress and cancel per row;
+// rows a cancel leaves undone keep their pixels.
 template <typename FillRow>
-bool RunRowFilter(PxImage& image, const PxChannelRows& rows, const char* allocationText, FillRow fillRow)
+bool RunRowFilter(PxImage& image, const PxChannelRows& rows, int32_t back, const char* allocationText, FillRow fillRow)
 {
-    // Without a selection every row of a raw image is written whole, so the
-    // copy's pixels are only copied for rows a cancel leaves undone.
-    const bool wholeRows = rows.raw && !image.HasSelection();
-    PxImage copy(image, !wholeRows, true, true);
-    if (!copy.HasPixels()) {
-        image.SetErrorText(copy.GetErrorText());
+    if (!PxOwnsItsPixels(image))
         return false;
-    }
-    auto out = PxAllocate<uint8_t>(static_cast<uint64_t>(rows.width) * rows.bytesPerPixel);
-    if (out == nullptr) {
+    const PxRegion region = PxWorkRegion(image);
+    const size_t lineBytes = static_cast<size_t>(rows.width) * rows.bytesPerPixel;
+    const int32_t waiting = std::max(1, std::min(back + 1, region.Rows()));
+    auto ring = PxAllocate<uint8_t>(static_cast<uint64_t>(lineBytes) * static_cast<uint32_t>(waiting));
+    if (ring == nullptr) {
         image.SetErrorText(allocationText);
         return false;
     }
-    const PxRegion region = PxWorkRegion(image);
-    int32_t y = region.bottom;
-    for (; y < region.top && !PxCancelled(image); ++y) {
-        PxReportProgress(image, y - region.bottom, region.Rows());
-        fillRow(y, region.left, region.right, out.get());
+    auto slot = [&](int32_t y) { return ring.get() + static_cast<size_t>((y - region.bottom) % waiting) * lineBytes; };
+    // Without a selection every row of a raw image is written whole.
+    const bool wholeRows = rows.raw && !image.HasSelection();
+    auto write = [&](int32_t y) {
+        const uint8_t* out = slot(y);
         if (wholeRows) {
-            uint8_t* target = copy.GetPixelRow(static_cast<uint32_t>(y));
-            const size_t used = static_cast<size_t>(rows.width) * rows.bytesPerPixel;
-            memcpy(target, out.get(), used);
-            memcpy(target + used, image.GetPixelRow(static_cast<uint32_t>(y)) + used, image.GetRowStride() - used);
-            continue;
+            memcpy(image.GetPixelRow(static_cast<uint32_t>(y)), out, lineBytes);
+            return;
         }
         for (int32_t x = region.left; x < region.right; ++x) {
             if (image.IsSelectedUnchecked(x, y))
-                PxWriteChannelPixel(copy, rows, x, y, out.get() + static_cast<size_t>(x) * rows.bytesPerPixel);
+                PxWriteChannelPixel(image, rows, x, y, out + static_cast<size_t>(x) * rows.bytesPerPixel);
         }
+    };
+    int32_t y = region.bottom;
+    for (; y < region.top && !PxCancelled(image); ++y) {
+        PxReportProgress(image, y - region.bottom, region.Rows());
+        fillRow(y, region.left, region.right, slot(y));
+        if (y - back >= region.bottom)
+            write(y - back);
     }
-    if (wholeRows) {
-        for (; y < region.top; ++y)
-            memcpy(copy.GetPixelRow(static_cast<uint32_t>(y)), image.GetPixelRow(static_cast<uint32_t>(y)),
-                   image.GetRowStride());
-    }
-    return image.TakeOver(copy, true);
+    for (int32_t done = std::max(region.bottom, y - back); done < y; ++done)
+        write(done);
+    PxEndAsNewPicture(image);
+    return true;
 }
 
 bool ReadRowsOrFail(PxImage& image, PxChannelRows& rows, const char* allocationText)
@@ -188,7 +192,7 @@ template <typename Op> bool ExtremeFilter(PxImage& image, int32_t k, const char*
         for (size_t i = 0; i < lineBytes; ++i)
             out[i] = static_cast<uint8_t>(255 - (rowHigh[i] - out[i]));
     };
-    return RunRowFilter(image, rows, allocationText.c_str(), fill);
+    return RunRowFilter(image, rows, reach.back, allocationText.c_str(), fill);
 }
 
 // offset + v, offset + v / divisor or offset + v x total / (divisor x wsum),
@@ -565,7 +569,7 @@ bool PxImage::ConvolveKernel(const int32_t* kernel, int32_t size, int32_t diviso
         for (int32_t x = std::max(left, lastInner); x < right; ++x)
             windowPixel(x);
     };
-    return RunRowFilter(*this, rows, allocationText, fill);
+    return RunRowFilter(*this, rows, reach.back, allocationText, fill);
 }
 
 bool PxImage::MinimumFilter(int32_t size)
@@ -617,7 +621,7 @@ bool PxImage::ContourFilter()
             }
         }
     };
-    return RunRowFilter(*this, rows, allocationText, fill);
+    return RunRowFilter(*this, rows, 1, allocationText, fill);
 }
 
 bool PxImage::MedianFilter(int32_t size)
@@ -677,7 +681,7 @@ bool PxImage::MedianFilter(int32_t size)
             }
             SlideMedianAlongRow(grayAt, y0, y1, left, right, width, reach, emit);
         };
-        return RunRowFilter(*this, rows, allocationText, fill);
+        return RunRowFilter(*this, rows, reach.back, allocationText, fill);
     }
 
     const uint64_t windowArea = static_cast<uint64_t>(std::min<int64_t>(reach.back + reach.forward + 1, width)) *
@@ -750,7 +754,7 @@ bool PxImage::MedianFilter(int32_t size)
         }
         SlideMedianAlongRow(levelAt, y0, y1, left, right, width, reach, rankInLevel);
     };
-    return RunRowFilter(*this, rows, allocationText, fill);
+    return RunRowFilter(*this, rows, reach.back, allocationText, fill);
 }
 
 bool PxImage::JitterPixels(int32_t radius)

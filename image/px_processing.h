@@ -31,6 +31,24 @@ inline PxRegion PxWorkRegion(const PxImage& image)
                     std::min<int32_t>(box.right, image.GetWidth()), std::min<int32_t>(box.top, image.GetHeight())};
 }
 
+// Filters whose result has the picture's size (the window filters, the
+// blur) write it over the picture's own block instead of building it in a
+// copy and moving the copy in: no second block is made and faulted in each
+// call. They read each row before they overwrite it, so the pixels are
+// those a copy gives, and the picture ends as a moved-in copy leaves it:
+// without layers and frames. A borrowed view owns nothing it could replace,
+// so these filters refuse it, as moving a copy into it fails.
+inline bool PxOwnsItsPixels(const PxImage& image)
+{
+    return !image.IsBorrowedView();
+}
+
+inline void PxEndAsNewPicture(PxImage& image)
+{
+    image.DeleteAllLayers();
+    image.ReleaseFrames();
+}
+
 // Only 8-bit rows hold one gray byte per pixel: a 1- or 4-bit image with an
 // identity palette passes IsGrayScale but is not treated as gray here.
 inline bool PxIsGray8(const PxImage& image)

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <random>
 
 #include "image/px_image.h"
@@ -248,6 +249,36 @@ TEST(PxNeighbourhood, OnlySelectedPixelsChange)
     EXPECT_EQ(image.GetPixelColor(2, 1).rgbRed, 255);
     EXPECT_EQ(image.GetPixelColor(0, 1).rgbRed, 0); // would be 255 if it were selected
     EXPECT_TRUE(image.HasSelection());
+}
+
+// The filters whose result has the picture's size write it over the
+// picture's own block, and leave no layers, as a moved-in copy would; a
+// borrowed view, which owns nothing, is refused and its pixels stay.
+TEST(PxNeighbourhood, FiltersWriteOverTheirOwnBlock)
+{
+    PxImage source = MakeNoiseRgb(40, 9, 3);
+    const auto before = Pixels(source);
+    const std::function<bool(PxImage&)> filters[] = {
+        [](PxImage& i) { return i.MinimumFilter(3); },
+        [](PxImage& i) { return i.MedianFilter(5); },
+        [](PxImage& i) { return i.ConvolveKernel(kOnes, 3, 9, 0); },
+        [](PxImage& i) { return i.ContourFilter(); },
+        [](PxImage& i) { return i.BlurGaussian(2); },
+    };
+    for (const auto& filter : filters) {
+        PxImage image = source;
+        ASSERT_TRUE(image.AddLayer(-1));
+        const void* block = image.GetDibBlock();
+        ASSERT_TRUE(filter(image));
+        EXPECT_EQ(image.GetDibBlock(), block);
+        EXPECT_EQ(image.GetLayerCount(), 0);
+        EXPECT_NE(Pixels(image), before);
+
+        PxImage view;
+        view.BorrowFrom(&source);
+        EXPECT_FALSE(filter(view));
+        EXPECT_EQ(Pixels(source), before);
+    }
 }
 
 TEST(PxNeighbourhood, PalettedImagesGetNearestIndices)
