@@ -12,6 +12,7 @@
 #include <new>
 #include <vector>
 
+#include "image/px_fourier_grid.h"
 #include "image/px_processing.h"
 
 namespace
@@ -160,16 +161,40 @@ int32_t NextPowerOfTwo(int32_t n)
     return PxImage::IsPowerOfTwo(n) ? n : static_cast<int32_t>(std::min<int64_t>(int64_t{1} << Log2(n), INT32_MAX));
 }
 
-// One line of the grid, in place, by the transform its length allows.
-void TransformLine(int32_t direction, bool powerOfTwo, int32_t n, double* x, double* y, double* sx, double* sy)
-{
-    if (powerOfTwo)
-        PxImage::FourierRadix2(direction, Log2(n), x, y);
-    else
-        PxImage::FourierDirect(direction, n, x, y, sx, sy);
-}
-
 } // namespace
+
+bool PxFourierGrid(double* re, double* im, int32_t width, int32_t height, int32_t direction)
+{
+    const bool rowsRadix2 = PxImage::IsPowerOfTwo(width);
+    const bool columnsRadix2 = PxImage::IsPowerOfTwo(height);
+    const size_t longest = static_cast<size_t>(std::max(width, height));
+    std::unique_ptr<double[]> lineX(new (std::nothrow) double[longest]);
+    std::unique_ptr<double[]> lineY(new (std::nothrow) double[longest]);
+    std::unique_ptr<double[]> scratchX(new (std::nothrow) double[longest]);
+    std::unique_ptr<double[]> scratchY(new (std::nothrow) double[longest]);
+    if (!lineX || !lineY || !scratchX || !scratchY)
+        return false;
+    auto transform = [&](int32_t n, bool radix2, double* x, double* y) {
+        if (radix2)
+            PxImage::FourierRadix2(direction, Log2(n), x, y);
+        else
+            PxImage::FourierDirect(direction, n, x, y, scratchX.get(), scratchY.get());
+    };
+    for (int32_t y = 0; y < height; ++y)
+        transform(width, rowsRadix2, re + static_cast<size_t>(y) * width, im + static_cast<size_t>(y) * width);
+    for (int32_t x = 0; x < width; ++x) {
+        for (int32_t y = 0; y < height; ++y) {
+            lineX[y] = re[static_cast<size_t>(y) * width + x];
+            lineY[y] = im[static_cast<size_t>(y) * width + x];
+        }
+        transform(height, columnsRadix2, lineX.get(), lineY.get());
+        for (int32_t y = 0; y < height; ++y) {
+            re[static_cast<size_t>(y) * width + x] = lineX[y];
+            im[static_cast<size_t>(y) * width + x] = lineY[y];
+        }
+    }
+    return true;
+}
 
 bool PxImage::Fourier2D(PxImage* realSource, PxImage* imaginarySource, PxImage* realDestination,
                         PxImage* imaginaryDestination, int32_t direction, bool forcePowerOfTwo, bool magnitude)
@@ -181,12 +206,11 @@ bool PxImage::Fourier2D(PxImage* realSource, PxImage* imaginarySource, PxImage* 
     }
     int32_t width = sized->GetWidth();
     int32_t height = sized->GetHeight();
-    bool xPower = IsPowerOfTwo(width);
-    bool yPower = IsPowerOfTwo(height);
-    if (forcePowerOfTwo && (!xPower || !yPower)) {
+    // Lines of a power-of-two length take the radix-2 transform (see
+    // PxFourierGrid); forcing resizes both sides to one.
+    if (forcePowerOfTwo && (!IsPowerOfTwo(width) || !IsPowerOfTwo(height))) {
         width = NextPowerOfTwo(width);
         height = NextPowerOfTwo(height);
-        xPower = yPower = true;
     }
 
     // The working image of each part: its destination (a copy of its source
@@ -226,19 +250,15 @@ bool PxImage::Fourier2D(PxImage* realSource, PxImage* imaginarySource, PxImage* 
         return false;
     }
 
-    // The grid and its line buffers: w x h x 16 bytes, counted in 64 bits.
+    // The grid: w x h x 16 bytes, counted in 64 bits.
     const uint64_t cells = static_cast<uint64_t>(width) * static_cast<uint32_t>(height);
     const int32_t longest = std::max(width, height);
-    std::unique_ptr<double[]> re, im, lineX, lineY, scratchX, scratchY;
+    std::unique_ptr<double[]> re, im;
     if (cells <= SIZE_MAX / (2 * sizeof(double))) {
         re.reset(new (std::nothrow) double[static_cast<size_t>(cells)]);
         im.reset(new (std::nothrow) double[static_cast<size_t>(cells)]);
-        lineX.reset(new (std::nothrow) double[static_cast<size_t>(longest)]);
-        lineY.reset(new (std::nothrow) double[static_cast<size_t>(longest)]);
-        scratchX.reset(new (std::nothrow) double[static_cast<size_t>(longest)]);
-        scratchY.reset(new (std::nothrow) double[static_cast<size_t>(longest)]);
     }
-    if (!re || !im || !lineX || !lineY || !scratchX || !scratchY) {
+    if (!re || !im) {
         SetErrorText("Fourier2D: can't allocate memory");
         return false;
     }
@@ -250,19 +270,9 @@ bool PxImage::Fourier2D(PxImage* realSource, PxImage* imaginarySource, PxImage* 
             im[static_cast<size_t>(y) * width + x] = imaginaryRow[x] - 128.0;
         }
     }
-    for (int32_t y = 0; y < height; ++y)
-        TransformLine(direction, xPower, width, re.get() + static_cast<size_t>(y) * width,
-                      im.get() + static_cast<size_t>(y) * width, scratchX.get(), scratchY.get());
-    for (int32_t x = 0; x < width; ++x) {
-        for (int32_t y = 0; y < height; ++y) {
-            lineX[y] = re[static_cast<size_t>(y) * width + x];
-            lineY[y] = im[static_cast<size_t>(y) * width + x];
-        }
-        TransformLine(direction, yPower, height, lineX.get(), lineY.get(), scratchX.get(), scratchY.get());
-        for (int32_t y = 0; y < height; ++y) {
-            re[static_cast<size_t>(y) * width + x] = lineX[y];
-            im[static_cast<size_t>(y) * width + x] = lineY[y];
-        }
+    if (!PxFourierGrid(re.get(), im.get(), width, height, direction)) {
+        SetErrorText("Fourier2D: can't allocate memory");
+        return false;
     }
 
     double nn = std::pow(2.0, std::log(static_cast<double>(longest)) / std::log(2.0) - 4);
