@@ -1,28 +1,24 @@
 // On demand (not part of the tests): the geometry operations against
 // OpenCV's nearest equivalents, single-threaded, on the same 1920 x 1080
-// 24-bit picture. Each row times both sides in the same iterations and
-// reports ours_ms, opencv_ms and ratio (ours / OpenCV). Build it without
-// the sanitizers:
+// 24-bit picture. Each benchmark runs both sides in the same iterations
+// (image/bench/side_by_side.h) and says in its label what the two hold
+// equal. scripts/image-bench.py builds it in a tree without sanitizers and
+// gives medians of separate pinned processes; by hand:
 //
-//   cmake -S . -B build/native-bench -G Ninja -DCMAKE_BUILD_TYPE=Release \
-//       -DTAV_SANITIZE=OFF -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
-//   ninja -C build/native-bench -j4 geometry_bench
-//   build/native-bench/image/bench/geometry_bench --benchmark_repetitions=5 \
-//       --benchmark_report_aggregates_only=true
+//   taskset -c 7 build/native-release/image/bench/geometry_bench
 //
-// Where the two compute the same thing the rows say so; the others (bicubic
-// with a = -0.5 against OpenCV's -0.75, the library's corner-anchored
-// nearest rotation) are close relatives, shown for scale.
+// Where the two compute the same thing the comments say so; the others
+// (bicubic with a = -0.5 against OpenCV's -0.75, the library's
+// corner-anchored nearest rotation) are close relatives, shown for scale.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-#include <cstdlib>
 #include <cstring>
 #include <functional>
 
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include "image/bench/side_by_side.h"
 #include "image/px_image.h"
 
 namespace
@@ -57,53 +53,31 @@ Pictures& Shared()
     return pictures;
 }
 
-double Milliseconds(const std::function<void()>& work)
-{
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
+const char* const kNewOutputs =
+    "each run allocates its output and then frees the previous one (ours: a new block, OpenCV: a new Mat)";
+const char* const kInPlace = "no allocation timed; ours turns its own block over, OpenCV writes into a kept Mat";
 
-// Each of our operations but the flips makes its result in a new block and
-// frees the one it replaces, so OpenCV gets a new output Mat each time too
-// (freeing the last one inside the timing); with GEOMETRY_BENCH_REUSE_OUTPUT
-// set in the environment its Mat is kept from one iteration to the next
-// instead, which spares OpenCV the allocation and the first touch of the
-// block's pages.
-bool ReuseOpenCvOutput()
-{
-    static const bool reuse = std::getenv("GEOMETRY_BENCH_REUSE_OUTPUT") != nullptr;
-    return reuse;
-}
-
-// Runs ours and OpenCV's alternately and reports their averages and ratio;
-// `prepare`, when given, runs before each of ours and is not timed.
+// Ours writes into `out` (a new block each run, the old one freed); OpenCV
+// gets a new Mat each run and frees the previous one after it.
 void Compare(benchmark::State& state, const std::function<void(PxImage&, PxImage&)>& ours,
-             const std::function<void(const cv::Mat&, cv::Mat&)>& theirs,
-             const std::function<void(PxImage&, PxImage&)>& prepare = nullptr, bool newOutput = true)
+             const std::function<void(const cv::Mat&, cv::Mat&)>& theirs)
 {
-    cv::setNumThreads(1);
-    const bool release = newOutput && !ReuseOpenCvOutput();
     Pictures& p = Shared();
     PxImage out;
     cv::Mat cvOut;
-    double oursTotal = 0.0, theirsTotal = 0.0;
-    for (auto _ : state) {
-        if (prepare)
-            prepare(p.image, out);
-        oursTotal += Milliseconds([&] { ours(p.image, out); });
-        theirsTotal += Milliseconds([&] {
-            if (release)
-                cvOut.release();
-            theirs(p.mat, cvOut);
-        });
-        benchmark::DoNotOptimize(out.GetDibBlock());
-        benchmark::DoNotOptimize(cvOut.data);
-    }
-    const auto n = static_cast<double>(state.iterations());
-    state.counters["ours_ms"] = oursTotal / n;
-    state.counters["opencv_ms"] = theirsTotal / n;
-    state.counters["ratio"] = oursTotal / theirsTotal;
+    CompareSides(state, kNewOutputs, {nullptr, [&] { ours(p.image, out); }},
+                 {nullptr, [&] { IntoNewMat(cvOut, [&](cv::Mat& fresh) { theirs(p.mat, fresh); }); }});
+}
+
+// Ours turns a copy of the picture over in place (the copy made once, so
+// the shared picture stays as it is); OpenCV writes into a kept Mat.
+void CompareInPlace(benchmark::State& state, const std::function<void(PxImage&)>& ours,
+                    const std::function<void(const cv::Mat&, cv::Mat&)>& theirs)
+{
+    Pictures& p = Shared();
+    PxImage work = p.image;
+    cv::Mat cvOut;
+    CompareSides(state, kInPlace, {nullptr, [&] { ours(work); }}, {nullptr, [&] { theirs(p.mat, cvOut); }});
 }
 
 void ResizeDown2Bilinear(benchmark::State& s) // same computation
@@ -187,18 +161,16 @@ void Rotate30Bilinear(benchmark::State& s) // close relative (sample positions, 
         [&](const cv::Mat& in, cv::Mat& out) { cv::warpAffine(in, out, m, size, cv::INTER_LINEAR); });
 }
 
-void FlipVertical(benchmark::State& s) // same computation; ours in place
+void FlipVertical(benchmark::State& s) // same computation
 {
-    Compare(
-        s, [](PxImage& in, PxImage&) { in.FlipVertical(); },
-        [](const cv::Mat& in, cv::Mat& out) { cv::flip(in, out, 0); }, nullptr, false);
+    CompareInPlace(
+        s, [](PxImage& in) { in.FlipVertical(); }, [](const cv::Mat& in, cv::Mat& out) { cv::flip(in, out, 0); });
 }
 
-void MirrorHorizontal(benchmark::State& s) // same computation; ours in place
+void MirrorHorizontal(benchmark::State& s) // same computation
 {
-    Compare(
-        s, [](PxImage& in, PxImage&) { in.MirrorHorizontal(); },
-        [](const cv::Mat& in, cv::Mat& out) { cv::flip(in, out, 1); }, nullptr, false);
+    CompareInPlace(
+        s, [](PxImage& in) { in.MirrorHorizontal(); }, [](const cv::Mat& in, cv::Mat& out) { cv::flip(in, out, 1); });
 }
 
 void Crop(benchmark::State& s) // same computation: a copy of the middle quarter
@@ -208,12 +180,17 @@ void Crop(benchmark::State& s) // same computation: a copy of the middle quarter
         [](const cv::Mat& in, cv::Mat& out) { out = in(cv::Rect(480, 270, 960, 540)).clone(); });
 }
 
-void Gray(benchmark::State& s) // weights 117/601/306 of 1024 against OpenCV's BT.601 in 1/16384
+// Weights 117/601/306 of 1024 against OpenCV's BT.601 in 1/16384. Ours
+// turns a copy of the picture (made before the run, not timed) into a new
+// 8-bit block and frees the 24-bit one.
+void Gray(benchmark::State& s)
 {
-    Compare(
-        s, [](PxImage&, PxImage& out) { out.ConvertToGray(); },
-        [](const cv::Mat& in, cv::Mat& out) { cv::cvtColor(in, out, cv::COLOR_BGR2GRAY); },
-        [](PxImage& in, PxImage& out) { out.CopyFrom(in, true, false, false); });
+    Pictures& p = Shared();
+    PxImage work;
+    cv::Mat cvOut;
+    CompareSides(
+        s, kNewOutputs, {[&] { work.CopyFrom(p.image, true, false, false); }, [&] { work.ConvertToGray(); }},
+        {nullptr, [&] { IntoNewMat(cvOut, [&](cv::Mat& fresh) { cv::cvtColor(p.mat, fresh, cv::COLOR_BGR2GRAY); }); }});
 }
 
 } // namespace
@@ -231,4 +208,11 @@ BENCHMARK(MirrorHorizontal)->Unit(benchmark::kMillisecond);
 BENCHMARK(Crop)->Unit(benchmark::kMillisecond);
 BENCHMARK(Gray)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    SetUpComparisons();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,22 +1,26 @@
 // On demand: the processing operations beside single-thread OpenCV on one
-// 1920 x 1080 picture. Each operation runs as "<name>/ours" and
-// "<name>/opencv"; after the runs a table gives the ratio ours / OpenCV.
+// 1920 x 1080 picture (the FFT on a 1024 x 1024 grid). Each benchmark runs
+// both sides in the same iterations (image/bench/side_by_side.h) and says in
+// its label what the two hold equal. scripts/image-bench.py builds it in a
+// tree without sanitizers and gives medians of separate pinned processes;
+// by hand:
 //
-//   build/native-release/image/bench/processing_bench --benchmark_repetitions=5 \
-//       --benchmark_report_aggregates_only=true   (the table gives medians and minima)
+//   taskset -c 7 build/native-release/image/bench/processing_bench
 //
-// Build it in a tree without sanitizers (docs/image.md names the command).
-#include <benchmark/benchmark.h>
-
+// Our operations whose result has the picture's size write it over the
+// picture's own block, so neither side allocates a picture inside the
+// timing: ours works on a kept image whose pixels are restored before each
+// run (not timed), OpenCV writes into a Mat kept from run to run.
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <map>
+#include <cstring>
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 #include <string>
 #include <vector>
 
+#include "image/bench/side_by_side.h"
+#include "image/px_fourier_grid.h"
 #include "image/px_image.h"
 
 namespace
@@ -24,6 +28,9 @@ namespace
 
 constexpr int32_t kWidth = 1920;
 constexpr int32_t kHeight = 1080;
+
+const char* const kSameBlocks = "no allocation timed; the picture read, one picture written (ours over its own block, "
+                                "OpenCV into a kept Mat)";
 
 // Smooth shapes with some noise, like a photograph; the same bytes for both.
 const cv::Mat& Picture()
@@ -65,29 +72,18 @@ PxImage ToPx(const cv::Mat& m)
     return image;
 }
 
-const PxImage& PxPicture()
+// Our side of an operation that works on the picture itself: a kept image
+// whose pixels are put back before each run (not timed), then `op`.
+template <typename Op> BenchSide InPlace(PxImage& work, const PxImage& source, Op op)
 {
-    static const PxImage image = ToPx(Picture());
-    return image;
-}
-
-const PxImage& PxGray()
-{
-    static const PxImage image = ToPx(GrayPicture());
-    return image;
-}
-
-// Times `op` on a fresh copy of `source` per iteration (the copy is not
-// timed). Our operations allocate their result, so the OpenCV side makes a
-// fresh output Mat per iteration too instead of reusing one.
-template <typename Op> void OnCopies(benchmark::State& state, const PxImage& source, Op op)
-{
-    for (auto _ : state) {
-        state.PauseTiming();
-        PxImage image(source);
-        state.ResumeTiming();
-        benchmark::DoNotOptimize(op(image));
-    }
+    return BenchSide{[&work, &source] {
+                         if (work.GetWidth() == source.GetWidth() && work.GetHeight() == source.GetHeight() &&
+                             work.GetBitsPerPixel() == source.GetBitsPerPixel())
+                             memcpy(work.GetDibBlock(), source.GetDibBlock(), source.GetDibSize());
+                         else
+                             work = source;
+                     },
+                     [&work, op] { benchmark::DoNotOptimize(op(work)); }};
 }
 
 int32_t GaussLength(float radius)
@@ -96,196 +92,144 @@ int32_t GaussLength(float radius)
     return static_cast<int32_t>(2 * std::ceil(2 * sd - 0.5) + 1);
 }
 
-void Blur(benchmark::State& state, float radius, bool ours)
+void Blur(benchmark::State& state, float radius)
 {
-    if (ours)
-        return OnCopies(state, PxPicture(), [radius](PxImage& image) { return image.BlurGaussian(radius); });
+    const PxImage source = ToPx(Picture());
+    PxImage work = source;
+    cv::Mat out;
     const int32_t len = GaussLength(radius);
-    for (auto _ : state) {
-        cv::Mat out;
-        cv::GaussianBlur(Picture(), out, cv::Size(len, len), std::fabs(radius * 0.5) + 0.25, 0, cv::BORDER_REFLECT_101);
-    }
+    CompareSides(state, kSameBlocks, InPlace(work, source, [radius](PxImage& i) { return i.BlurGaussian(radius); }),
+                 {nullptr, [&] {
+                      cv::GaussianBlur(Picture(), out, cv::Size(len, len), std::fabs(radius * 0.5) + 0.25, 0,
+                                       cv::BORDER_REFLECT_101);
+                  }});
 }
 
-void Median(benchmark::State& state, int32_t k, bool gray, bool ours)
+void Median(benchmark::State& state, int32_t k, bool gray)
 {
-    if (ours)
-        return OnCopies(state, gray ? PxGray() : PxPicture(), [k](PxImage& image) { return image.MedianFilter(k); });
-    for (auto _ : state) {
-        cv::Mat out;
-        cv::medianBlur(gray ? GrayPicture() : Picture(), out, k);
-    }
+    const cv::Mat& picture = gray ? GrayPicture() : Picture();
+    const PxImage source = ToPx(picture);
+    PxImage work = source;
+    cv::Mat out;
+    CompareSides(state, kSameBlocks, InPlace(work, source, [k](PxImage& i) { return i.MedianFilter(k); }),
+                 {nullptr, [&] { cv::medianBlur(picture, out, k); }});
 }
 
-void Convolve3(benchmark::State& state, bool ours)
+void Convolve3(benchmark::State& state)
 {
     static const int32_t box[9] = {1, 1, 1, 1, 1, 1, 1, 1, 1};
-    if (ours)
-        return OnCopies(state, PxPicture(), [](PxImage& image) { return image.ConvolveKernel(box, 3, 9, 0); });
+    const PxImage source = ToPx(Picture());
+    PxImage work = source;
+    cv::Mat out;
     const cv::Mat kernel = cv::Mat::ones(3, 3, CV_32F) / 9.0f;
-    for (auto _ : state) {
-        cv::Mat out;
-        cv::filter2D(Picture(), out, -1, kernel);
-    }
+    CompareSides(state, kSameBlocks, InPlace(work, source, [](PxImage& i) { return i.ConvolveKernel(box, 3, 9, 0); }),
+                 {nullptr, [&] { cv::filter2D(Picture(), out, -1, kernel); }});
 }
 
-void Erode3(benchmark::State& state, bool ours)
+void Erode3(benchmark::State& state)
 {
-    if (ours)
-        return OnCopies(state, PxPicture(), [](PxImage& image) { return image.MinimumFilter(3); });
+    const PxImage source = ToPx(Picture());
+    PxImage work = source;
+    cv::Mat out;
     const cv::Mat kernel = cv::Mat::ones(3, 3, CV_8U);
-    for (auto _ : state) {
-        cv::Mat out;
-        cv::erode(Picture(), out, kernel);
-    }
+    CompareSides(state, kSameBlocks, InPlace(work, source, [](PxImage& i) { return i.MinimumFilter(3); }),
+                 {nullptr, [&] { cv::erode(Picture(), out, kernel); }});
 }
 
-void Otsu(benchmark::State& state, bool ours)
+// Both find Otsu's level and write the thresholded 8-bit picture (ours with
+// a lookup table over its own block).
+void Otsu(benchmark::State& state)
 {
-    if (ours) {
-        PxImage image(PxGray());
-        for (auto _ : state)
-            benchmark::DoNotOptimize(image.OptimalThreshold(1, nullptr, nullptr));
-        return;
-    }
-    for (auto _ : state) {
-        cv::Mat out;
-        benchmark::DoNotOptimize(cv::threshold(GrayPicture(), out, 0, 255, cv::THRESH_BINARY | cv::THRESH_OTSU));
-    }
+    const PxImage source = ToPx(GrayPicture());
+    PxImage work = source;
+    cv::Mat out;
+    CompareSides(state, std::string(kSameBlocks) + "; both find the level and write the 0 / 255 picture",
+                 InPlace(work, source,
+                         [](PxImage& i) {
+                             const int32_t level = i.OptimalThreshold(1, nullptr, nullptr);
+                             uint8_t table[256];
+                             for (int32_t v = 0; v < 256; ++v)
+                                 table[v] = v > level ? 255 : 0;
+                             return i.ApplyLookupTable(table);
+                         }),
+                 {nullptr, [&] { cv::threshold(GrayPicture(), out, 0, 255, cv::THRESH_BINARY | cv::THRESH_OTSU); }});
 }
 
-void Lut(benchmark::State& state, bool ours)
+void Lut(benchmark::State& state)
 {
-    uint8_t table[256];
+    static uint8_t table[256];
     for (int32_t k = 0; k < 256; ++k)
         table[k] = static_cast<uint8_t>(255 - k);
-    if (ours)
-        return OnCopies(state, PxPicture(), [&table](PxImage& image) { return image.ApplyLookupTable(table); });
+    const PxImage source = ToPx(Picture());
+    PxImage work = source;
+    cv::Mat out;
     const cv::Mat lut(1, 256, CV_8U, table);
-    for (auto _ : state) {
-        cv::Mat out;
-        cv::LUT(Picture(), lut, out);
-    }
+    CompareSides(state, kSameBlocks, InPlace(work, source, [](PxImage& i) { return i.ApplyLookupTable(table); }),
+                 {nullptr, [&] { cv::LUT(Picture(), lut, out); }});
 }
 
-void ToSpace(benchmark::State& state, PxColorSpace space, int code, bool ours)
+void ToSpace(benchmark::State& state, PxColorSpace space, int code)
 {
-    if (ours)
-        return OnCopies(state, PxPicture(),
-                        [space](PxImage& image) { return image.ConvertColorSpace(space, ColorSpaceRgb); });
-    for (auto _ : state) {
-        cv::Mat out;
-        cv::cvtColor(Picture(), out, code);
-    }
+    const PxImage source = ToPx(Picture());
+    PxImage work = source;
+    cv::Mat out;
+    CompareSides(state, kSameBlocks,
+                 InPlace(work, source, [space](PxImage& i) { return i.ConvertColorSpace(space, ColorSpaceRgb); }),
+                 {nullptr, [&] { cv::cvtColor(Picture(), out, code); }});
 }
 
-// The 2D transform's work: every row, then every column, of a 1024 x 1024
-// complex grid with the radix-2 transform.
-void Fft1024(benchmark::State& state, bool ours)
+// The forward transform of a 1024 x 1024 complex grid in doubles, scaled by
+// 1 / n per line (OpenCV's DFT_SCALE: 1 / n^2 in all).
+void Fft1024(benchmark::State& state)
 {
     constexpr int32_t n = 1024;
-    std::vector<double> re(static_cast<size_t>(n) * n), im(re.size());
-    for (size_t i = 0; i < re.size(); ++i)
+    const size_t cells = static_cast<size_t>(n) * n;
+    std::vector<double> re(cells), im(cells);
+    for (size_t i = 0; i < cells; ++i) {
         re[i] = static_cast<double>(GrayPicture().data[i % GrayPicture().total()]) - 128;
-    if (ours) {
-        std::vector<double> x(n), y(n);
-        for (auto _ : state) {
-            std::vector<double> r = re, m = im;
-            for (int32_t row = 0; row < n; ++row)
-                PxImage::FourierRadix2(1, 10, r.data() + static_cast<size_t>(row) * n,
-                                       m.data() + static_cast<size_t>(row) * n);
-            for (int32_t col = 0; col < n; ++col) {
-                for (int32_t row = 0; row < n; ++row) {
-                    x[row] = r[static_cast<size_t>(row) * n + col];
-                    y[row] = m[static_cast<size_t>(row) * n + col];
-                }
-                PxImage::FourierRadix2(1, 10, x.data(), y.data());
-                for (int32_t row = 0; row < n; ++row) {
-                    r[static_cast<size_t>(row) * n + col] = x[row];
-                    m[static_cast<size_t>(row) * n + col] = y[row];
-                }
-            }
-            benchmark::DoNotOptimize(r.data());
-        }
-        return;
+        im[i] = static_cast<double>(GrayPicture().data[(i * 7) % GrayPicture().total()]) - 128;
     }
-    cv::Mat planes[] = {cv::Mat(n, n, CV_64F, re.data()).clone(), cv::Mat(n, n, CV_64F, im.data()).clone()};
-    cv::Mat grid;
+    std::vector<double> workRe(cells), workIm(cells);
+    cv::Mat planes[] = {cv::Mat(n, n, CV_64F, re.data()), cv::Mat(n, n, CV_64F, im.data())};
+    cv::Mat grid, out;
     cv::merge(planes, 2, grid);
-    for (auto _ : state) {
-        cv::Mat out;
-        cv::dft(grid, out, cv::DFT_COMPLEX_OUTPUT | cv::DFT_SCALE);
-    }
+    CompareSides(state,
+                 "no allocation or copy timed; a 1024 x 1024 complex grid transformed (ours in place on grids "
+                 "restored before each run, OpenCV into a kept Mat)",
+                 {[&] {
+                      std::copy(re.begin(), re.end(), workRe.begin());
+                      std::copy(im.begin(), im.end(), workIm.begin());
+                  },
+                  [&] { benchmark::DoNotOptimize(PxFourierGrid(workRe.data(), workIm.data(), n, n, 1)); }},
+                 {nullptr, [&] { cv::dft(grid, out, cv::DFT_COMPLEX_OUTPUT | cv::DFT_SCALE); }});
 }
 
 void Register()
 {
-    for (bool ours : {true, false}) {
-        const std::string side = ours ? "/ours" : "/opencv";
-        auto add = [&](const std::string& name, auto fn) {
-            benchmark::RegisterBenchmark((name + side).c_str(), fn)
-                ->Unit(benchmark::kMillisecond)
-                ->ComputeStatistics("min",
-                                    [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
-        };
-        add("GaussianBlur_r2", [ours](benchmark::State& s) { Blur(s, 2, ours); });
-        add("GaussianBlur_r10", [ours](benchmark::State& s) { Blur(s, 10, ours); });
-        add("Median3_gray", [ours](benchmark::State& s) { Median(s, 3, true, ours); });
-        add("Median5_gray", [ours](benchmark::State& s) { Median(s, 5, true, ours); });
-        add("Median3_colour", [ours](benchmark::State& s) { Median(s, 3, false, ours); });
-        add("Median5_colour", [ours](benchmark::State& s) { Median(s, 5, false, ours); });
-        add("Convolve3x3", [ours](benchmark::State& s) { Convolve3(s, ours); });
-        add("Erode3x3", [ours](benchmark::State& s) { Erode3(s, ours); });
-        add("OtsuThreshold", [ours](benchmark::State& s) { Otsu(s, ours); });
-        add("LookupTable", [ours](benchmark::State& s) { Lut(s, ours); });
-        add("ToHsl", [ours](benchmark::State& s) { ToSpace(s, ColorSpaceHsl, cv::COLOR_BGR2HLS_FULL, ours); });
-        add("ToYuv", [ours](benchmark::State& s) { ToSpace(s, ColorSpaceYuv, cv::COLOR_BGR2YUV, ours); });
-        add("Fft1024x1024", [ours](benchmark::State& s) { Fft1024(s, ours); });
-    }
+    auto add = [](const char* name, auto fn) { benchmark::RegisterBenchmark(name, fn)->Unit(benchmark::kMillisecond); };
+    add("GaussianBlur_r2", [](benchmark::State& s) { Blur(s, 2); });
+    add("GaussianBlur_r10", [](benchmark::State& s) { Blur(s, 10); });
+    add("Median3_gray", [](benchmark::State& s) { Median(s, 3, true); });
+    add("Median5_gray", [](benchmark::State& s) { Median(s, 5, true); });
+    add("Median3_colour", [](benchmark::State& s) { Median(s, 3, false); });
+    add("Median5_colour", [](benchmark::State& s) { Median(s, 5, false); });
+    add("Convolve3x3", [](benchmark::State& s) { Convolve3(s); });
+    add("Erode3x3", [](benchmark::State& s) { Erode3(s); });
+    add("OtsuThreshold", [](benchmark::State& s) { Otsu(s); });
+    add("LookupTable", [](benchmark::State& s) { Lut(s); });
+    add("ToHsl", [](benchmark::State& s) { ToSpace(s, ColorSpaceHsl, cv::COLOR_BGR2HLS_FULL); });
+    add("ToYuv", [](benchmark::State& s) { ToSpace(s, ColorSpaceYuv, cv::COLOR_BGR2YUV); });
+    add("Fft1024x1024", [](benchmark::State& s) { Fft1024(s); });
 }
-
-// Keeps each run's time per iteration so the ratios can follow the table.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    std::map<std::string, double> times;
-    std::map<std::string, double> fastest;
-
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration || run.aggregate_name == "median")
-                times[run.run_name.function_name] = run.GetAdjustedRealTime();
-            if (run.run_type == Run::RT_Iteration || run.aggregate_name == "min")
-                fastest[run.run_name.function_name] = run.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    cv::setNumThreads(1);
+    SetUpComparisons();
     Register();
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    // Medians, then the fastest run of each side (the machine is shared:
-    // the fastest is the least disturbed).
-    printf("\n%-18s %10s %10s %7s %10s %10s %7s\n", "operation", "ours ms", "opencv ms", "ratio", "ours min",
-           "opencv min", "ratio");
-    for (const auto& [name, time] : reporter.times) {
-        const size_t slash = name.rfind("/ours");
-        if (slash == std::string::npos)
-            continue;
-        const std::string op = name.substr(0, slash);
-        const auto other = reporter.times.find(op + "/opencv");
-        if (other != reporter.times.end())
-            printf("%-18s %10.2f %10.2f %7.2f %10.2f %10.2f %7.2f\n", op.c_str(), time, other->second,
-                   time / other->second, reporter.fastest[name], reporter.fastest[op + "/opencv"],
-                   reporter.fastest[name] / reporter.fastest[op + "/opencv"]);
-    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
     return 0;
 }

@@ -1,0 +1,93 @@
+#pragma once
+
+// What the image benchmarks against OpenCV share. Both sides run in the same
+// iterations, ours first, each timed on its own, so a burst of load on the
+// shared machine reaches both; a side's preparation (restoring its input)
+// runs just before it and is not timed, and one untimed round of both
+// precedes the timed ones. Each benchmark reports the counters
+// ours_ms, reference_ms and ratio (ours / reference) and labels itself with
+// the one line that says what the two sides hold equal;
+// scripts/image-bench.py runs the binaries in separate pinned processes and
+// gives the medians.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
+#include <opencv2/core.hpp>
+
+#include "image/px_cpu_features.h"
+
+struct BenchSide {
+    std::function<void()> prepare; // not timed; may be empty
+    std::function<void()> run;
+};
+
+inline void CompareSides(benchmark::State& state, const std::string& holdsEqual, const BenchSide& ours,
+                         const BenchSide& reference)
+{
+    using Clock = std::chrono::steady_clock;
+    double oursTotal = 0.0;
+    double referenceTotal = 0.0;
+    auto timed = [](const BenchSide& side) {
+        if (side.prepare)
+            side.prepare();
+        const auto start = Clock::now();
+        side.run();
+        return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    };
+    // One untimed round first: kept outputs, tables and OpenCV's plans are
+    // made then, as in a program that has run the operation before.
+    timed(ours);
+    timed(reference);
+    for (auto _ : state) {
+        oursTotal += timed(ours);
+        referenceTotal += timed(reference);
+    }
+    const auto n = static_cast<double>(state.iterations());
+    state.counters["ours_ms"] = oursTotal / n;
+    state.counters["reference_ms"] = referenceTotal / n;
+    state.counters["ratio"] = oursTotal / referenceTotal;
+    state.SetLabel(holdsEqual);
+}
+
+// The reference's output made anew in each run and the previous one freed
+// after it: what our operations that change the picture's shape do (a new
+// block, then the old one freed).
+template <typename Op> void IntoNewMat(cv::Mat& kept, Op op)
+{
+    cv::Mat fresh;
+    op(fresh);
+    kept = fresh;
+}
+
+// Freed blocks stay in the process and are handed out again, whatever ran
+// before. glibc otherwise maps large blocks or returns the top of its heap
+// to the system by thresholds that move with the process's history, so the
+// same allocation cost page faults in one benchmark and none in the next.
+// Also sets OpenCV to one thread, lowers the library's vector path when
+// TAV_IMAGE_VECTOR_LEVEL says so ("sse2", "ssse3") and names the path used.
+inline void SetUpComparisons()
+{
+    if (const char* level = std::getenv("TAV_IMAGE_VECTOR_LEVEL")) {
+        const std::string name = level;
+        if (name == "sse2")
+            PxLimitVectorLevel(PxVectorLevel::Sse2);
+        else if (name == "ssse3")
+            PxLimitVectorLevel(PxVectorLevel::Ssse3);
+    }
+#ifdef __GLIBC__
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024); // the largest glibc accepts; fixed, not adaptive
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+#endif
+    cv::setNumThreads(1);
+    benchmark::AddCustomContext("library_vector_path", PxVectorLevelName(PxVectorLevelInUse()));
+    benchmark::AddCustomContext("opencv_version", CV_VERSION);
+    benchmark::AddCustomContext("opencv_threads", std::to_string(cv::getNumThreads()));
+}

@@ -1,0 +1,133 @@
+#!/usr/bin/env python3
+"""Runs the image benchmarks against OpenCV and gives each ratio as the
+median of separate processes pinned to one core, with its range.
+
+    scripts/image-bench.py                      # 3 runs of both benchmarks
+    scripts/image-bench.py --runs 5 --filter 'Gaussian|Median'
+    scripts/image-bench.py --markdown           # the table as docs/image.md has it
+
+It builds geometry_bench and processing_bench in build/native-release
+(Release, no sanitizers, clang; needs libopencv-dev, see
+`TAV_REFERENCE_TOOLS=1 scripts/install-packages.sh`), then runs each binary
+once per run, alternating the binaries, each pinned with taskset. Every
+benchmark times both sides in the same iterations and labels itself with
+what the two hold equal (image/bench/side_by_side.h). Printed first: the
+processor, its vector features, the vector path the library chose and the
+load average before and after the runs.
+"""
+import argparse
+import json
+import os
+import statistics
+import subprocess
+import sys
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+TREE = os.path.join(ROOT, "build", "native-release")
+BENCHES = ["geometry_bench", "processing_bench"]
+FEATURES = ["sse2", "ssse3", "sse4_1", "sse4_2", "avx", "avx2", "fma", "avx512f", "avx512bw", "avx512vl"]
+
+
+def build():
+    if not os.path.exists(os.path.join(TREE, "build.ninja")):
+        subprocess.run(["cmake", "-S", ROOT, "-B", TREE, "-G", "Ninja", "-DCMAKE_BUILD_TYPE=Release",
+                        "-DTAV_SANITIZE=OFF", "-DTAV_FUZZ=OFF", "-DCMAKE_C_COMPILER=clang",
+                        "-DCMAKE_CXX_COMPILER=clang++", "-DCMAKE_C_COMPILER_LAUNCHER=ccache",
+                        "-DCMAKE_CXX_COMPILER_LAUNCHER=ccache"], check=True, stdout=subprocess.DEVNULL)
+    subprocess.run(["cmake", "--build", TREE, "--target"] + BENCHES, check=True, stdout=subprocess.DEVNULL)
+    for bench in BENCHES:
+        if not os.path.exists(binary(bench)):
+            sys.exit(f"{binary(bench)} was not built: is libopencv-dev installed?")
+
+
+def binary(bench):
+    return os.path.join(TREE, "image", "bench", bench)
+
+
+def processor():
+    model, flags = "unknown", set()
+    with open("/proc/cpuinfo") as info:
+        for line in info:
+            key, _, value = line.partition(":")
+            if key.strip() == "model name":
+                model = value.strip()
+            elif key.strip() == "flags":
+                flags = set(value.split())
+                break
+    return model, [f for f in FEATURES if f in flags]
+
+
+def load():
+    with open("/proc/loadavg") as f:
+        return " ".join(f.read().split()[:3])
+
+
+def run_once(bench, core, args):
+    command = ["taskset", "-c", str(core), binary(bench), "--benchmark_format=json",
+               f"--benchmark_min_time={args.min_time}"]
+    if args.filter:
+        command.append(f"--benchmark_filter={args.filter}")
+    result = subprocess.run(command, check=True, capture_output=True, text=True)
+    # A filter that matches none of a binary's benchmarks leaves no report.
+    return json.loads(result.stdout) if result.stdout.strip() else {"benchmarks": []}
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--runs", type=int, default=3, help="separate processes per benchmark (at least 3)")
+    parser.add_argument("--core", type=int, default=os.cpu_count() - 1, help="the core every run is pinned to")
+    parser.add_argument("--filter", help="regular expression of benchmark names (Google Benchmark's filter)")
+    parser.add_argument("--min-time", type=float, default=0.5, help="seconds per benchmark and run")
+    parser.add_argument("--markdown", action="store_true", help="print the table in Markdown")
+    parser.add_argument("--no-build", action="store_true", help="run the binaries as they are")
+    parser.add_argument("--vector-level", choices=["sse2", "ssse3"],
+                        help="hold the library to a narrower path than the processor offers")
+    args = parser.parse_args()
+    if args.runs < 3:
+        parser.error("--runs must be at least 3")
+    if args.vector_level:
+        os.environ["TAV_IMAGE_VECTOR_LEVEL"] = args.vector_level
+    if not args.no_build:
+        build()
+
+    model, features = processor()
+    print(f"processor: {model}, {os.cpu_count()} cores; runs pinned to core {args.core}")
+    print(f"vector features: {' '.join(features)}")
+    print(f"load average before: {load()}")
+    results = {}  # name -> list of (ours, reference, ratio) per run
+    labels, order, context = {}, [], {}
+    for _ in range(args.runs):
+        for bench in BENCHES:
+            report = run_once(bench, args.core, args)
+            context = report.get("context", context)
+            for b in report["benchmarks"]:
+                name = b["name"]
+                if name not in results:
+                    results[name] = []
+                    order.append(name)
+                labels[name] = b.get("label", "")
+                results[name].append((b["ours_ms"], b["reference_ms"], b["ratio"]))
+    print(f"load average after: {load()}")
+    print(f"library vector path: {context.get('library_vector_path', '?')}; OpenCV "
+          f"{context.get('opencv_version', '?')}, {context.get('opencv_threads', '?')} thread(s)")
+    print(f"{args.runs} processes per benchmark; medians, and the range of the ratios\n")
+
+    rows = []
+    for name in order:
+        runs = results[name]
+        ratios = [r[2] for r in runs]
+        rows.append((name, statistics.median(r[0] for r in runs), statistics.median(r[1] for r in runs),
+                     statistics.median(ratios), min(ratios), max(ratios), labels[name]))
+    if args.markdown:
+        print("| benchmark | ours ms | OpenCV ms | ratio | range |")
+        print("|---|---|---|---|---|")
+        for name, ours, ref, ratio, low, high, _ in rows:
+            print(f"| {name} | {ours:.3g} | {ref:.3g} | {ratio:.2f} | {low:.2f}-{high:.2f} |")
+        return
+    print(f"{'benchmark':<22} {'ours ms':>9} {'OpenCV ms':>10} {'ratio':>6} {'range':>11}  holds equal")
+    for name, ours, ref, ratio, low, high, label in rows:
+        print(f"{name:<22} {ours:9.3f} {ref:10.3f} {ratio:6.2f} {low:5.2f}-{high:<5.2f}  {label}")
+
+
+if __name__ == "__main__":
+    main()
