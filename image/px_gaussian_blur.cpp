@@ -11,13 +11,13 @@
 // can't allocate memory"); an empty region for the sharpening.
 //
 // The inner part of a line is summed as the products table would sum it
-// (v x kernel[k] in single precision, k ascending), computed for a whole row
-// at a time so the compiler can vectorise it; BlurLine is the same
-// arithmetic one line at a time.
+// (v x kernel[k] in single precision, k ascending), a whole row at a time in
+// vector lanes (px_blur_rows.*); BlurLine is the same arithmetic one line at
+// a time.
 #include <cmath>
 #include <cstring>
-#include <emmintrin.h>
 
+#include "image/px_blur_rows.h"
 #include "image/px_channel_rows.h"
 #include "image/px_processing.h"
 #include "image/px_row_iterator.h"
@@ -73,48 +73,6 @@ int32_t MakeKernel(float radius, int32_t longestHalf, float** kernel)
     return len;
 }
 
-// Sums are formed (and rounded) this many floats at a time.
-constexpr size_t kSumBlock = 16;
-
-// trunc(value + 0.5) as a byte, in single precision so row loops vectorise;
-// NaN gives 0.
-inline uint8_t RoundToByte(float value)
-{
-    float v = value + 0.5f;
-    v = v > 0.0f ? v : 0.0f;
-    v = v < 255.0f ? v : 255.0f;
-    return static_cast<uint8_t>(static_cast<int32_t>(v));
-}
-
-// RoundToByte on a block of 16 floats: the same steps in SSE lanes (maxps
-// gives its second operand, 0, for NaN; minps caps at 255; cvttps truncates;
-// the packs see only 0..255).
-inline void RoundBlockToBytes(const float* values, uint8_t* dst)
-{
-    const __m128 half = _mm_set1_ps(0.5f);
-    const __m128 zero = _mm_setzero_ps();
-    const __m128 top = _mm_set1_ps(255.0f);
-    __m128i whole[4];
-    for (int32_t j = 0; j < 4; ++j) {
-        const __m128 v = _mm_add_ps(_mm_loadu_ps(values + 4 * j), half);
-        whole[j] = _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(v, zero), top));
-    }
-    const __m128i low = _mm_packs_epi32(whole[0], whole[1]);
-    const __m128i high = _mm_packs_epi32(whole[2], whole[3]);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), _mm_packus_epi16(low, high));
-}
-
-// Rounds `count` sums to bytes, a block at a time where there is one.
-inline void RoundToBytes(const float* sums, size_t count, uint8_t* dst)
-{
-    if (count == kSumBlock) {
-        RoundBlockToBytes(sums, dst);
-        return;
-    }
-    for (size_t j = 0; j < count; ++j)
-        dst[j] = RoundToByte(sums[j]);
-}
-
 // Kernel positions first..last (inclusive) fall on the line around
 // position r; the inner positions use all of them.
 struct KernelSpan {
@@ -138,57 +96,21 @@ template <typename Fetch> uint8_t RenormalisedAt(const float* kernel, KernelSpan
         scale += kernel[k];
         sum += static_cast<float>(fetch(k)) * kernel[k];
     }
-    return RoundToByte(sum / scale);
+    return PxRoundToByte(sum / scale);
 }
 
-// finish(i, sums, count) gets sums[j] = 0 + lines[0][i + j] x weights[0] +
-// lines[1][i + j] x weights[1] + ..., added in that order: the same floats
-// as one pass over an accumulator per line, but a block of sums stays in
-// registers through all the lines instead of going to memory each time.
-template <typename Finish>
-void SumWeightedLines(const float* const* lines, const float* weights, int32_t count, size_t n, Finish finish)
-{
-    constexpr size_t kBlock = kSumBlock;
-    alignas(16) float sums[kBlock];
-    size_t i = 0;
-    for (; i + kBlock <= n; i += kBlock) {
-        __m128 s0 = _mm_setzero_ps(), s1 = _mm_setzero_ps(), s2 = _mm_setzero_ps(), s3 = _mm_setzero_ps();
-        for (int32_t k = 0; k < count; ++k) {
-            const float* line = lines[k] + i;
-            const __m128 w = _mm_set1_ps(weights[k]);
-            s0 = _mm_add_ps(s0, _mm_mul_ps(_mm_loadu_ps(line), w));
-            s1 = _mm_add_ps(s1, _mm_mul_ps(_mm_loadu_ps(line + 4), w));
-            s2 = _mm_add_ps(s2, _mm_mul_ps(_mm_loadu_ps(line + 8), w));
-            s3 = _mm_add_ps(s3, _mm_mul_ps(_mm_loadu_ps(line + 12), w));
-        }
-        _mm_store_ps(sums, s0);
-        _mm_store_ps(sums + 4, s1);
-        _mm_store_ps(sums + 8, s2);
-        _mm_store_ps(sums + 12, s3);
-        finish(i, sums, kBlock);
-    }
-    if (i == n)
-        return;
-    const size_t rest = n - i;
-    for (size_t j = 0; j < rest; ++j)
-        sums[j] = 0.0f;
-    for (int32_t k = 0; k < count; ++k)
-        for (size_t j = 0; j < rest; ++j)
-            sums[j] += lines[k][i + j] * weights[k];
-    finish(i, sums, rest);
-}
-
-// Row pass of one stored row: n pixels of b bytes; `wide` holds the same
-// bytes as floats (exact), read by the inner part.
-void BlurRow(const float* kernel, int32_t len, const uint8_t* src, const float* wide, uint8_t* dst, int32_t n,
-             int32_t b, const float** lines)
+// Row pass of one stored row: n pixels of b bytes, `wide` the same bytes as
+// floats (exact). The results, rounded to whole values, go to `out` as
+// floats for the column pass.
+void BlurRow(const float* kernel, int32_t len, const uint8_t* src, const float* wide, float* out, int32_t n, int32_t b,
+             const float** lines)
 {
     const int32_t mid = len / 2;
     auto renormalised = [&](int32_t r) {
         const KernelSpan span = SpanAt(r, n, len);
         for (int32_t i = 0; i < b; ++i)
-            dst[r * b + i] =
-                RenormalisedAt(kernel, span, [&](int32_t k) { return src[static_cast<size_t>(r + k - mid) * b + i]; });
+            out[r * b + i] = static_cast<float>(
+                RenormalisedAt(kernel, span, [&](int32_t k) { return src[static_cast<size_t>(r + k - mid) * b + i]; }));
     };
     // Only the first and last mid positions lack part of the kernel.
     const int32_t headEnd = std::min(mid, n);
@@ -202,12 +124,12 @@ void BlurRow(const float* kernel, int32_t len, const uint8_t* src, const float* 
     const size_t end = static_cast<size_t>(n - mid) * b;
     for (int32_t k = 0; k < len; ++k)
         lines[k] = wide + begin + static_cast<ptrdiff_t>(k - mid) * b;
-    SumWeightedLines(lines, kernel, len, end - begin,
-                     [&](size_t i, const float* sums, size_t count) { RoundToBytes(sums, count, dst + begin + i); });
+    PxSumLinesToWholes(PxWeightedLines{lines, kernel, len, nullptr}, end - begin, out + begin);
 }
 
 // Column pass for one stored row y of the target; lineAt(r) gives stored
-// row r of the row pass's result as floats.
+// row r of the row pass's result as floats. Rows whose kernel reaches past
+// the picture divide by the weights inside.
 template <typename LineAt>
 void BlurColumnsAtRow(const float* kernel, int32_t len, LineAt lineAt, uint8_t* dst, int32_t y, int32_t height,
                       size_t lineBytes, const float** lines)
@@ -219,18 +141,9 @@ void BlurColumnsAtRow(const float* kernel, int32_t len, LineAt lineAt, uint8_t* 
         scale += kernel[k];
         lines[k - span.first] = lineAt(y + k - mid);
     }
+    const bool whole = span.first == 0 && span.last == len - 1;
     const int32_t count = span.last - span.first + 1;
-    if (span.first == 0 && span.last == len - 1) {
-        SumWeightedLines(lines, kernel, count, lineBytes,
-                         [&](size_t i, const float* sums, size_t width) { RoundToBytes(sums, width, dst + i); });
-        return;
-    }
-    SumWeightedLines(lines, kernel + span.first, count, lineBytes, [&](size_t i, const float* sums, size_t width) {
-        float scaled[kSumBlock];
-        for (size_t j = 0; j < width; ++j)
-            scaled[j] = sums[j] / scale;
-        RoundToBytes(scaled, width, dst + i);
-    });
+    PxSumLinesToBytes(PxWeightedLines{lines, kernel + span.first, count, whole ? nullptr : &scale}, lineBytes, dst);
 }
 
 // The blur of a 24-bit or 8-bit gray image written into `target`: the image
@@ -255,13 +168,12 @@ bool BlurRows(PxImage& image, float radius, PxImage& target)
     auto columnLines = PxAllocate<const float*>(static_cast<uint32_t>(std::max(len, 1)));
     auto rowLines = PxAllocate<const float*>(static_cast<uint32_t>(std::max(len, 1)));
     auto wide = PxAllocate<float>(lineBytes);
-    auto rowDone = PxAllocate<uint8_t>(lineBytes);
     auto blurred = PxAllocate<uint8_t>(lineBytes);
-    // The row pass runs a row ahead of the column pass as it needs them; the
-    // last len rows of its (byte-rounded) results are kept as floats.
+    // The row pass runs ahead of the column pass as far as it needs; the
+    // last len rows of its results (whole values) are kept as floats.
     auto ring = PxAllocate<float>(static_cast<uint64_t>(lineBytes) * static_cast<uint32_t>(std::max(len, 1)));
-    if (kernel == nullptr || columnLines == nullptr || rowLines == nullptr || wide == nullptr || rowDone == nullptr ||
-        blurred == nullptr || ring == nullptr) {
+    if (kernel == nullptr || columnLines == nullptr || rowLines == nullptr || wide == nullptr || blurred == nullptr ||
+        ring == nullptr) {
         image.SetErrorText(allocationText);
         return false;
     }
@@ -270,12 +182,11 @@ bool BlurRows(PxImage& image, float radius, PxImage& target)
         while (done < r) {
             ++done;
             const uint8_t* source = image.GetPixelRow(static_cast<uint32_t>(done));
-            for (size_t i = 0; i < lineBytes; ++i)
-                wide[i] = static_cast<float>(source[i]);
-            BlurRow(kernel.get(), len, source, wide.get(), rowDone.get(), width, b, rowLines.get());
+            PxBytesToFloats(source, wide.get(), lineBytes);
+            if (done + 1 < height)
+                PxPrefetchLine(image.GetPixelRow(static_cast<uint32_t>(done + 1)), lineBytes);
             float* slot = ring.get() + static_cast<size_t>(done % len) * lineBytes;
-            for (size_t i = 0; i < lineBytes; ++i)
-                slot[i] = static_cast<float>(rowDone[i]);
+            BlurRow(kernel.get(), len, source, wide.get(), slot, width, b, rowLines.get());
         }
         return static_cast<const float*>(ring.get() + static_cast<size_t>(r % len) * lineBytes);
     };
@@ -344,7 +255,7 @@ void PxImage::BlurLine(const float* products, const float* kernel, int32_t len, 
                 float sum = 0;
                 for (int32_t k = 0; k < len; ++k)
                     sum += products[static_cast<size_t>(k) * 256 + source[static_cast<size_t>(r - mid + k) * b + i]];
-                *out = RoundToByte(sum);
+                *out = PxRoundToByte(sum);
             } else {
                 *out = RenormalisedAt(kernel, span,
                                       [&](int32_t k) { return source[static_cast<size_t>(r + k - mid) * b + i]; });

@@ -61,16 +61,30 @@ TEST(PxBlur, KernelIsIntegratedOverEachPixel)
 
 TEST(PxBlur, RowsAtATimeMatchTheLineOperation)
 {
+    struct Case {
+        int32_t w, h;
+        float radius;
+        bool rgb;
+    };
+    std::vector<Case> cases;
     std::mt19937 random(5);
     for (int round = 0; round < 30; ++round) {
-        const int32_t w = 1 + static_cast<int32_t>(random() % 48); // blocks of 16 bytes and tails
+        const int32_t w = 1 + static_cast<int32_t>(random() % 48); // blocks of 8, 16 and 64 floats and tails
         const int32_t h = 1 + static_cast<int32_t>(random() % 24);
-        const float radius = static_cast<float>(random() % 80) / 10.0f;
-        const PxImage source = round % 2 ? MakeNoiseRgb(w, h, round) : MakeNoiseGray(w, h, round);
-        PxImage blurred = source;
-        ASSERT_TRUE(blurred.BlurGaussian(radius));
-        EXPECT_EQ(Pixels(blurred), Pixels(BlurByLines(source, radius))) << w << "x" << h << " r " << radius;
+        cases.push_back({w, h, static_cast<float>(random() % 80) / 10.0f, round % 2 == 1});
     }
+    cases.push_back({130, 40, 2.0f, true});
+    cases.push_back({4200, 1, 2050.0f, false}); // more than 4096 kernel lines in one sum
+    ForEachVectorLevel([&](PxVectorLevel level) {
+        for (size_t i = 0; i < cases.size(); ++i) {
+            const Case& c = cases[i];
+            const PxImage source = c.rgb ? MakeNoiseRgb(c.w, c.h, i) : MakeNoiseGray(c.w, c.h, i);
+            PxImage blurred = source;
+            ASSERT_TRUE(blurred.BlurGaussian(c.radius));
+            EXPECT_EQ(Pixels(blurred), Pixels(BlurByLines(source, c.radius)))
+                << c.w << "x" << c.h << " r " << c.radius << " " << PxVectorLevelName(level);
+        }
+    });
     PxImage same = MakeNoiseRgb(7, 5, 1);
     const auto before = Pixels(same);
     ASSERT_TRUE(same.BlurGaussian(0));

@@ -196,9 +196,9 @@ TEST(PxProcessingProperty, CancelledOperationsLeaveWholePictures)
     }
 }
 
-// Every build (native, x86_64 and i686 under Wine) must give the same pixels:
-// a digest of each operation's output on one picture, recorded from the
-// native build.
+// Every build (native, x86_64 and i686 under Wine) and every vector path
+// must give the same pixels: a digest of each operation's output on one
+// picture, recorded from the native build.
 TEST(PxProcessingProperty, SamePixelsOnEveryBuild)
 {
     const PxImage source = MakeNoiseRgb(37, 29, 2026);
@@ -242,9 +242,11 @@ TEST(PxProcessingProperty, SamePixelsOnEveryBuild)
          [](PxImage& i) { i.Fourier2D(&i, nullptr, nullptr, nullptr, 1, true, true); }},
         {"hue", 0xa3b7e0289f35f141ull, [](PxImage& i) { i.ApplyHueSaturation(30, 200, 0.4f); }},
     };
-    for (const auto& c : cases) {
-        PxImage image = source;
-        c.run(image);
-        EXPECT_EQ(digest(image), c.expected) << c.name;
-    }
+    ForEachVectorLevel([&](PxVectorLevel level) {
+        for (const auto& c : cases) {
+            PxImage image = source;
+            c.run(image);
+            EXPECT_EQ(digest(image), c.expected) << c.name << " " << PxVectorLevelName(level);
+        }
+    });
 }

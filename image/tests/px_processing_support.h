@@ -6,6 +6,7 @@
 #include <random>
 #include <vector>
 
+#include "image/px_cpu_features.h"
 #include "image/px_image.h"
 #include "image/tests/px_test_support.h"
 
@@ -70,4 +71,16 @@ inline std::vector<uint8_t> Indices(const PxImage& image)
         for (int32_t x = 0; x < image.GetWidth(); ++x)
             out.push_back(image.GetPixelIndex(x, y));
     return out;
+}
+
+// Runs `check` on each vector path the processor offers (SSE2, SSSE3,
+// AVX2), so every path must give the bytes the check expects.
+inline void ForEachVectorLevel(const std::function<void(PxVectorLevel)>& check)
+{
+    for (PxVectorLevel level : {PxVectorLevel::Sse2, PxVectorLevel::Ssse3, PxVectorLevel::Avx2}) {
+        PxLimitVectorLevel(level);
+        if (PxVectorLevelInUse() == level)
+            check(level);
+    }
+    PxLimitVectorLevel(PxVectorLevel::Avx2);
 }
