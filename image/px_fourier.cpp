@@ -15,50 +15,6 @@
 #include "image/px_fourier_grid.h"
 #include "image/px_processing.h"
 
-namespace
-{
-
-// cos and sin of 2 pi k / n for k < n / 2, kept per thread for the last
-// length (a two-dimensional transform repeats one or two lengths).
-struct TwiddleTable {
-    int64_t n = 0;
-    std::vector<double> cosines;
-    std::vector<double> sines;
-};
-
-const TwiddleTable& TwiddlesFor(int64_t n)
-{
-    thread_local TwiddleTable tables[2];
-    thread_local int32_t next = 0;
-    for (const TwiddleTable& t : tables)
-        if (t.n == n)
-            return t;
-    TwiddleTable& t = tables[next];
-    next = 1 - next;
-    t.n = n;
-    const size_t half = static_cast<size_t>(std::max<int64_t>(n / 2, 1));
-    t.cosines.resize(half);
-    t.sines.resize(half);
-    const double pi = 3.14159265358979323846;
-    for (size_t k = 0; k < half; ++k) {
-        t.cosines[k] = std::cos(2.0 * pi * static_cast<double>(k) / static_cast<double>(n));
-        t.sines[k] = std::sin(2.0 * pi * static_cast<double>(k) / static_cast<double>(n));
-    }
-    return t;
-}
-
-const std::vector<double>& TwiddleCosines(int64_t n)
-{
-    return TwiddlesFor(n).cosines;
-}
-
-const std::vector<double>& TwiddleSines(int64_t n)
-{
-    return TwiddlesFor(n).sines;
-}
-
-} // namespace
-
 bool PxImage::IsPowerOfTwo(int32_t n)
 {
     if (n <= 0)
@@ -89,8 +45,9 @@ bool PxImage::FourierRadix2(int32_t direction, int32_t m, double* x, double* y)
     // exp(-+2 pi i k / n) instead of the half-angle and product recurrences,
     // whose rounding grows with every stage (1e-8 at 65,536 points); the
     // transform is otherwise the same.
-    const std::vector<double>& cosines = TwiddleCosines(n);
-    const std::vector<double>& sines = TwiddleSines(n);
+    const PxTwiddleTable& twiddles = PxTwiddlesFor(n);
+    const std::vector<double>& cosines = twiddles.cosines;
+    const std::vector<double>& sines = twiddles.sines;
     const double sign = direction == 1 ? -1.0 : 1.0;
     int64_t l2 = 1;
     for (int32_t stage = 0; stage < m; ++stage) {
@@ -162,39 +119,6 @@ int32_t NextPowerOfTwo(int32_t n)
 }
 
 } // namespace
-
-bool PxFourierGrid(double* re, double* im, int32_t width, int32_t height, int32_t direction)
-{
-    const bool rowsRadix2 = PxImage::IsPowerOfTwo(width);
-    const bool columnsRadix2 = PxImage::IsPowerOfTwo(height);
-    const size_t longest = static_cast<size_t>(std::max(width, height));
-    std::unique_ptr<double[]> lineX(new (std::nothrow) double[longest]);
-    std::unique_ptr<double[]> lineY(new (std::nothrow) double[longest]);
-    std::unique_ptr<double[]> scratchX(new (std::nothrow) double[longest]);
-    std::unique_ptr<double[]> scratchY(new (std::nothrow) double[longest]);
-    if (!lineX || !lineY || !scratchX || !scratchY)
-        return false;
-    auto transform = [&](int32_t n, bool radix2, double* x, double* y) {
-        if (radix2)
-            PxImage::FourierRadix2(direction, Log2(n), x, y);
-        else
-            PxImage::FourierDirect(direction, n, x, y, scratchX.get(), scratchY.get());
-    };
-    for (int32_t y = 0; y < height; ++y)
-        transform(width, rowsRadix2, re + static_cast<size_t>(y) * width, im + static_cast<size_t>(y) * width);
-    for (int32_t x = 0; x < width; ++x) {
-        for (int32_t y = 0; y < height; ++y) {
-            lineX[y] = re[static_cast<size_t>(y) * width + x];
-            lineY[y] = im[static_cast<size_t>(y) * width + x];
-        }
-        transform(height, columnsRadix2, lineX.get(), lineY.get());
-        for (int32_t y = 0; y < height; ++y) {
-            re[static_cast<size_t>(y) * width + x] = lineX[y];
-            im[static_cast<size_t>(y) * width + x] = lineY[y];
-        }
-    }
-    return true;
-}
 
 bool PxImage::Fourier2D(PxImage* realSource, PxImage* imaginarySource, PxImage* realDestination,
                         PxImage* imaginaryDestination, int32_t direction, bool forcePowerOfTwo, bool magnitude)

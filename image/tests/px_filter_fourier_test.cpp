@@ -7,6 +7,7 @@
 #include <functional>
 #include <random>
 
+#include "image/px_fourier_grid.h"
 #include "image/px_image.h"
 #include "image/px_processing.h"
 #include "image/tests/px_processing_support.h"
@@ -324,4 +325,52 @@ TEST(PxFourier, OneDimensional)
             }
         }
     }
+}
+
+// The grid transform (eight lines at a time in vector lanes, the rest one by
+// one) gives exactly the doubles of FourierRadix2 or FourierDirect applied to
+// every row and then every column, on every vector path; line counts that
+// are not multiples of eight and lengths that are not powers of two
+// included.
+TEST(PxFourier, GridMatchesLineByLine)
+{
+    auto byLines = [](std::vector<double> re, std::vector<double> im, int32_t w, int32_t h, int32_t direction) {
+        auto line = [&](int32_t n, int32_t first, int32_t step) {
+            std::vector<double> x(n), y(n), sx(n), sy(n);
+            for (int32_t e = 0; e < n; ++e) {
+                x[e] = re[first + e * step];
+                y[e] = im[first + e * step];
+            }
+            if (PxImage::IsPowerOfTwo(n))
+                PxImage::FourierRadix2(direction, static_cast<int32_t>(std::log2(n)), x.data(), y.data());
+            else
+                PxImage::FourierDirect(direction, n, x.data(), y.data(), sx.data(), sy.data());
+            for (int32_t e = 0; e < n; ++e) {
+                re[first + e * step] = x[e];
+                im[first + e * step] = y[e];
+            }
+        };
+        for (int32_t row = 0; row < h; ++row)
+            line(w, row * w, 1);
+        for (int32_t column = 0; column < w; ++column)
+            line(h, column, w);
+        return std::make_pair(re, im);
+    };
+    std::mt19937 random(11);
+    ForEachVectorLevel([&](PxVectorLevel level) {
+        for (auto [w, h] : {std::pair{32, 16}, {8, 64}, {64, 19}, {12, 16}, {1, 8}, {16, 1}}) {
+            std::vector<double> re(static_cast<size_t>(w) * h), im(re.size());
+            for (size_t i = 0; i < re.size(); ++i) {
+                re[i] = static_cast<double>(random() % 256) - 128;
+                im[i] = static_cast<double>(random() % 256) - 128;
+            }
+            for (int32_t direction : {1, -1}) {
+                const auto expected = byLines(re, im, w, h, direction);
+                std::vector<double> gridRe = re, gridIm = im;
+                ASSERT_TRUE(PxFourierGrid(gridRe.data(), gridIm.data(), w, h, direction));
+                EXPECT_EQ(gridRe, expected.first) << w << "x" << h << " " << PxVectorLevelName(level);
+                EXPECT_EQ(gridIm, expected.second) << w << "x" << h << " " << PxVectorLevelName(level);
+            }
+        }
+    });
 }
