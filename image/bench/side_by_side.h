@@ -4,17 +4,19 @@
 // iterations, ours first, each timed on its own, so a burst of load on the
 // shared machine reaches both; a side's preparation (restoring its input)
 // runs just before it and is not timed, and one untimed round of both
-// precedes the timed ones. Each benchmark reports the counters
-// ours_ms, reference_ms and ratio (ours / reference) and labels itself with
-// the one line that says what the two sides hold equal;
-// scripts/image-bench.py runs the binaries in separate pinned processes and
-// gives the medians.
+// precedes the timed ones. Each benchmark reports the counters ours_ms and
+// reference_ms (the median run of each side) and ratio (ours / reference),
+// and labels itself with the one line that says what the two sides hold
+// equal; scripts/image-bench.py runs the binaries in separate pinned
+// processes and gives the medians of those.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <vector>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -29,12 +31,19 @@ struct BenchSide {
     std::function<void()> run;
 };
 
+inline double MedianOf(std::vector<double> values)
+{
+    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+    return values[values.size() / 2];
+}
+
+// The counters are medians of the runs: a run that another process
+// interrupted on the shared machine moves them little.
 inline void CompareSides(benchmark::State& state, const std::string& holdsEqual, const BenchSide& ours,
                          const BenchSide& reference)
 {
     using Clock = std::chrono::steady_clock;
-    double oursTotal = 0.0;
-    double referenceTotal = 0.0;
+    std::vector<double> oursTimes, referenceTimes;
     auto timed = [](const BenchSide& side) {
         if (side.prepare)
             side.prepare();
@@ -47,13 +56,14 @@ inline void CompareSides(benchmark::State& state, const std::string& holdsEqual,
     timed(ours);
     timed(reference);
     for (auto _ : state) {
-        oursTotal += timed(ours);
-        referenceTotal += timed(reference);
+        oursTimes.push_back(timed(ours));
+        referenceTimes.push_back(timed(reference));
     }
-    const auto n = static_cast<double>(state.iterations());
-    state.counters["ours_ms"] = oursTotal / n;
-    state.counters["reference_ms"] = referenceTotal / n;
-    state.counters["ratio"] = oursTotal / referenceTotal;
+    const double oursMedian = MedianOf(oursTimes);
+    const double referenceMedian = MedianOf(referenceTimes);
+    state.counters["ours_ms"] = oursMedian;
+    state.counters["reference_ms"] = referenceMedian;
+    state.counters["ratio"] = oursMedian / referenceMedian;
     state.SetLabel(holdsEqual);
 }
 
