@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "image/px_channel_rows.h"
+#include "image/px_median_networks.h"
 #include "image/px_processing.h"
 
 namespace
@@ -260,151 +261,6 @@ size_t ShortKernelBlocks(const uint8_t* const* lines, const int32_t* kernel, int
     return i;
 }
 
-// The median of each 3 x 3 window whose centre is an inner column of the
-// row: the columns sorted vertically, then the median of the maximum of the
-// lows, the median of the middles and the minimum of the highs (exact for
-// any total order). Columns 0 and width - 1 are left to the caller.
-template <typename T>
-void MedianOf9Row(const T* __restrict below, const T* __restrict at, const T* __restrict above, T* __restrict out,
-                  int32_t width, std::vector<T>& lows, std::vector<T>& middles, std::vector<T>& highs)
-{
-    lows.resize(static_cast<size_t>(width));
-    middles.resize(static_cast<size_t>(width));
-    highs.resize(static_cast<size_t>(width));
-    // Plain pointers: byte stores could otherwise alias the vectors' own.
-    T* __restrict lo = lows.data();
-    T* __restrict mid = middles.data();
-    T* __restrict hi = highs.data();
-    for (int32_t x = 0; x < width; ++x) {
-        const T a = std::min(below[x], at[x]);
-        const T c = std::max(below[x], at[x]);
-        lo[x] = std::min(a, above[x]);
-        const T d = std::max(a, above[x]);
-        hi[x] = std::max(c, d);
-        mid[x] = std::min(c, d);
-    }
-    for (int32_t x = 1; x + 1 < width; ++x) {
-        const T low = std::max(std::max(lo[x - 1], lo[x]), lo[x + 1]);
-        const T ab = std::min(mid[x - 1], mid[x]);
-        const T middle = std::max(ab, std::min(std::max(mid[x - 1], mid[x]), mid[x + 1]));
-        const T high = std::min(std::min(hi[x - 1], hi[x]), hi[x + 1]);
-        out[x] = std::max(std::min(low, middle), std::min(std::max(low, middle), high));
-    }
-}
-
-// Compare-exchanges (low wire gets the smaller value) after which wire 12 of
-// 25 holds their median: Batcher's odd-even merge sort, cut to 25 wires
-// (for 32 wires with the top 7 at 255 those comparators change nothing),
-// then only the exchanges that can still reach wire 12 kept. A sorting
-// network orders any values, so wire 12 is exactly the window's rank 12.
-struct Exchange {
-    int32_t low;
-    int32_t high;
-};
-
-struct MedianNetwork {
-    Exchange exchanges[256];
-    int32_t count;
-};
-
-constexpr MedianNetwork MakeMedianOf25Network()
-{
-    constexpr int32_t n = 25;
-    MedianNetwork sort{};
-    for (int32_t p = 1; p < n; p *= 2)
-        for (int32_t k = p; k >= 1; k /= 2)
-            for (int32_t j = k % p; j + k < n; j += 2 * k)
-                for (int32_t i = 0; i < std::min(k, n - j - k); ++i)
-                    if ((i + j) / (2 * p) == (i + j + k) / (2 * p))
-                        sort.exchanges[sort.count++] = Exchange{i + j, i + j + k};
-    bool needed[n] = {};
-    needed[n / 2] = true;
-    MedianNetwork backwards{};
-    for (int32_t e = sort.count - 1; e >= 0; --e) {
-        const Exchange x = sort.exchanges[e];
-        if (!needed[x.low] && !needed[x.high])
-            continue;
-        needed[x.low] = needed[x.high] = true;
-        backwards.exchanges[backwards.count++] = x;
-    }
-    MedianNetwork kept{};
-    for (int32_t e = backwards.count - 1; e >= 0; --e)
-        kept.exchanges[kept.count++] = backwards.exchanges[e];
-    return kept;
-}
-
-constexpr MedianNetwork kMedianOf25 = MakeMedianOf25Network();
-
-inline void CompareExchange(__m128i& low, __m128i& high)
-{
-    const __m128i smaller = _mm_min_epu8(low, high);
-    high = _mm_max_epu8(low, high);
-    low = smaller;
-}
-
-// Unrolled at compile time so the wires can live in registers.
-template <size_t... I> inline void RunMedianOf25(__m128i* v, std::index_sequence<I...>)
-{
-    (CompareExchange(v[kMedianOf25.exchanges[I].low], v[kMedianOf25.exchanges[I].high]), ...);
-}
-
-// The median of each 5 x 5 window centred on columns first .. last - 1 of
-// five whole rows (first >= 2, last <= width - 2), 16 columns at a time with
-// unsigned byte min and max; returns the first column it did not reach.
-int32_t MedianOf25Blocks(const uint8_t* const rows[5], uint8_t* out, int32_t first, int32_t last)
-{
-    int32_t x = first;
-    for (; x + 16 <= last; x += 16) {
-        __m128i v[25];
-        for (int32_t dy = 0; dy < 5; ++dy)
-            for (int32_t dx = 0; dx < 5; ++dx)
-                v[dy * 5 + dx] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[dy] + x - 2 + dx));
-        RunMedianOf25(v, std::make_index_sequence<static_cast<size_t>(kMedianOf25.count)>{});
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), v[12]);
-    }
-    return x;
-}
-
-// The median of each 3 x 3 window centred on columns first .. last - 1 of
-// three whole rows (first >= 1, last <= width - 1), 16 columns at a time:
-// the same column sort and merge as MedianOf9Row, in unsigned byte lanes.
-// A tail shorter than a block is done by one block ending at last, which
-// rewrites some columns with the values they already hold. Returns the
-// first column it did not reach (first when fewer than 16 columns).
-int32_t MedianOf9Blocks(const uint8_t* const rows[3], uint8_t* out, int32_t first, int32_t last)
-{
-    auto block = [&](int32_t x) {
-        __m128i low = _mm_setzero_si128();
-        __m128i middle[3];
-        __m128i high = _mm_set1_epi8(-1);
-        for (int32_t dx = 0; dx < 3; ++dx) {
-            const int32_t at = x - 1 + dx;
-            __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[0] + at));
-            __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[1] + at));
-            __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[2] + at));
-            CompareExchange(a, b);
-            CompareExchange(b, c);
-            CompareExchange(a, b);
-            low = _mm_max_epu8(low, a);
-            middle[dx] = b;
-            high = _mm_min_epu8(high, c);
-        }
-        const __m128i smaller = _mm_min_epu8(middle[0], middle[1]);
-        const __m128i larger = _mm_max_epu8(middle[0], middle[1]);
-        const __m128i mid = _mm_max_epu8(smaller, _mm_min_epu8(larger, middle[2]));
-        const __m128i median = _mm_max_epu8(_mm_min_epu8(low, mid), _mm_min_epu8(_mm_max_epu8(low, mid), high));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), median);
-    };
-    if (last - first < 16)
-        return first;
-    int32_t x = first;
-    for (; x + 16 <= last; x += 16)
-        block(x);
-    if (x < last)
-        block(last - 16);
-    return last;
-}
-
 // Walks a row with a histogram of 8-bit levels over the clipped window: each
 // step adds the column that enters and removes the one that leaves, then
 // settles on the median level. emit(x, level, below, target) gets the level
@@ -413,6 +269,8 @@ template <typename LevelAt, typename Emit>
 void SlideMedianAlongRow(LevelAt levelAt, int32_t y0, int32_t y1, int32_t left, int32_t right, int32_t width,
                          Reach reach, Emit emit)
 {
+    if (left >= right)
+        return;
     uint32_t histogram[256] = {};
     int32_t x0 = std::max(0, left - reach.back), x1 = std::min(width - 1, left + reach.forward);
     for (int32_t yy = y0; yy <= y1; ++yy)
@@ -448,6 +306,165 @@ void SlideMedianAlongRow(LevelAt levelAt, int32_t y0, int32_t y1, int32_t left, 
         }
         emit(x, median, below, target);
     }
+}
+
+// The keys that order a window's colours: luminance first, then red, green,
+// blue and alpha, so ties give the same median on every build.
+// 64-bit: level << 32 | red << 24 | green << 16 | blue << 8 | alpha, for
+// every image; made for the whole picture at once.
+struct ColourKey64 {
+    using Key = uint64_t;
+    static int32_t Level(Key key) { return static_cast<int32_t>(key >> 32); }
+    static void Write(Key key, uint8_t* bgr)
+    {
+        bgr[0] = static_cast<uint8_t>(key >> 8);
+        bgr[1] = static_cast<uint8_t>(key >> 16);
+        bgr[2] = static_cast<uint8_t>(key >> 24);
+    }
+    static Key Of(RGBQUAD c)
+    {
+        return (static_cast<uint64_t>(PxGrayLevel(c)) << 32) | (static_cast<uint32_t>(c.rgbRed) << 24) |
+               (static_cast<uint32_t>(c.rgbGreen) << 16) | (static_cast<uint32_t>(c.rgbBlue) << 8) | c.rgbReserved;
+    }
+};
+
+// 32-bit biased keys (PxBiasedKey) of plain 24-bit rows, whose alpha byte is
+// 0: the same order as the 64-bit keys.
+struct ColourKey32 {
+    using Key = int32_t;
+    static int32_t Level(Key key) { return static_cast<int32_t>((static_cast<uint32_t>(key) ^ 0x80000000u) >> 24); }
+    static void Write(Key key, uint8_t* bgr)
+    {
+        bgr[0] = static_cast<uint8_t>(key);
+        bgr[1] = static_cast<uint8_t>(key >> 8);
+        bgr[2] = static_cast<uint8_t>(key >> 16);
+    }
+};
+
+// The keys of the rows a window filter needs, made a row at a time as the
+// rows come into reach and kept while they can still be read (32-bit keys),
+// or made for the whole image first (64-bit keys).
+template <typename Traits> class ColourKeyRows
+{
+public:
+    using Key = typename Traits::Key;
+
+    bool Make(const PxImage& image, const PxChannelRows& rows, Reach reach)
+    {
+        image_ = &image;
+        rows_ = &rows;
+        width_ = rows.width;
+        const int64_t window = static_cast<int64_t>(reach.back) + reach.forward + 1;
+        kept_ =
+            std::is_same_v<Key, int32_t> ? static_cast<int32_t>(std::min<int64_t>(window, rows.height)) : rows.height;
+        keys_ = PxAllocate<Key>(static_cast<uint64_t>(width_) * static_cast<uint32_t>(kept_));
+        return keys_ != nullptr;
+    }
+
+    const Key* Row(int32_t y)
+    {
+        while (made_ <= y)
+            MakeRow(made_++);
+        return keys_.get() + static_cast<size_t>(y % kept_) * width_;
+    }
+
+private:
+    void MakeRow(int32_t y)
+    {
+        Key* line = keys_.get() + static_cast<size_t>(y % kept_) * width_;
+        if constexpr (std::is_same_v<Key, int32_t>) {
+            PxColourKeys(rows_->Row(y), line, width_);
+        } else {
+            for (int32_t x = 0; x < width_; ++x)
+                line[x] = Traits::Of(image_->GetPixelColorUnchecked(x, y, true));
+        }
+    }
+
+    const PxImage* image_ = nullptr;
+    const PxChannelRows* rows_ = nullptr;
+    int32_t width_ = 0;
+    int32_t kept_ = 0;
+    int32_t made_ = 0;
+    std::unique_ptr<Key[]> keys_;
+};
+
+// The colour median: inner 3 x 3 and 5 x 5 windows of 32-bit keys through
+// the networks, inner 3 x 3 windows of 64-bit keys through the row sort;
+// elsewhere a luminance histogram slides along the row and finds the level
+// of the median, and only the window's keys of that level are then ranked
+// (keys order by luminance first).
+template <typename Traits>
+bool MedianOfColours(PxImage& image, const PxChannelRows& rows, Reach reach, const char* allocationText)
+{
+    using Key = typename Traits::Key;
+    const int32_t width = rows.width;
+    const int32_t height = rows.height;
+    const uint64_t windowArea = static_cast<uint64_t>(std::min<int64_t>(reach.back + reach.forward + 1, width)) *
+                                static_cast<uint64_t>(std::min<int64_t>(reach.back + reach.forward + 1, height));
+    ColourKeyRows<Traits> keys;
+    auto window = PxAllocate<Key>(windowArea);
+    if (!keys.Make(image, rows, reach) || window == nullptr) {
+        image.SetErrorText(allocationText);
+        return false;
+    }
+    constexpr bool kNetworks = std::is_same_v<Key, int32_t>;
+    std::vector<Key> lo, mid, hi, medians(static_cast<size_t>(width));
+    auto fill = [&](int32_t y, int32_t left, int32_t right, uint8_t* out) {
+        const int32_t y0 = std::max(0, y - reach.back);
+        const int32_t y1 = std::min(height - 1, y + reach.forward);
+        // Make the rows in order before keeping pointers to them.
+        keys.Row(y1);
+        const int32_t half = reach.back;
+        const bool square = reach.back == reach.forward && (half == 1 || (half == 2 && kNetworks));
+        const bool inner = square && y0 == y - half && y1 == y + half && width > 2 * half;
+        // Columns done by a network: first .. done - 1.
+        const int32_t first = std::max(left, half);
+        int32_t done = first;
+        if (inner && first < std::min(right, width - half)) {
+            const int32_t last = std::min(right, width - half);
+            if constexpr (kNetworks) {
+                const Key* lines[5] = {};
+                for (int32_t r = 0; r <= 2 * half; ++r)
+                    lines[r] = keys.Row(y - half + r);
+                done = half == 1 ? PxMedianOf9Keys(lines, medians.data(), first, last)
+                                 : PxMedianOf25Keys(lines, medians.data(), first, last);
+            }
+            if (half == 1 && done < last) {
+                PxMedianOf9Row(keys.Row(y - 1), keys.Row(y), keys.Row(y + 1), medians.data(), width, lo, mid, hi);
+                done = last;
+            }
+            if constexpr (kNetworks) {
+                PxKeyColours(medians.data() + first, out + static_cast<size_t>(first) * 3, done - first);
+            } else {
+                for (int32_t x = first; x < done; ++x)
+                    Traits::Write(medians[x], out + static_cast<size_t>(x) * 3);
+            }
+        }
+        auto levelAt = [&](int32_t xx, int32_t yy) { return static_cast<uint8_t>(Traits::Level(keys.Row(yy)[xx])); };
+        auto rankInLevel = [&](int32_t x, int32_t level, uint32_t below, uint32_t target) {
+            if (x >= first && x < done)
+                return;
+            const int32_t x0 = std::max(0, x - reach.back);
+            const int32_t x1 = std::min(width - 1, x + reach.forward);
+            size_t n = 0;
+            for (int32_t yy = y0; yy <= y1; ++yy) {
+                const Key* line = keys.Row(yy);
+                for (int32_t xx = x0; xx <= x1; ++xx)
+                    if (Traits::Level(line[xx]) == level)
+                        window[n++] = line[xx];
+            }
+            const size_t rank = target - below;
+            std::nth_element(window.get(), window.get() + rank, window.get() + n);
+            Traits::Write(window[rank], out + static_cast<size_t>(x) * 3);
+        };
+        if (done == first) {
+            SlideMedianAlongRow(levelAt, y0, y1, left, right, width, reach, rankInLevel);
+            return;
+        }
+        SlideMedianAlongRow(levelAt, y0, y1, left, first, width, reach, rankInLevel);
+        SlideMedianAlongRow(levelAt, y0, y1, done, right, width, reach, rankInLevel);
+    };
+    return RunRowFilter(image, rows, reach.back, allocationText, fill);
 }
 
 } // namespace
@@ -658,8 +675,8 @@ bool PxImage::MedianFilter(int32_t size)
                 const uint8_t* const three[3] = {rows.Row(y - 1), rows.Row(y), rows.Row(y + 1)};
                 const int32_t first = std::max(left, 1);
                 const int32_t last = std::min(right, width - 1);
-                if (first < last && MedianOf9Blocks(three, out, first, last) < last)
-                    MedianOf9Row(three[0], three[1], three[2], out, width, lo, mid, hi);
+                if (first < last && PxMedianOf9Bytes(three, out, first, last) < last)
+                    PxMedianOf9Row(three[0], three[1], three[2], out, width, lo, mid, hi);
                 for (int32_t edge : {0, width - 1}) {
                     if (edge >= left && edge < right)
                         SlideMedianAlongRow(grayAt, y0, y1, edge, edge + 1, width, reach, emit);
@@ -672,7 +689,7 @@ bool PxImage::MedianFilter(int32_t size)
                 const uint8_t* const five[5] = {rows.Row(y - 2), rows.Row(y - 1), rows.Row(y), rows.Row(y + 1),
                                                 rows.Row(y + 2)};
                 const int32_t first = std::max(left, 2);
-                const int32_t reached = MedianOf25Blocks(five, out, first, std::min(right, width - 2));
+                const int32_t reached = PxMedianOf25Bytes(five, out, first, std::min(right, width - 2));
                 if (left < first)
                     SlideMedianAlongRow(grayAt, y0, y1, left, std::min(first, right), width, reach, emit);
                 if (reached < right)
@@ -684,77 +701,12 @@ bool PxImage::MedianFilter(int32_t size)
         return RunRowFilter(*this, rows, reach.back, allocationText, fill);
     }
 
-    const uint64_t windowArea = static_cast<uint64_t>(std::min<int64_t>(reach.back + reach.forward + 1, width)) *
-                                static_cast<uint64_t>(std::min<int64_t>(reach.back + reach.forward + 1, height));
-    auto keys = PxAllocate<uint64_t>(static_cast<uint64_t>(width) * static_cast<uint32_t>(height));
-    auto window = PxAllocate<uint64_t>(windowArea);
-    if (keys == nullptr || window == nullptr) {
-        SetErrorText(allocationText);
-        return false;
-    }
-    const bool plainRows = header.biClrUsed == 0 && alphaPlane == nullptr;
-    for (int32_t y = 0; y < height; ++y) {
-        uint64_t* line = keys.get() + static_cast<size_t>(y) * width;
-        const uint8_t* bytes = GetPixelRow(static_cast<uint32_t>(y));
-        for (int32_t x = 0; x < width; ++x) {
-            const RGBQUAD c = plainRows ? RGBQUAD{bytes[3 * x], bytes[3 * x + 1], bytes[3 * x + 2], 0}
-                                        : GetPixelColorUnchecked(x, y, true);
-            line[x] = (static_cast<uint64_t>(PxGrayLevel(c)) << 32) | (static_cast<uint32_t>(c.rgbRed) << 24) |
-                      (static_cast<uint32_t>(c.rgbGreen) << 16) | (static_cast<uint32_t>(c.rgbBlue) << 8) |
-                      c.rgbReserved;
-        }
-    }
-    std::vector<uint64_t> lo, mid, hi, medians(static_cast<size_t>(width));
-    auto fill = [&](int32_t y, int32_t left, int32_t right, uint8_t* out) {
-        const int32_t y0 = std::max(0, y - reach.back);
-        const int32_t y1 = std::min(height - 1, y + reach.forward);
-        const bool network = reach.back == 1 && reach.forward == 1 && y0 == y - 1 && y1 == y + 1 && width >= 3;
-        if (network) {
-            const uint64_t* base = keys.get();
-            MedianOf9Row(base + static_cast<size_t>(y - 1) * width, base + static_cast<size_t>(y) * width,
-                         base + static_cast<size_t>(y + 1) * width, medians.data(), width, lo, mid, hi);
-        }
-        auto write = [&](int32_t x, uint64_t key) {
-            uint8_t* target = out + static_cast<size_t>(x) * b;
-            target[0] = static_cast<uint8_t>(key >> 8);
-            target[1] = static_cast<uint8_t>(key >> 16);
-            target[2] = static_cast<uint8_t>(key >> 24);
-        };
-        if (network) {
-            for (int32_t x = std::max(left, 1); x < std::min(right, width - 1); ++x)
-                write(x, medians[x]);
-        }
-        // Elsewhere a luminance histogram slides along the row and finds the
-        // level of the median; only the window's keys of that level are then
-        // ranked (keys order by luminance first).
-        auto levelAt = [&](int32_t xx, int32_t yy) {
-            return static_cast<uint8_t>(keys[static_cast<size_t>(yy) * width + xx] >> 32);
-        };
-        auto rankInLevel = [&](int32_t x, int32_t level, uint32_t below, uint32_t target) {
-            if (network && x > 0 && x < width - 1)
-                return;
-            const int32_t x0 = std::max(0, x - reach.back);
-            const int32_t x1 = std::min(width - 1, x + reach.forward);
-            size_t n = 0;
-            for (int32_t yy = y0; yy <= y1; ++yy) {
-                const uint64_t* line = keys.get() + static_cast<size_t>(yy) * width;
-                for (int32_t xx = x0; xx <= x1; ++xx)
-                    if (static_cast<int32_t>(line[xx] >> 32) == level)
-                        window[n++] = line[xx];
-            }
-            const size_t rank = target - below;
-            std::nth_element(window.get(), window.get() + rank, window.get() + n);
-            write(x, window[rank]);
-        };
-        if (network) {
-            for (int32_t edge : {0, width - 1})
-                if (edge >= left && edge < right)
-                    SlideMedianAlongRow(levelAt, y0, y1, edge, edge + 1, width, reach, rankInLevel);
-            return;
-        }
-        SlideMedianAlongRow(levelAt, y0, y1, left, right, width, reach, rankInLevel);
-    };
-    return RunRowFilter(*this, rows, reach.back, allocationText, fill);
+    // Plain 24-bit rows fit their keys in 32 bits (the alpha byte is 0),
+    // which the networks take eight or four at a time; the others keep the
+    // alpha byte in 64-bit keys.
+    if (header.biClrUsed == 0 && alphaPlane == nullptr && rows.raw)
+        return MedianOfColours<ColourKey32>(*this, rows, reach, allocationText);
+    return MedianOfColours<ColourKey64>(*this, rows, reach, allocationText);
 }
 
 bool PxImage::JitterPixels(int32_t radius)

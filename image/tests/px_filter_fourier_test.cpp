@@ -170,33 +170,41 @@ TEST(PxNeighbourhood, ShortLaneConvolutionMatchesTheDefinition)
     }
 }
 
-// Rows wide enough for the gray 3 x 3 and 5 x 5 networks' blocks of 16
-// columns (and for the 3 x 3 block that overlaps the last full one), and the
-// columns around them left to the histogram or the row sort.
-TEST(PxNeighbourhood, GrayMedianMatchesTheSortedWindow)
+// Rows wide enough for the 3 x 3 and 5 x 5 networks' blocks (gray: 16 and
+// 32 bytes; colour keys: 4 and 8), the block that overlaps the last full
+// one, and the columns left to the histogram or the row sort, on every
+// vector path: the median of each window by luminance, ties by the whole
+// colour (with an alpha plane too).
+TEST(PxNeighbourhood, MediansMatchTheSortedWindow)
 {
-    for (const int32_t k : {3, 5}) {
-        std::mt19937 random(11);
-        for (int round = 0; round < 12; ++round) {
-            const int32_t w = 1 + static_cast<int32_t>(random() % 70);
-            const int32_t h = 1 + static_cast<int32_t>(random() % 9);
-            const PxImage source = MakeNoiseGray(w, h, round);
-            PxImage median = source;
-            ASSERT_TRUE(median.MedianFilter(k));
-            const std::vector<uint8_t> in = Indices(source);
-            const std::vector<uint8_t> out = Indices(median);
-            for (int32_t y = 0; y < h; ++y)
-                for (int32_t x = 0; x < w; ++x) {
-                    std::vector<uint8_t> window;
-                    for (int32_t yy = std::max(0, y - k / 2); yy <= std::min(h - 1, y + k / 2); ++yy)
-                        for (int32_t xx = std::max(0, x - k / 2); xx <= std::min(w - 1, x + k / 2); ++xx)
-                            window.push_back(in[static_cast<size_t>(yy) * w + xx]);
-                    std::sort(window.begin(), window.end());
-                    ASSERT_EQ(out[static_cast<size_t>(y) * w + x], window[window.size() / 2])
-                        << w << "x" << h << " k " << k << " at " << x << "," << y;
-                }
+    ForEachVectorLevel([](PxVectorLevel level) {
+        for (const int32_t k : {3, 5}) {
+            std::mt19937 random(11);
+            for (int round = 0; round < 16; ++round) {
+                const int32_t w = 1 + static_cast<int32_t>(random() % 80);
+                const int32_t h = 1 + static_cast<int32_t>(random() % 9);
+                PxImage source = round % 2 ? MakeNoiseRgb(w, h, round) : MakeNoiseGray(w, h, round);
+                if (round % 4 == 3)
+                    source.CreateAlpha(); // one alpha value: 64-bit keys, the same order
+                PxImage median = source;
+                ASSERT_TRUE(median.MedianFilter(k));
+                const std::vector<uint32_t> in = Pixels(source);
+                const std::vector<uint32_t> out = Pixels(median);
+                for (int32_t y = 0; y < h; ++y)
+                    for (int32_t x = 0; x < w; ++x) {
+                        std::vector<std::pair<int32_t, uint32_t>> window;
+                        for (int32_t yy = std::max(0, y - k / 2); yy <= std::min(h - 1, y + k / 2); ++yy)
+                            for (int32_t xx = std::max(0, x - k / 2); xx <= std::min(w - 1, x + k / 2); ++xx)
+                                window.emplace_back(source.GetPixelLuminance(xx, yy),
+                                                    in[static_cast<size_t>(yy) * w + xx]);
+                        std::sort(window.begin(), window.end());
+                        ASSERT_EQ(out[static_cast<size_t>(y) * w + x], window[window.size() / 2].second)
+                            << w << "x" << h << " k " << k << " at " << x << "," << y << " "
+                            << PxVectorLevelName(level);
+                    }
+            }
         }
-    }
+    });
 }
 
 TEST(PxNeighbourhood, WorkedEdgeCases)
