@@ -5,6 +5,7 @@
 
 #include <emmintrin.h>
 
+#include "image/px_bgr_lanes.h"
 #include "image/px_cpu_features.h"
 #include "image/px_median_network_body.h"
 #include "image/px_median_networks_avx2.h"
@@ -104,26 +105,17 @@ void KeyColoursPortable(const int32_t* keys, uint8_t* bgr, int32_t count)
 }
 
 #ifdef PX_HAVE_AVX2_PATH
-// Eight pixels at a time: each 128-bit half takes four pixels (12 bytes) and
-// spreads them to blue, green, red, 0 per 32-bit lane; the gray level is the
-// portable integers, (blue, red) and (green, 0) word pairs summed by madd.
-// The second half reads 4 bytes past its pixels, so the loop stops two
-// pixels before the row ends.
+// Eight pixels at a time; the gray level is the portable integers, (blue,
+// red) and (green, 0) word pairs summed by madd.
 PX_TARGET_AVX2 int32_t ColourKeysAvx2(const uint8_t* bgr, int32_t* keys, int32_t width)
 {
-    const __m256i spread = _mm256_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1, 0, 1, 2, -1, 3, 4, 5,
-                                            -1, 6, 7, 8, -1, 9, 10, 11, -1);
     const __m256i bytePairs = _mm256_set1_epi32(0x00FF00FF);
     const __m256i blueRed = _mm256_set1_epi32((306 << 16) | 117);
     const __m256i green = _mm256_set1_epi32(601);
     const __m256i bias = _mm256_set1_epi32(static_cast<int32_t>(0x80000000u));
     int32_t x = 0;
-    for (; x + 10 <= width; x += 8) {
-        const uint8_t* p = bgr + 3 * static_cast<size_t>(x);
-        const __m256i both =
-            _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))),
-                                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 12)), 1);
-        const __m256i colour = _mm256_shuffle_epi8(both, spread);
+    for (; x + 8 <= width; x += 8) {
+        const __m256i colour = PxLoadBgr8(bgr + 3 * static_cast<size_t>(x));
         const __m256i sums =
             _mm256_add_epi32(_mm256_madd_epi16(_mm256_and_si256(colour, bytePairs), blueRed),
                              _mm256_madd_epi16(_mm256_and_si256(_mm256_srli_epi32(colour, 8), bytePairs), green));
@@ -133,20 +125,11 @@ PX_TARGET_AVX2 int32_t ColourKeysAvx2(const uint8_t* bgr, int32_t* keys, int32_t
     return x;
 }
 
-// The reverse: each half packs its four keys' low three bytes into 12
-// bytes; the 16-byte stores overlap, so the loop stops two pixels early.
 PX_TARGET_AVX2 int32_t KeyColoursAvx2(const int32_t* keys, uint8_t* bgr, int32_t count)
 {
-    const __m256i pack = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1, 0, 1, 2, 4, 5, 6, 8,
-                                          9, 10, 12, 13, 14, -1, -1, -1, -1);
     int32_t x = 0;
-    for (; x + 10 <= count; x += 8) {
-        const __m256i packed =
-            _mm256_shuffle_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(keys + x)), pack);
-        uint8_t* p = bgr + 3 * static_cast<size_t>(x);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm256_castsi256_si128(packed));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 12), _mm256_extracti128_si256(packed, 1));
-    }
+    for (; x + 8 <= count; x += 8)
+        PxStoreBgr8(bgr + 3 * static_cast<size_t>(x), _mm256_loadu_si256(reinterpret_cast<const __m256i*>(keys + x)));
     return x;
 }
 #endif
