@@ -9,6 +9,7 @@
 // missing one of its three planes; a NaN blend.
 #include <cmath>
 
+#include "image/px_color_rows.h"
 #include "image/px_processing.h"
 
 namespace
@@ -229,8 +230,14 @@ void ConvertRgbRow(uint8_t* p, int32_t width, int32_t source, int32_t destinatio
 {
     if (source == ColorSpaceRgb) {
         switch (destination) {
-        case ColorSpaceHsl: return ConvertRow<&Identity, &PxImage::RgbToHsl>(p, width);
-        case ColorSpaceYuv: return ConvertRow<&Identity, &PxImage::RgbToYuv>(p, width);
+        case ColorSpaceHsl: {
+            const int32_t done = PxRowRgbToHsl(p, width);
+            return ConvertRow<&Identity, &PxImage::RgbToHsl>(p + 3 * static_cast<size_t>(done), width - done);
+        }
+        case ColorSpaceYuv: {
+            const int32_t done = PxRowRgbToYuv(p, width);
+            return ConvertRow<&Identity, &PxImage::RgbToYuv>(p + 3 * static_cast<size_t>(done), width - done);
+        }
         case ColorSpaceYiq: return ConvertRow<&Identity, &PxImage::RgbToYiq>(p, width);
         case ColorSpaceXyz: return ConvertRow<&Identity, &PxImage::RgbToXyz>(p, width);
         default: break;

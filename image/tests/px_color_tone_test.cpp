@@ -59,6 +59,39 @@ TEST(PxColorSpace, WorkedConversions)
     EXPECT_EQ(PxImage::HueToChannel(0.2f, 0.8f, 420), PxImage::HueToChannel(0.2f, 0.8f, 60));
 }
 
+// Whole images go through the row conversions (vector lanes where the
+// processor has them); every one of the 16.7 million colours must come out
+// as the per-colour conversion gives it.
+TEST(PxColorSpace, WholeImagesConvertEveryColourAsTheColourConversion)
+{
+    PxImage source(256, 256, 24, 0);
+    for (int32_t red = 0; red < 256; ++red) {
+        for (int32_t y = 0; y < 256; ++y) {
+            uint8_t* row = source.GetPixelRow(static_cast<uint32_t>(y));
+            for (int32_t x = 0; x < 256; ++x) {
+                row[3 * x] = static_cast<uint8_t>(y);
+                row[3 * x + 1] = static_cast<uint8_t>(x);
+                row[3 * x + 2] = static_cast<uint8_t>(red);
+            }
+        }
+        for (auto [space, convert] :
+             {std::pair{ColorSpaceHsl, &PxImage::RgbToHsl}, {ColorSpaceYuv, &PxImage::RgbToYuv}}) {
+            PxImage image = source;
+            ASSERT_TRUE(image.ConvertColorSpace(space, ColorSpaceRgb));
+            for (int32_t y = 0; y < 256; ++y) {
+                const uint8_t* in = source.GetPixelRow(static_cast<uint32_t>(y));
+                const uint8_t* out = image.GetPixelRow(static_cast<uint32_t>(y));
+                for (int32_t x = 0; x < 256; ++x) {
+                    const RGBQUAD expected = convert(RGBQUAD{in[3 * x], in[3 * x + 1], in[3 * x + 2], 0});
+                    ASSERT_TRUE(out[3 * x] == expected.rgbBlue && out[3 * x + 1] == expected.rgbGreen &&
+                                out[3 * x + 2] == expected.rgbRed)
+                        << "space " << space << " red " << red << " green " << x << " blue " << y;
+                }
+            }
+        }
+    }
+}
+
 TEST(PxColorSpace, ConvertChecksSpacesBeforeTouchingPixels)
 {
     PxImage image = MakeNoiseRgb(5, 4, 1);
