@@ -136,23 +136,27 @@ void Erode3(benchmark::State& state)
                  {nullptr, [&] { cv::erode(Picture(), out, kernel); }});
 }
 
-// Both find Otsu's level and write the thresholded 8-bit picture (ours with
-// a lookup table over its own block).
+// Both find Otsu's level and write the thresholded picture into a new
+// block: ours the library's monochrome picture (1 bit per pixel), OpenCV a
+// byte per pixel. Ours starts each run from the gray picture again.
 void Otsu(benchmark::State& state)
 {
     const PxImage source = ToPx(GrayPicture());
-    PxImage work = source;
+    PxImage work;
     cv::Mat out;
-    CompareSides(state, std::string(kSameBlocks) + "; both find the level and write the 0 / 255 picture",
-                 InPlace(work, source,
-                         [](PxImage& i) {
-                             const int32_t level = i.OptimalThreshold(1, nullptr, nullptr);
-                             uint8_t table[256];
-                             for (int32_t v = 0; v < 256; ++v)
-                                 table[v] = v > level ? 255 : 0;
-                             return i.ApplyLookupTable(table);
-                         }),
-                 {nullptr, [&] { cv::threshold(GrayPicture(), out, 0, 255, cv::THRESH_BINARY | cv::THRESH_OTSU); }});
+    CompareSides(state,
+                 "each run finds the level and writes the thresholded picture into a new block (ours 1 bit per "
+                 "pixel, OpenCV 8), freeing the previous one",
+                 {[&] { work = source; },
+                  [&] {
+                      const int32_t level = work.OptimalThreshold(1, nullptr, nullptr);
+                      benchmark::DoNotOptimize(work.ThresholdToMonochrome(static_cast<uint8_t>(level)));
+                  }},
+                 {nullptr, [&] {
+                      IntoNewMat(out, [](cv::Mat& fresh) {
+                          cv::threshold(GrayPicture(), fresh, 0, 255, cv::THRESH_BINARY | cv::THRESH_OTSU);
+                      });
+                  }});
 }
 
 void Lut(benchmark::State& state)
