@@ -33,6 +33,9 @@ bool PxImage::ConvertToGray()
                                              : state.transparentIndex;
 
     if (paletted && header.biBitCount == 8) {
+        // The gray ramp maps every index to itself: nothing to change.
+        if (IsGrayScale())
+            return true;
         uint8_t* pixels = state.pixels;
         for (uint32_t i = 0; i < header.biSizeImage; ++i)
             pixels[i] = levels[pixels[i]];

@@ -8,8 +8,11 @@
 // "OptimalThreshold invalid ContrastMask", "AdaptiveThreshold invalid
 // ContrastMask"; OptimalThreshold answers -1 for an empty box or histogram
 // (no text). Only 8-bit images with the gray ramp count as gray masks.
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
+#include <emmintrin.h>
 
 #include "image/px_processing.h"
 
@@ -28,9 +31,46 @@ void SetBlackAndWhite(PxImage& image)
     image.SetPaletteEntry(1, RGBQUAD{255, 255, 255, 0});
 }
 
-// Turns the (gray) image into 1 bit: bit 1 where levelAt(x, y) is below the
-// gray index. Unfilled rows of a cancelled run stay 0, black.
-template <typename LevelAt> bool ThresholdInto1Bit(PxImage& image, LevelAt levelAt)
+// Bits of one row, eight pixels to a byte with the leftmost in the top bit:
+// 1 where the gray index is above levelAt(x).
+template <typename LevelAt> void RowAbove(const uint8_t* gray, uint8_t* bits, int32_t width, LevelAt levelAt)
+{
+    for (int32_t x0 = 0; x0 < width; x0 += 8) {
+        uint32_t byte = 0;
+        for (int32_t x = x0; x < std::min(width, x0 + 8); ++x)
+            byte |= (gray[x] > levelAt(x) ? 0x80u : 0u) >> (x - x0);
+        bits[x0 >> 3] = static_cast<uint8_t>(byte);
+    }
+}
+
+// The same for one level, 16 pixels at a time: a signed comparison of the
+// bytes with their top bits flipped orders them as unsigned, and the
+// comparison mask's bits (leftmost pixel lowest) are reversed per byte.
+void RowAboveLevel(const uint8_t* gray, uint8_t* bits, int32_t width, uint8_t level)
+{
+    static const auto reversed = [] {
+        std::array<uint8_t, 256> table{};
+        for (int32_t v = 0; v < 256; ++v)
+            for (int32_t bit = 0; bit < 8; ++bit)
+                if (v & (1 << bit))
+                    table[static_cast<size_t>(v)] |= static_cast<uint8_t>(0x80 >> bit);
+        return table;
+    }();
+    const __m128i flip = _mm_set1_epi8(static_cast<char>(0x80));
+    const __m128i threshold = _mm_set1_epi8(static_cast<char>(level ^ 0x80));
+    int32_t x = 0;
+    for (; x + 16 <= width; x += 16) {
+        const __m128i v = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(gray + x)), flip);
+        const auto above = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpgt_epi8(v, threshold)));
+        bits[x >> 3] = reversed[above & 0xFF];
+        bits[(x >> 3) + 1] = reversed[above >> 8];
+    }
+    RowAbove(gray + x, bits + (x >> 3), width - x, [level](int32_t) { return level; });
+}
+
+// Turns the (gray) image into 1 bit, rowBits(gray, bits, width, y) making
+// each row's bits. Unfilled rows of a cancelled run stay 0, black.
+template <typename RowBits> bool ThresholdInto1Bit(PxImage& image, RowBits rowBits)
 {
     if (!image.ConvertToGray())
         return false;
@@ -46,10 +86,7 @@ template <typename LevelAt> bool ThresholdInto1Bit(PxImage& image, LevelAt level
         PxReportProgress(image, y, height);
         const uint8_t* gray = image.GetPixelRow(static_cast<uint32_t>(y));
         uint8_t* bits = result.GetPixelRow(static_cast<uint32_t>(y));
-        for (int32_t x = 0; x < width; ++x) {
-            if (gray[x] > levelAt(x, y))
-                bits[x >> 3] = static_cast<uint8_t>(bits[x >> 3] | (0x80 >> (x & 7)));
-        }
+        rowBits(gray, bits, width, y);
     }
     SetBlackAndWhite(result);
     return image.TakeOver(result, true);
@@ -76,7 +113,9 @@ bool PxImage::ThresholdToMonochrome(uint8_t level)
         return false;
     if (header.biBitCount == 1)
         return true;
-    return ThresholdInto1Bit(*this, [level](int32_t, int32_t) { return level; });
+    return ThresholdInto1Bit(*this, [level](const uint8_t* gray, uint8_t* bits, int32_t width, int32_t) {
+        RowAboveLevel(gray, bits, width, level);
+    });
 }
 
 bool PxImage::ThresholdByMask(PxImage* mask)
@@ -91,7 +130,9 @@ bool PxImage::ThresholdByMask(PxImage* mask)
         SetErrorText("invalid ThresholdMask");
         return false;
     }
-    return ThresholdInto1Bit(*this, [mask](int32_t x, int32_t y) { return mask->GetPixelIndexUnchecked(x, y); });
+    return ThresholdInto1Bit(*this, [mask](const uint8_t* gray, uint8_t* bits, int32_t width, int32_t y) {
+        RowAbove(gray, bits, width, [mask, y](int32_t x) { return mask->GetPixelIndexUnchecked(x, y); });
+    });
 }
 
 bool PxImage::PaintByGrayLevel(uint8_t level, bool above, RGBQUAD color, bool setAlpha)
@@ -143,16 +184,21 @@ int32_t PxImage::OptimalThreshold(int32_t method, const RECT* box, PxImage* mask
     if (left >= right || bottom >= top)
         return -1;
 
-    // The index is the gray level: the palette is not consulted.
-    double p[256] = {};
+    // The index is the gray level: the palette is not consulted. Counted in
+    // integers, four histograms taking turns so equal neighbours do not wait
+    // on each other; each count is exact as a double, as the sum of ones.
+    uint32_t counts[4][256] = {};
     for (int32_t y = bottom; y < top; ++y) {
         const uint8_t* row = GetPixelRow(static_cast<uint32_t>(y));
         const uint8_t* weights = mask != nullptr ? mask->GetPixelRow(static_cast<uint32_t>(y)) : nullptr;
         for (int32_t x = left; x < right; ++x) {
             if (weights == nullptr || weights[x] != 0)
-                p[row[x]] += 1;
+                ++counts[x & 3][row[x]];
         }
     }
+    double p[256];
+    for (int32_t k = 0; k < 256; ++k)
+        p[k] = static_cast<double>(static_cast<uint64_t>(counts[0][k]) + counts[1][k] + counts[2][k] + counts[3][k]);
     int32_t grayMin = 255, grayMax = 0;
     for (int32_t k = 0; k < 256; ++k) {
         if (p[k] != 0) {

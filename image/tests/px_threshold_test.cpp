@@ -25,6 +25,24 @@ TEST(PxThreshold, FixedLevelAndMask)
     EXPECT_EQ(Indices(colour), (std::vector<uint8_t>{0, 0, 1}));
 }
 
+// Rows wide enough for the 16-pixel blocks and their tails; levels on both
+// sides of 128, where the blocks' signed comparison turns.
+TEST(PxThreshold, EveryPixelAgainstTheLevel)
+{
+    std::vector<uint8_t> values(41 * 7);
+    for (size_t i = 0; i < values.size(); ++i)
+        values[i] = static_cast<uint8_t>(i * 37 + i / 41);
+    const PxImage gray = MakeGray(41, 7, values);
+    for (int32_t level : {0, 1, 127, 128, 129, 200, 254, 255}) {
+        PxImage image = gray;
+        ASSERT_TRUE(image.ThresholdToMonochrome(static_cast<uint8_t>(level)));
+        std::vector<uint8_t> expected;
+        for (uint8_t v : values)
+            expected.push_back(v > level ? 1 : 0);
+        EXPECT_EQ(Indices(image), expected) << level;
+    }
+}
+
 TEST(PxThreshold, PaintByGrayLevel)
 {
     PxImage image = MakeGray(4, 1, {0, 99, 100, 255});
