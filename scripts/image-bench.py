@@ -5,6 +5,7 @@ median of separate processes pinned to one core, with its range.
     scripts/image-bench.py                      # 3 runs of both benchmarks
     scripts/image-bench.py --runs 5 --filter 'Gaussian|Median'
     scripts/image-bench.py --markdown           # the table as docs/image.md has it
+    scripts/image-bench.py --alone              # each benchmark in a process of its own
 
 It builds geometry_bench and processing_bench in build/native-release
 (Release, no sanitizers, clang; needs libopencv-dev, see
@@ -62,10 +63,20 @@ def load():
         return " ".join(f.read().split()[:3])
 
 
-def run_once(bench, core, args):
+def names(bench, args):
+    command = [binary(bench), "--benchmark_list_tests=true"]
+    if args.filter:
+        command.append(f"--benchmark_filter={args.filter}")
+    result = subprocess.run(command, check=True, capture_output=True, text=True)
+    return result.stdout.split()
+
+
+def run_once(bench, core, args, only=None):
     command = ["taskset", "-c", str(core), binary(bench), "--benchmark_format=json",
                f"--benchmark_min_time={args.min_time}"]
-    if args.filter:
+    if only:
+        command.append(f"--benchmark_filter=^{only}$")
+    elif args.filter:
         command.append(f"--benchmark_filter={args.filter}")
     result = subprocess.run(command, check=True, capture_output=True, text=True)
     # A filter that matches none of a binary's benchmarks leaves no report.
@@ -79,7 +90,10 @@ def main():
     parser.add_argument("--filter", help="regular expression of benchmark names (Google Benchmark's filter)")
     parser.add_argument("--min-time", type=float, default=0.5, help="seconds per benchmark and run")
     parser.add_argument("--markdown", action="store_true", help="print the table in Markdown")
+    parser.add_argument("--json", help="also write the medians and ranges to this file")
     parser.add_argument("--no-build", action="store_true", help="run the binaries as they are")
+    parser.add_argument("--alone", action="store_true",
+                        help="run each benchmark in a process of its own instead of after the others")
     parser.add_argument("--vector-level", choices=["sse2", "ssse3"],
                         help="hold the library to a narrower path than the processor offers")
     args = parser.parse_args()
@@ -93,24 +107,31 @@ def main():
     model, features = processor()
     print(f"processor: {model}, {os.cpu_count()} cores; runs pinned to core {args.core}")
     print(f"vector features: {' '.join(features)}")
-    print(f"load average before: {load()}")
+    load_before = load()
+    print(f"load average before: {load_before}")
     results = {}  # name -> list of (ours, reference, ratio) per run
     labels, order, context = {}, [], {}
+    reports = []
     for _ in range(args.runs):
         for bench in BENCHES:
-            report = run_once(bench, args.core, args)
-            context = report.get("context", context)
-            for b in report["benchmarks"]:
-                name = b["name"]
-                if name not in results:
-                    results[name] = []
-                    order.append(name)
-                labels[name] = b.get("label", "")
-                results[name].append((b["ours_ms"], b["reference_ms"], b["ratio"]))
+            if args.alone:
+                reports += [run_once(bench, args.core, args, name) for name in names(bench, args)]
+            else:
+                reports.append(run_once(bench, args.core, args))
+    for report in reports:
+        context = report.get("context", context)
+        for b in report["benchmarks"]:
+            name = b["name"]
+            if name not in results:
+                results[name] = []
+                order.append(name)
+            labels[name] = b.get("label", "")
+            results[name].append((b["ours_ms"], b["reference_ms"], b["ratio"]))
     print(f"load average after: {load()}")
     print(f"library vector path: {context.get('library_vector_path', '?')}; OpenCV "
           f"{context.get('opencv_version', '?')}, {context.get('opencv_threads', '?')} thread(s)")
-    print(f"{args.runs} processes per benchmark; medians, and the range of the ratios\n")
+    how = "each alone in its process" if args.alone else "after the others in their binary's process"
+    print(f"{args.runs} processes per benchmark ({how}); medians, and the range of the ratios\n")
 
     rows = []
     for name in order:
@@ -118,6 +139,12 @@ def main():
         ratios = [r[2] for r in runs]
         rows.append((name, statistics.median(r[0] for r in runs), statistics.median(r[1] for r in runs),
                      statistics.median(ratios), min(ratios), max(ratios), labels[name]))
+    if args.json:
+        with open(args.json, "w") as out:
+            json.dump({"load_before": load_before, "load_after": load(), "features": features, "model": model,
+                       "context": context, "alone": args.alone,
+                       "rows": [dict(zip(["name", "ours_ms", "reference_ms", "ratio", "low", "high", "holds_equal"],
+                                         row)) for row in rows]}, out, indent=1)
     if args.markdown:
         print("| benchmark | ours ms | OpenCV ms | ratio | range |")
         print("|---|---|---|---|---|")
