@@ -10,7 +10,9 @@ PxVectorLevel ProcessorLevel()
 {
 #if defined(PX_HAVE_AVX2_PATH)
     // The compiler's check also asks the system whether it saves the
-    // 256-bit registers.
+    // 256-bit registers. Initialised here, as a first call may come from a
+    // static initialiser that runs before the runtime's own.
+    __builtin_cpu_init();
     if (__builtin_cpu_supports("avx2"))
         return PxVectorLevel::Avx2;
     if (__builtin_cpu_supports("ssse3"))
