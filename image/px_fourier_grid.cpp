@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <emmintrin.h>
 #include <memory>
 #include <new>
 
@@ -43,48 +42,11 @@ struct Butterflies {
     bool scale;
 };
 
-void ButterfliesSse2(const Butterflies& b, double* x, double* y)
-{
-    int64_t l2 = 1;
-    while (l2 < b.n) {
-        const int64_t l1 = l2;
-        l2 *= 2;
-        const int64_t stride = b.n / l2;
-        for (int64_t group = 0; group < b.n; group += l2) {
-            for (int64_t jj = 0; jj < l1; ++jj) {
-                const __m128d u1 = _mm_set1_pd(b.cosines[jj * stride]);
-                const __m128d u2 = _mm_set1_pd(b.sign * b.sines[jj * stride]);
-                const int64_t i = group + jj;
-                double* xi = x + i * kLanes;
-                double* yi = y + i * kLanes;
-                double* xj = x + (i + l1) * kLanes;
-                double* yj = y + (i + l1) * kLanes;
-                for (int32_t q = 0; q < kLanes; q += 2) {
-                    const __m128d x1 = _mm_loadu_pd(xj + q);
-                    const __m128d y1 = _mm_loadu_pd(yj + q);
-                    const __m128d t1 = _mm_sub_pd(_mm_mul_pd(u1, x1), _mm_mul_pd(u2, y1));
-                    const __m128d t2 = _mm_add_pd(_mm_mul_pd(u1, y1), _mm_mul_pd(u2, x1));
-                    const __m128d x0 = _mm_loadu_pd(xi + q);
-                    const __m128d y0 = _mm_loadu_pd(yi + q);
-                    _mm_storeu_pd(xj + q, _mm_sub_pd(x0, t1));
-                    _mm_storeu_pd(yj + q, _mm_sub_pd(y0, t2));
-                    _mm_storeu_pd(xi + q, _mm_add_pd(x0, t1));
-                    _mm_storeu_pd(yi + q, _mm_add_pd(y0, t2));
-                }
-            }
-        }
-    }
-    if (!b.scale)
-        return;
-    const __m128d inverse = _mm_set1_pd(1.0 / static_cast<double>(b.n));
-    for (int64_t i = 0; i < b.n * kLanes; i += 2) {
-        _mm_storeu_pd(x + i, _mm_mul_pd(_mm_loadu_pd(x + i), inverse));
-        _mm_storeu_pd(y + i, _mm_mul_pd(_mm_loadu_pd(y + i), inverse));
-    }
-}
+// Four lanes of doubles in the compiler's vector arithmetic: two SSE2
+// registers, or one AVX register in the AVX2 instance of the same code.
+typedef double Doubles4 __attribute__((vector_size(4 * sizeof(double))));
 
-#ifdef PX_HAVE_AVX2_PATH
-PX_TARGET_AVX2 void ButterfliesAvx2(const Butterflies& b, double* x, double* y)
+inline __attribute__((always_inline)) void ButterfliesIn(const Butterflies& b, double* x, double* y)
 {
     int64_t l2 = 1;
     while (l2 < b.n) {
@@ -93,35 +55,52 @@ PX_TARGET_AVX2 void ButterfliesAvx2(const Butterflies& b, double* x, double* y)
         const int64_t stride = b.n / l2;
         for (int64_t group = 0; group < b.n; group += l2) {
             for (int64_t jj = 0; jj < l1; ++jj) {
-                const __m256d u1 = _mm256_set1_pd(b.cosines[jj * stride]);
-                const __m256d u2 = _mm256_set1_pd(b.sign * b.sines[jj * stride]);
+                const double c = b.cosines[jj * stride];
+                const double s = b.sign * b.sines[jj * stride];
+                const Doubles4 u1 = {c, c, c, c};
+                const Doubles4 u2 = {s, s, s, s};
                 const int64_t i = group + jj;
                 double* xi = x + i * kLanes;
                 double* yi = y + i * kLanes;
                 double* xj = x + (i + l1) * kLanes;
                 double* yj = y + (i + l1) * kLanes;
                 for (int32_t q = 0; q < kLanes; q += 4) {
-                    const __m256d x1 = _mm256_loadu_pd(xj + q);
-                    const __m256d y1 = _mm256_loadu_pd(yj + q);
-                    const __m256d t1 = _mm256_sub_pd(_mm256_mul_pd(u1, x1), _mm256_mul_pd(u2, y1));
-                    const __m256d t2 = _mm256_add_pd(_mm256_mul_pd(u1, y1), _mm256_mul_pd(u2, x1));
-                    const __m256d x0 = _mm256_loadu_pd(xi + q);
-                    const __m256d y0 = _mm256_loadu_pd(yi + q);
-                    _mm256_storeu_pd(xj + q, _mm256_sub_pd(x0, t1));
-                    _mm256_storeu_pd(yj + q, _mm256_sub_pd(y0, t2));
-                    _mm256_storeu_pd(xi + q, _mm256_add_pd(x0, t1));
-                    _mm256_storeu_pd(yi + q, _mm256_add_pd(y0, t2));
+                    // Copies, not returns: vectors stay out of the calling
+                    // convention, which differs with AVX.
+                    Doubles4 x0, y0, x1, y1;
+                    memcpy(&x0, xi + q, sizeof x0);
+                    memcpy(&y0, yi + q, sizeof y0);
+                    memcpy(&x1, xj + q, sizeof x1);
+                    memcpy(&y1, yj + q, sizeof y1);
+                    const Doubles4 t1 = u1 * x1 - u2 * y1;
+                    const Doubles4 t2 = u1 * y1 + u2 * x1;
+                    const Doubles4 out[4] = {x0 - t1, y0 - t2, x0 + t1, y0 + t2};
+                    memcpy(xj + q, &out[0], sizeof(Doubles4));
+                    memcpy(yj + q, &out[1], sizeof(Doubles4));
+                    memcpy(xi + q, &out[2], sizeof(Doubles4));
+                    memcpy(yi + q, &out[3], sizeof(Doubles4));
                 }
             }
         }
     }
     if (!b.scale)
         return;
-    const __m256d inverse = _mm256_set1_pd(1.0 / static_cast<double>(b.n));
-    for (int64_t i = 0; i < b.n * kLanes; i += 4) {
-        _mm256_storeu_pd(x + i, _mm256_mul_pd(_mm256_loadu_pd(x + i), inverse));
-        _mm256_storeu_pd(y + i, _mm256_mul_pd(_mm256_loadu_pd(y + i), inverse));
+    const double inverse = 1.0 / static_cast<double>(b.n);
+    for (int64_t i = 0; i < b.n * kLanes; ++i) {
+        x[i] *= inverse;
+        y[i] *= inverse;
     }
+}
+
+void ButterfliesSse2(const Butterflies& b, double* x, double* y)
+{
+    ButterfliesIn(b, x, y);
+}
+
+#ifdef PX_HAVE_AVX2_PATH
+PX_TARGET_AVX2 void ButterfliesAvx2(const Butterflies& b, double* x, double* y)
+{
+    ButterfliesIn(b, x, y);
 }
 #endif
 

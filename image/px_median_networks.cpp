@@ -43,44 +43,59 @@ struct KeysSse2 {
     }
 };
 
+template <typename Value>
+using WiderPath = int32_t (*)(const Value* const* rows, Value* out, int32_t first, int32_t last);
+
+// A 3 x 3 row on the AVX2 path where the processor has it and the row holds
+// one of its blocks, else on the SSE2 lanes.
+template <typename Sse2, typename Value>
+int32_t MedianOf9On(WiderPath<Value> avx2, int32_t avx2Lanes, const Value* const rows[3], Value* out, int32_t first,
+                    int32_t last)
+{
+#ifdef PX_HAVE_AVX2_PATH
+    if (PxCpuHasAvx2() && last - first >= avx2Lanes)
+        return avx2(rows, out, first, last);
+#else
+    (void)avx2;
+    (void)avx2Lanes;
+#endif
+    return MedianOf9<Sse2>(rows, out, first, last);
+}
+
+// A 5 x 5 row: AVX2 blocks where the processor has it, then SSE2 blocks.
+template <typename Sse2, typename Value>
+int32_t MedianOf25On(WiderPath<Value> avx2, const Value* const rows[5], Value* out, int32_t first, int32_t last)
+{
+    int32_t x = first;
+#ifdef PX_HAVE_AVX2_PATH
+    if (PxCpuHasAvx2())
+        x = avx2(rows, out, x, last);
+#else
+    (void)avx2;
+#endif
+    return MedianOf25<Sse2>(rows, out, x, last);
+}
+
 } // namespace
 
 int32_t PxMedianOf9Bytes(const uint8_t* const rows[3], uint8_t* out, int32_t first, int32_t last)
 {
-#ifdef PX_HAVE_AVX2_PATH
-    if (PxCpuHasAvx2() && last - first >= kPxAvx2ByteLanes)
-        return PxMedianOf9BytesAvx2(rows, out, first, last);
-#endif
-    return MedianOf9<BytesSse2>(rows, out, first, last);
+    return MedianOf9On<BytesSse2>(&PxMedianOf9BytesAvx2, kPxAvx2ByteLanes, rows, out, first, last);
 }
 
 int32_t PxMedianOf25Bytes(const uint8_t* const rows[5], uint8_t* out, int32_t first, int32_t last)
 {
-    int32_t x = first;
-#ifdef PX_HAVE_AVX2_PATH
-    if (PxCpuHasAvx2())
-        x = PxMedianOf25BytesAvx2(rows, out, x, last);
-#endif
-    return MedianOf25<BytesSse2>(rows, out, x, last);
+    return MedianOf25On<BytesSse2>(&PxMedianOf25BytesAvx2, rows, out, first, last);
 }
 
 int32_t PxMedianOf9Keys(const int32_t* const rows[3], int32_t* out, int32_t first, int32_t last)
 {
-#ifdef PX_HAVE_AVX2_PATH
-    if (PxCpuHasAvx2() && last - first >= kPxAvx2KeyLanes)
-        return PxMedianOf9KeysAvx2(rows, out, first, last);
-#endif
-    return MedianOf9<KeysSse2>(rows, out, first, last);
+    return MedianOf9On<KeysSse2>(&PxMedianOf9KeysAvx2, kPxAvx2KeyLanes, rows, out, first, last);
 }
 
 int32_t PxMedianOf25Keys(const int32_t* const rows[5], int32_t* out, int32_t first, int32_t last)
 {
-    int32_t x = first;
-#ifdef PX_HAVE_AVX2_PATH
-    if (PxCpuHasAvx2())
-        x = PxMedianOf25KeysAvx2(rows, out, x, last);
-#endif
-    return MedianOf25<KeysSse2>(rows, out, x, last);
+    return MedianOf25On<KeysSse2>(&PxMedianOf25KeysAvx2, rows, out, first, last);
 }
 
 namespace
