@@ -194,6 +194,8 @@ void RenumberListRows(IContainerUI& rows, int from, int to)
 
 // ---- CListElementUI
 
+CListElementUI::~CListElementUI() = default;
+
 const wchar_t* CListElementUI::GetClass() const
 {
     return L"ListElementUI";

@@ -31,6 +31,7 @@ void RenumberListRows(IContainerUI& rows, int from, int to);
 class CListElementUI : public CControlUI, public IListItemUI
 {
 public:
+    ~CListElementUI() override;
     const wchar_t* GetClass() const override;
     void* GetInterface(const wchar_t* name) override;
     bool Activate() override;

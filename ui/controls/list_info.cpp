@@ -7,6 +7,9 @@
 namespace SkinUI
 {
 
+CListInfo::CListInfo(const CListInfo& other) = default;
+CListInfo& CListInfo::operator=(const CListInfo& other) = default;
+
 uint32_t ApplyAlignWords(uint32_t style, const wchar_t* value)
 {
     if (wcsstr(value, L"left") != nullptr)

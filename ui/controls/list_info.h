@@ -21,6 +21,11 @@ constexpr uint32_t kTextEndEllipsis = 0x8000;
 constexpr int kMaxListColumns = 32;
 
 struct CListInfo {
+    CListInfo() = default;
+    // Member-wise, the texts copied.
+    CListInfo(const CListInfo& other);
+    CListInfo& operator=(const CListInfo& other);
+
     int columns = 0;
     RECT columnRects[kMaxListColumns] = {};
     int font = -1;

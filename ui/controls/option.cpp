@@ -179,6 +179,9 @@ void COptionUI::PaintText(HDC dc)
     textColor = savedTextColor;
 }
 
+CCheckBoxUI::CCheckBoxUI() = default;
+CCheckBoxUI::~CCheckBoxUI() = default;
+
 const wchar_t* CCheckBoxUI::GetClass() const
 {
     return L"CheckBoxUI";

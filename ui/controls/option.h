@@ -52,6 +52,8 @@ protected:
 class CCheckBoxUI : public COptionUI
 {
 public:
+    CCheckBoxUI();
+    ~CCheckBoxUI() override;
     const wchar_t* GetClass() const override;
     bool GetCheck() const { return selected; }
 };

@@ -36,6 +36,8 @@ void IndentSubtree(CTreeNodeUI* node)
 
 // ---- CTreeNodeUI
 
+CTreeNodeUI::CTreeNodeUI() : CTreeNodeUI(nullptr) {}
+
 CTreeNodeUI::CTreeNodeUI(CTreeNodeUI* parent)
 {
     row = new CHorizontalLayoutUI;

@@ -20,7 +20,9 @@ class CTreeViewUI;
 class CTreeNodeUI : public CListContainerElementUI
 {
 public:
-    explicit CTreeNodeUI(CTreeNodeUI* parentNode = nullptr);
+    CTreeNodeUI();
+    // A node indented under parentNode (null: a top node).
+    explicit CTreeNodeUI(CTreeNodeUI* parentNode);
     ~CTreeNodeUI() override;
 
     const wchar_t* GetClass() const override;

@@ -3,10 +3,33 @@
 namespace SkinUI
 {
 
+CEventSource::CEventSource() = default;
+
+CEventSource::CEventSource(const CEventSource& other)
+{
+    *this = other;
+}
+
+CEventSource& CEventSource::operator=(const CEventSource& other)
+{
+    if (&other != this) {
+        DeleteAll();
+        for (int i = 0; i < other.delegates.GetSize(); ++i)
+            delegates.Add(static_cast<CDelegateBase*>(other.delegates[i])->Copy());
+    }
+    return *this;
+}
+
 CEventSource::~CEventSource()
+{
+    DeleteAll();
+}
+
+void CEventSource::DeleteAll()
 {
     for (int i = 0; i < delegates.GetSize(); ++i)
         delete static_cast<CDelegateBase*>(delegates[i]);
+    delegates.Empty();
 }
 
 void CEventSource::operator+=(const CDelegateBase& d)

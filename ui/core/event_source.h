@@ -75,9 +75,11 @@ inline CDelegateStatic MakeDelegate(bool (*fn)(void*))
 class CEventSource
 {
 public:
-    CEventSource() = default;
-    CEventSource(const CEventSource&) = delete;
-    CEventSource& operator=(const CEventSource&) = delete;
+    CEventSource();
+    // A copy holds copies of the other's delegates (bound to the same objects).
+    CEventSource(const CEventSource& other);
+    // Replaces the delegates with copies of the other's.
+    CEventSource& operator=(const CEventSource& other);
     ~CEventSource();
 
     explicit operator bool() const { return delegates.GetSize() > 0; }
@@ -90,7 +92,9 @@ public:
     bool operator()(void* param);
 
 private:
-    CStdPtrArray delegates;
+    void DeleteAll();
+
+    CStdPtrArray delegates; // CDelegateBase*, owned
 };
 
 } // namespace SkinUI

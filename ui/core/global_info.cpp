@@ -14,6 +14,9 @@ CGlobalInfo* CGlobalInfo::GetInstance()
     return s_instance;
 }
 
+CGlobalInfo::CGlobalInfo(const CGlobalInfo& other) = default;
+CGlobalInfo& CGlobalInfo::operator=(const CGlobalInfo& other) = default;
+
 CGlobalInfo::~CGlobalInfo()
 {
     if (s_instance == this)

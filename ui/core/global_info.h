@@ -17,6 +17,10 @@ public:
     // Made on first use; deleting it lets the next call make a new one.
     static CGlobalInfo* GetInstance();
 
+    // Member-wise: a copy asks the same paint manager. Only the instance
+    // itself clears the instance pointer when it goes.
+    CGlobalInfo(const CGlobalInfo& other);
+    CGlobalInfo& operator=(const CGlobalInfo& other);
     virtual ~CGlobalInfo();
     virtual void SetPaintManager(CPaintManagerUI* manager);
     // The stored manager's font at that index; null without a manager.

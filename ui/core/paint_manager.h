@@ -24,6 +24,11 @@ struct CEventMsg;
 
 // A font of a paint manager's table; a font is referred to by its index there.
 struct CFontInfo {
+    CFontInfo() = default;
+    // Member-wise: a copy names the same HFONT, which the paint manager owns.
+    CFontInfo(const CFontInfo& other);
+    CFontInfo& operator=(const CFontInfo& other);
+
     HFONT font = nullptr;
     CUIString faceName;
     int size = 0; // pixels

@@ -65,6 +65,9 @@ void describeFont(CFontInfo& info, HFONT font, const wchar_t* face, int size, bo
 
 } // namespace
 
+CFontInfo::CFontInfo(const CFontInfo& other) = default;
+CFontInfo& CFontInfo::operator=(const CFontInfo& other) = default;
+
 // ---- process-wide settings
 
 void CPaintManagerUI::CloseCachedZip()

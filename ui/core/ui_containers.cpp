@@ -33,6 +33,8 @@ void* reallocArray(void* block, int slots, size_t slotBytes)
 
 // ---- CStdPtrArray ----
 
+CStdPtrArray::CStdPtrArray() : CStdPtrArray(0) {}
+
 CStdPtrArray::CStdPtrArray(int preallocate) : data(nullptr), count(0), allocated(0)
 {
     if (preallocate > 0) {
@@ -52,10 +54,11 @@ CStdPtrArray::CStdPtrArray(const CStdPtrArray& other) : data(nullptr), count(0),
 
 CStdPtrArray& CStdPtrArray::operator=(const CStdPtrArray& other)
 {
-    // Indexed through other each time: with a self-assignment the block moves.
-    const int n = other.count;
-    for (int i = 0; i < n; ++i) {
-        Add(other.data[i]);
+    if (&other != this) {
+        Empty();
+        for (int i = 0; i < other.count; ++i) {
+            Add(other.data[i]);
+        }
     }
     return *this;
 }
@@ -235,6 +238,8 @@ void* CStdValArray::GetAt(int index) const
 }
 
 // ---- CStdStringPtrMap ----
+
+CStdStringPtrMap::CStdStringPtrMap() : CStdStringPtrMap(kDefaultBuckets) {}
 
 CStdStringPtrMap::CStdStringPtrMap(int buckets) : buckets(nullptr), bucketCount(0), count(0)
 {

@@ -10,10 +10,11 @@ namespace SkinUI
 class CStdPtrArray
 {
 public:
-    explicit CStdPtrArray(int preallocate = 0);
+    CStdPtrArray();
+    explicit CStdPtrArray(int preallocate);
     // Copies the pointers, in order, not the pointees.
     CStdPtrArray(const CStdPtrArray& other);
-    // Appends every pointer of other WITHOUT emptying this array first.
+    // Replaces the contents with other's pointers: the same as a copy.
     CStdPtrArray& operator=(const CStdPtrArray& other);
     ~CStdPtrArray();
 
@@ -81,8 +82,10 @@ class CStdStringPtrMap
 public:
     enum { kDefaultBuckets = 83 };
 
+    // kDefaultBuckets buckets.
+    CStdStringPtrMap();
     // At least 16 buckets.
-    explicit CStdStringPtrMap(int buckets = kDefaultBuckets);
+    explicit CStdStringPtrMap(int buckets);
     // Copies the entries into a table of its own, keeping every chain's order.
     CStdStringPtrMap(const CStdStringPtrMap& other);
     CStdStringPtrMap& operator=(const CStdStringPtrMap& other);

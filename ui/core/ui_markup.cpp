@@ -84,6 +84,8 @@ void decodeEntity(wchar_t*& p, wchar_t*& dest)
 
 // ---- CMarkup ----
 
+CMarkup::CMarkup() : CMarkup(nullptr) {}
+
 CMarkup::CMarkup(const wchar_t* xml) : text(nullptr), elements(nullptr), elementCount(0), elementsReserved(0)
 {
     errorMessage[0] = L'\0';

@@ -71,7 +71,9 @@ private:
 class CMarkup
 {
 public:
-    explicit CMarkup(const wchar_t* xml = nullptr);
+    CMarkup();
+    // Loads xml (CMarkup::Load) when it is not null.
+    explicit CMarkup(const wchar_t* xml);
     ~CMarkup();
     // The parsed text belongs to one object.
     CMarkup(const CMarkup&) = delete;

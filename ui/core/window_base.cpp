@@ -212,6 +212,8 @@ LRESULT CWindowWnd::Dispatch(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
 // ---- CNotifyPump
 
 CNotifyPump::CNotifyPump() {}
+CNotifyPump::CNotifyPump(const CNotifyPump& other) = default;
+CNotifyPump& CNotifyPump::operator=(const CNotifyPump& other) = default;
 
 const CNotifyMap* CNotifyPump::GetThisNotifyMap()
 {
@@ -295,6 +297,9 @@ void WindowImplBase::SetFatalHandler(FatalHandler handler)
 {
     s_fatalHandler = handler;
 }
+
+WindowImplBase::WindowImplBase() = default;
+WindowImplBase::~WindowImplBase() = default;
 
 void WindowImplBase::InitWindow() {}
 void WindowImplBase::I18nXMLProc(CControlUI*) {}

@@ -86,6 +86,9 @@ class CNotifyPump
 {
 public:
     CNotifyPump();
+    // Member-wise: a copy routes to the same virtual windows.
+    CNotifyPump(const CNotifyPump& other);
+    CNotifyPump& operator=(const CNotifyPump& other);
     virtual ~CNotifyPump() = default;
     virtual const CNotifyMap* GetNotifyMap() const;
 
@@ -165,8 +168,8 @@ class WindowImplBase : public CWindowWnd,
 public:
     using FatalHandler = DWORD (*)(const wchar_t* text);
 
-    WindowImplBase() = default;
-    ~WindowImplBase() override = default;
+    WindowImplBase();
+    ~WindowImplBase() override;
 
     virtual void InitWindow();
     virtual void I18nXMLProc(CControlUI* root);

@@ -93,24 +93,26 @@ TEST(CStdPtrArray, InsertRemoveFindAndBounds)
     EXPECT_EQ(a.GetAllocated(), 88);
 }
 
-TEST(CStdPtrArray, CopyTakesThePointersAndAssignmentAppends)
+TEST(CStdPtrArray, CopyAndAssignmentTakeThePointers)
 {
     CStdPtrArray a;
     a.Add(ptr(1));
     a.Add(ptr(2));
     CStdPtrArray copy(a);
     EXPECT_EQ(contents(copy), (std::vector<intptr_t>{1, 2}));
-    copy = a;
-    EXPECT_EQ(contents(copy), (std::vector<intptr_t>{1, 2, 1, 2}));
-    CStdPtrArray& itself = copy;
-    for (int i = 0; i < 4; ++i) {
-        copy = itself; // appends itself while its block moves
-    }
-    EXPECT_EQ(copy.GetSize(), 64);
-    EXPECT_EQ(copy[63], ptr(2));
-    copy.Empty();
-    EXPECT_TRUE(copy.IsEmpty());
-    EXPECT_EQ(copy.GetData(), nullptr);
+    // Assignment replaces what was there, as a copy would.
+    CStdPtrArray assigned;
+    for (int i = 0; i < 12; ++i)
+        assigned.Add(ptr(9));
+    assigned = a;
+    EXPECT_EQ(contents(assigned), (std::vector<intptr_t>{1, 2}));
+    EXPECT_EQ(assigned.GetAllocated(), copy.GetAllocated());
+    CStdPtrArray& itself = assigned;
+    assigned = itself;
+    EXPECT_EQ(contents(assigned), (std::vector<intptr_t>{1, 2}));
+    assigned.Empty();
+    EXPECT_TRUE(assigned.IsEmpty());
+    EXPECT_EQ(assigned.GetData(), nullptr);
 }
 
 TEST(CStdValArray, HoldsCopiesOfTheValues)
@@ -148,6 +150,7 @@ TEST(CStdStringPtrMap, HashAndBucketOrder)
     }
     EXPECT_EQ(CStdStringPtrMap::Hash(longKey.c_str()), h);
 
+    EXPECT_EQ(CStdStringPtrMap().GetBucketCount(), 83);
     CStdStringPtrMap map(4);
     EXPECT_EQ(map.GetBucketCount(), 16);
     // 16 buckets: "b" (98) lies in bucket 2, "e" (101) in bucket 5; GetAt
