@@ -1,8 +1,11 @@
 #include "control_test_window.h"
 #include "ui/controls/label.h"
+#include "ui/core/tests/render_test_support.h"
 #include "ui/core/vertical_layout.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdint>
 
 using namespace SkinUI;
 
@@ -123,6 +126,62 @@ TEST(LabelInWindow, SizeFromTheFontAndDefaultColoursAfterPaint)
     EXPECT_EQ(label->EstimateSize({200, 100}).cy, info->metrics.tmHeight + 4);
     EXPECT_EQ(fixed->EstimateSize({200, 100}).cy, 30);
     EXPECT_EQ(label->GetControlFlags(), 0u);
+}
+
+// Where the effects' colours landed: pixel counts and the mean row of each.
+struct ColourSpread {
+    int count = 0;
+    long long rows = 0;
+    void add(int y)
+    {
+        ++count;
+        rows += y;
+    }
+    double meanRow() const { return count ? static_cast<double>(rows) / count : -1; }
+};
+
+TEST(LabelInWindow, EffectsDrawAGradientTextOverAShadowAndAStroke)
+{
+    auto* root = new CVerticalLayoutUI;
+    root->SetBkColor(0xFFFFFFFF);
+    auto* label = new CLabelUI;
+    label->SetFixedHeight(60);
+    root->Add(label);
+    ControlTestWindow window(root, 240, 60);
+    ASSERT_NE(window.manager().AddFont(L"DejaVu Sans", 44, true, false, false), nullptr);
+    label->SetFont(0);
+    // Blue at the top fading to green at the bottom, a red shadow 4 pixels to
+    // the right and below, a yellow outline one pixel around, all opaque.
+    label->ApplyAttributeList(
+        L"enabledeffect=\"true\" text=\"HH\" textcolor=\"#FF0000FF\" textcolor1=\"#FF00FF00\" "
+        L"transtext=\"255\" transtext1=\"255\" enabledshadow=\"true\" textshadowcolora=\"#FFFF0000\" "
+        L"transshadow=\"255\" transshadow1=\"255\" shadowoffset=\"-4,45\" enabledstroke=\"true\" "
+        L"strokecolor=\"#FFFFFF00\" transstroke=\"255\"");
+    window.paint();
+    test::DibCanvas canvas(240, 60);
+    ::SendMessageW(window.hwnd(), WM_PRINTCLIENT, reinterpret_cast<WPARAM>(canvas.dc()), PRF_CLIENT);
+
+    ColourSpread blue, green, red, yellow;
+    for (int y = 0; y < 60; ++y) {
+        for (int x = 0; x < 240; ++x) {
+            const uint32_t c = canvas.rgb(x, y);
+            const int r = c >> 16 & 0xFF, g = c >> 8 & 0xFF, b = c & 0xFF;
+            if (r > 0xC0 && g > 0xC0 && b < 0x40)
+                yellow.add(y);
+            else if (r > 0xC0 && g < 0x40 && b < 0x40)
+                red.add(y);
+            else if (r < 0x40 && b > g + 0x40)
+                blue.add(y);
+            else if (r < 0x40 && g > b + 0x40)
+                green.add(y);
+        }
+    }
+    EXPECT_GT(blue.count, 20);
+    EXPECT_GT(green.count, 20);
+    EXPECT_GT(red.count, 20);
+    EXPECT_GT(yellow.count, 20);
+    // The gradient runs down the label: blue above green.
+    EXPECT_LT(blue.meanRow() + 5, green.meanRow());
 }
 
 } // namespace
