@@ -230,7 +230,7 @@ CTreeNodeUI* CTreeNodeUI::PrepareChild(CTreeNodeUI* child)
 {
     child->dottedLine->SetVisible(true);
     child->dottedLine->SetFixedWidth(dottedLine->GetFixedWidth() + 20);
-    // A subtree built before it joined (skins build bottom-up) moves along.
+    // A subtree made before it joined (a node added whole) moves along.
     IndentSubtree(child);
     child->parentNode = this;
     child->itemButton->SetGroup(itemButton->GetGroup());
