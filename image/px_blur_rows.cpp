@@ -83,9 +83,28 @@ PX_TARGET_AVX2 inline __m256 Truncated(__m256 v)
     return _mm256_round_ps(v, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
 }
 
+// 64 sums of the lines from position i in eight AVX registers: kCount
+// lines with their weights already broadcast when kCount is not 0, else
+// `count` lines.
+template <int32_t kCount>
+PX_TARGET_AVX2 inline void SumBlock(const float* const* lines, const __m256* broadcast, const float* weights,
+                                    int32_t count, size_t i, __m256 sum[8])
+{
+    for (int32_t q = 0; q < 8; ++q)
+        sum[q] = _mm256_setzero_ps();
+    const int32_t lineCount = kCount != 0 ? kCount : count;
+    for (int32_t k = 0; k < lineCount; ++k) {
+        const float* line = lines[k] + i;
+        const __m256 weight = kCount != 0 ? broadcast[k] : _mm256_set1_ps(weights[k]);
+        for (int32_t q = 0; q < 8; ++q)
+            sum[q] = _mm256_add_ps(sum[q], _mm256_mul_ps(_mm256_loadu_ps(line + 8 * q), weight));
+    }
+}
+
 // 64 sums at a time in eight AVX registers, then 8 at a time; returns the
 // first position not done.
-template <bool Bytes> PX_TARGET_AVX2 size_t SumAvx2(const PxWeightedLines& s, size_t n, uint8_t* bytes, float* wholes)
+template <bool Bytes, int32_t kCount>
+PX_TARGET_AVX2 size_t SumAvx2Of(const PxWeightedLines& s, size_t n, uint8_t* bytes, float* wholes)
 {
     // Locals, so the byte stores cannot be taken to change them.
     const bool divide = s.scale != nullptr;
@@ -96,17 +115,13 @@ template <bool Bytes> PX_TARGET_AVX2 size_t SumAvx2(const PxWeightedLines& s, si
     const float* weights = s.weights;
     // packs work within 128-bit halves; this puts the 32 bytes back in order.
     const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+    __m256 broadcast[kCount > 0 ? kCount : 1];
+    for (int32_t k = 0; k < kCount; ++k)
+        broadcast[k] = _mm256_set1_ps(weights[k]);
     size_t i = 0;
     for (; i + 64 <= n; i += 64) {
         __m256 sum[8];
-        for (int32_t q = 0; q < 8; ++q)
-            sum[q] = _mm256_setzero_ps();
-        for (int32_t k = 0; k < count; ++k) {
-            const float* line = lines[k] + i;
-            const __m256 w = _mm256_set1_ps(weights[k]);
-            for (int32_t q = 0; q < 8; ++q)
-                sum[q] = _mm256_add_ps(sum[q], _mm256_mul_ps(_mm256_loadu_ps(line + 8 * q), w));
-        }
+        SumBlock<kCount>(lines, broadcast, weights, count, i, sum);
         if constexpr (Bytes) {
             __m256i whole[8];
             for (int32_t q = 0; q < 8; ++q)
@@ -137,9 +152,19 @@ template <bool Bytes> PX_TARGET_AVX2 size_t SumAvx2(const PxWeightedLines& s, si
     }
     return i;
 }
-#endif
 
-#ifdef PX_HAVE_AVX2_PATH
+// The short kernels (radius up to 3) with their length known when compiled:
+// the weights stay in registers and the loop over the lines unrolls.
+template <bool Bytes> PX_TARGET_AVX2 size_t SumAvx2(const PxWeightedLines& s, size_t n, uint8_t* bytes, float* wholes)
+{
+    switch (s.count) {
+    case 3: return SumAvx2Of<Bytes, 3>(s, n, bytes, wholes);
+    case 5: return SumAvx2Of<Bytes, 5>(s, n, bytes, wholes);
+    case 7: return SumAvx2Of<Bytes, 7>(s, n, bytes, wholes);
+    default: return SumAvx2Of<Bytes, 0>(s, n, bytes, wholes);
+    }
+}
+
 PX_TARGET_AVX2 void BytesToFloatsAvx2(const uint8_t* in, float* out, size_t n)
 {
     size_t i = 0;
