@@ -5,8 +5,8 @@
 // shared machine reaches both; a side's preparation (restoring its input)
 // runs just before it and is not timed, and one untimed round of both
 // precedes the timed ones. Each benchmark reports the counters ours_ms and
-// reference_ms (the median run of each side) and ratio (ours / reference),
-// and labels itself with the one line that says what the two sides hold
+// reference_ms (the median run of each side) and ratio (the median of
+// ours / reference over the pairs of runs), and labels itself with the one line that says what the two sides hold
 // equal; scripts/image-bench.py runs the binaries in separate pinned
 // processes and gives the medians of those.
 #include <benchmark/benchmark.h>
@@ -59,11 +59,14 @@ inline void CompareSides(benchmark::State& state, const std::string& holdsEqual,
         oursTimes.push_back(timed(ours));
         referenceTimes.push_back(timed(reference));
     }
-    const double oursMedian = MedianOf(oursTimes);
-    const double referenceMedian = MedianOf(referenceTimes);
-    state.counters["ours_ms"] = oursMedian;
-    state.counters["reference_ms"] = referenceMedian;
-    state.counters["ratio"] = oursMedian / referenceMedian;
+    // Each run of ours and the reference run after it share the load of
+    // their moment, so the ratio is the median of those pairs' ratios.
+    std::vector<double> ratios;
+    for (size_t i = 0; i < oursTimes.size(); ++i)
+        ratios.push_back(oursTimes[i] / referenceTimes[i]);
+    state.counters["ours_ms"] = MedianOf(oursTimes);
+    state.counters["reference_ms"] = MedianOf(referenceTimes);
+    state.counters["ratio"] = MedianOf(ratios);
     state.SetLabel(holdsEqual);
 }
 
