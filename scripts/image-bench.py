@@ -4,7 +4,7 @@ median of separate processes pinned to one core, with its range.
 
     scripts/image-bench.py                      # 3 runs of both benchmarks
     scripts/image-bench.py --runs 5 --filter 'Gaussian|Median'
-    scripts/image-bench.py --markdown           # the table as docs/image.md has it
+    scripts/image-bench.py --markdown           # the table in Markdown
     scripts/image-bench.py --alone              # each benchmark in a process of its own
 
 It builds geometry_bench and processing_bench in build/native-release
