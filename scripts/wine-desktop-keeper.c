@@ -62,5 +62,6 @@ int wmain(int argc, wchar_t** argv)
         Sleep(step_ms);
         idle_ms = other_programs_running() ? 0 : idle_ms + step_ms;
     }
+    DeleteFileW(argv[2]); /* the desktop is no longer held */
     return 0;
 }

@@ -63,16 +63,19 @@ tav_make_prefix() {
 # Idle, the server and the keeper end after $TAV_WINE_LINGER seconds.
 tav_start_wine() {
   tav_make_prefix
-  local keeper linger=${TAV_WINE_LINGER:-600}
+  local keeper linger=${TAV_WINE_LINGER:-600} ready=$WINEPREFIX.desktop-held
   keeper=$(tav_desktop_keeper) || return 1
   (
     flock 8
-    # Exit code 2: a server of this prefix is already running (started here).
+    # Exit code 2: a server of this prefix is already running.
     # Neither it nor what it starts may keep the lock's descriptor.
     if setsid "$tav_wine_dir/wineserver" -p"$linger" </dev/null >/dev/null 2>&1 8>&-; then
       setsid "$tav_wine_dir/wine64" wineboot </dev/null >/dev/null 2>&1 8>&-
-      local ready=$WINEPREFIX.desktop-held
       rm -f "$ready"
+    fi
+    # The keeper makes this file once it holds the desktop and removes it when
+    # it leaves.
+    if [ ! -f "$ready" ]; then
       setsid "$tav_wine_dir/wine64" "$keeper" "$linger" "Z:${ready//\//\\}" </dev/null >/dev/null 2>&1 8>&- &
       local n
       for n in $(seq 600); do [ -f "$ready" ] && break; sleep 0.1; done
@@ -98,7 +101,9 @@ tav_desktop_keeper() {
 tav_stop_wine() {
   local p
   for p in "$WINEPREFIX" "$WINEPREFIX"-*/; do
-    [ -d "$p" ] && WINEPREFIX=${p%/} "$tav_wine_dir/wineserver" -k 2>/dev/null
+    p=${p%/}
+    [ -d "$p" ] || continue
+    WINEPREFIX=$p "$tav_wine_dir/wineserver" -k 2>/dev/null || true   # fails when none runs
+    rm -f "$p.desktop-held"
   done
-  return 0
 }
