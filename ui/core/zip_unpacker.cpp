@@ -290,6 +290,11 @@ ZRESULT CZipUnpacker::UnzipToFile(int index, void* destination, int mode)
     if (described != ZIP_OK) {
         return described;
     }
+    // A description from the cache leaves the walker where the last memory
+    // extraction or lookup put it.
+    if (archive->GoToEntry(index) != ZIPARC_OK) {
+        return ZIP_CORRUPT;
+    }
     if (entry.attributes & FILE_ATTRIBUTE_DIRECTORY) {
         if (mode == ZIP_SOURCE_FILE) {
             std::wstring name = WideFromArchiveName(entry.name);

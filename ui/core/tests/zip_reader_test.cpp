@@ -521,6 +521,37 @@ TEST_F(ZipScratch, ExtractionToFilesAndHandles)
               ZIP_WRITE_ERROR);
 }
 
+// A description answered from the cache does not move the walker: every
+// extraction must still open the entry it was asked for.
+TEST_F(ZipScratch, ExtractionOpensTheEntryItWasAskedFor)
+{
+    MemoryZip archive("python_stored.zip"); // 0 "ten.txt", 1 "hundred.bin"
+    ASSERT_NE(archive.zip, nullptr);
+    const auto contents = [](const std::filesystem::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    std::string expected;
+    for (int i = 0; i < 100; ++i) {
+        expected += char(i);
+    }
+    for (const int mode : {ZIP_SOURCE_HANDLE, ZIP_SOURCE_FILE}) {
+        CZipResourceItem item;
+        BYTE buffer[64];
+        ASSERT_EQ(GetZipResourceItem(archive.zip, 1, item), ZIP_OK);
+        ASSERT_EQ(UnzipZipResourceItem(archive.zip, 0, buffer, sizeof(buffer), ZIP_SOURCE_MEMORY), ZIP_MORE_DATA);
+        const std::filesystem::path target =
+            folder / "work" / (mode == ZIP_SOURCE_FILE ? "by_name.bin" : "by_handle.bin");
+        if (mode == ZIP_SOURCE_HANDLE) {
+            OsHandle out(target.string(), true);
+            EXPECT_EQ(UnzipZipResourceItem(archive.zip, 1, out.value(), 0, mode), ZIP_OK);
+        } else {
+            EXPECT_EQ(UnzipZipResourceItem(archive.zip, 1, const_cast<wchar_t*>(L"by_name.bin"), 0, mode), ZIP_OK);
+        }
+        EXPECT_EQ(contents(target), expected) << "mode " << mode;
+    }
+}
+
 TEST(ZipArchiveWalker, CodesOfTheWalker)
 {
     std::vector<BYTE> bytes = fileBytes("bad_crc.zip");
