@@ -2,9 +2,11 @@
 
 #include "ui/core/zip_unpacker.h"
 
+#include <cstdint>
 #include <cstring>
 #include <cwchar>
 #include <new>
+#include <stdexcept>
 
 namespace SkinUI
 {
@@ -137,14 +139,16 @@ ZRESULT ReadZipResourceItem(HZIP zip, int index, std::vector<BYTE>& bytes, DWORD
     if (described != ZIP_OK) {
         return described;
     }
-    if (index < 0 || item.uncompressedSize > maxBytes) {
+    // One byte more than the entry, so one call takes it whole and a second
+    // one confirms its end (and its CRC-32); that length must fit the call's
+    // 32-bit length and the address space.
+    const uint64_t buffer = uint64_t(item.uncompressedSize) + 1;
+    if (index < 0 || item.uncompressedSize > maxBytes || buffer > UINT32_MAX || buffer > SIZE_MAX) {
         return remember(ZIP_INFLATE_ERROR);
     }
     try {
-        // One byte more than the entry, so one call takes it whole and a
-        // second one confirms its end (and its CRC-32).
-        bytes.resize(size_t(item.uncompressedSize) + 1);
-    } catch (const std::bad_alloc&) {
+        bytes.resize(size_t(buffer));
+    } catch (const std::exception&) { // bad_alloc, or length_error past max_size
         bytes.clear();
         return remember(ZIP_INFLATE_ERROR);
     }

@@ -73,8 +73,9 @@ ZRESULT CloseZipResource(HZIP zip);
 ZRESULT GetLastZipResult();
 
 // The whole entry into bytes (resized to its size), checked to its last
-// byte. An entry larger than maxBytes, or one that cannot be allocated,
-// answers ZIP_INFLATE_ERROR without reading.
+// byte. An entry larger than maxBytes, one that cannot be allocated, or one
+// that declares 0xFFFFFFFF bytes (its buffer, one byte longer, would not fit
+// one call's length) answers ZIP_INFLATE_ERROR without reading.
 ZRESULT ReadZipResourceItem(HZIP zip, int index, std::vector<BYTE>& bytes, DWORD maxBytes);
 
 } // namespace SkinUI

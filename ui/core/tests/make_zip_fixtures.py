@@ -190,6 +190,15 @@ def hostile(out):
     # An end record cut short.
     save('cut_record.zip', b'junk' * 10 + b'PK\x05\x06\x00\x00\x00')
 
+    # An entry that declares 4 GiB - 1 bytes, with enough deflated data (4 MB,
+    # incompressible) for the size to pass as plausible.
+    with zipfile.ZipFile(os.path.join(out, 'declares_4gib.zip'), 'w') as zf:
+        add(zf, 'huge.bin', random.Random(5).randbytes(4200000), zipfile.ZIP_DEFLATED)
+    d = bytearray(open(os.path.join(out, 'declares_4gib.zip'), 'rb').read())
+    patch(d, central_of(d, 'huge.bin') + 24, '<I', 0xFFFFFFFF)
+    patch(d, local_of(d, 'huge.bin') + 22, '<I', 0xFFFFFFFF)
+    save('declares_4gib.zip', d)
+
 
 def special(out):
     p = lambda name: os.path.join(out, name)

@@ -360,6 +360,20 @@ TEST(ZipResource, HostileArchivesAreRefused)
     }
 }
 
+// A size whose buffer (one byte more, for the end check) cannot be asked for
+// in one call is refused before anything is allocated or read.
+TEST(ZipResource, AnEntryDeclaringFourGibibytesIsRefusedUnread)
+{
+    MemoryZip archive("declares_4gib.zip");
+    ASSERT_NE(archive.zip, nullptr);
+    CZipResourceItem item;
+    ASSERT_EQ(GetZipResourceItem(archive.zip, 0, item), ZIP_OK);
+    ASSERT_EQ(item.uncompressedSize, 0xFFFFFFFFu);
+    std::vector<BYTE> bytes(5, 1);
+    EXPECT_EQ(ReadZipResourceItem(archive.zip, 0, bytes, 0xFFFFFFFF), ZIP_INFLATE_ERROR);
+    EXPECT_TRUE(bytes.empty());
+}
+
 TEST(ZipResource, EntryAttributesAndTimes)
 {
     MemoryZip archive("extra_fields.zip");
