@@ -10,8 +10,10 @@
 //
 // Reading trusts nothing it reads: every size and count is checked against
 // the bytes that remain, the header must describe a picture this library
-// makes, links to other images are dropped and the selection box is clamped.
+// makes, every bool of the state must be 0 or 1, links to other images are
+// dropped and the selection box is clamped.
 // A snapshot that fails any check is refused with 0 and leaves no pixels.
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -53,6 +55,20 @@ constexpr size_t kStateBytes = sizeof(PxImageState);
 constexpr size_t kSmallestSnapshot = kHeaderBytes + kStateBytes + kHeaderBytes + 4 + 4;
 // Layers of layers: deeper nesting than this is taken for a hostile snapshot.
 constexpr int kMaxNesting = 32;
+
+// The state's bool members as the snapshot stores them: a byte other than 0
+// or 1 would make a bool that holds neither value.
+bool boolBytesAreValid(const uint8_t* state)
+{
+    static const size_t offsets[] = {offsetof(PxImageState, paletteAlpha), offsetof(PxImageState, drawEnabled),
+                                     offsetof(PxImageState, nearestValid), offsetof(PxImageState, readAllFrames),
+                                     offsetof(PxImageState, littleEndianHost)};
+    for (size_t at : offsets) {
+        if (state[at] > 1)
+            return false;
+    }
+    return true;
+}
 
 uint8_t* putBytes(uint8_t* at, const void* bytes, size_t count)
 {
@@ -130,9 +146,12 @@ size_t PxImage::ReadSnapshot(const uint8_t* buffer, size_t size)
 bool PxImage::ReadSnapshotPart(PxSnapshotReader& reader, int nesting)
 {
     BITMAPINFOHEADER saved;
-    PxImageState savedState;
-    if (nesting > kMaxNesting || !reader.Take(&saved, kHeaderBytes) || !reader.Take(&savedState, kStateBytes))
+    uint8_t stateBytes[kStateBytes];
+    if (nesting > kMaxNesting || !reader.Take(&saved, kHeaderBytes) || !reader.Take(stateBytes, kStateBytes) ||
+        !boolBytesAreValid(stateBytes))
         return false;
+    PxImageState savedState;
+    memcpy(&savedState, stateBytes, kStateBytes);
     // A view's snapshot names an image of another moment: never read back.
     const uint64_t blockSize = dibBlockSize(saved);
     if (savedState.borrowedFrom != nullptr || blockSize == 0 || blockSize > reader.left)

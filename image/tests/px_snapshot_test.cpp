@@ -1,6 +1,7 @@
 // Snapshots: the whole image flat in one buffer and back.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstring>
 #include <vector>
 
@@ -113,7 +114,7 @@ TEST(PxSnapshot, HostileSnapshotsAreRefused)
         memcpy(bytes.data() + 40, &state, sizeof(state));
         return bytes;
     };
-    const Bytes hostile[] = {
+    std::vector<Bytes> hostile = {
         withState([](PxImageState& s, Bytes&) { s.layerCount = 1000000; }),
         withState([](PxImageState& s, Bytes&) { s.layerCount = -1; }),
         withState([](PxImageState& s, Bytes&) { s.borrowedFrom = reinterpret_cast<PxImage*>(&s); }),
@@ -121,6 +122,12 @@ TEST(PxSnapshot, HostileSnapshotsAreRefused)
         withState([](PxImageState&, Bytes& b) { b[14] = 16; }),                                         // bit count
         withState([](PxImageState&, Bytes& b) { b[kFixed + 40 + 24] = 7; }),                            // alpha flag
     };
+    // A bool of the state stored as 2 (the state travels as its bytes).
+    for (size_t at : {offsetof(PxImageState, paletteAlpha), offsetof(PxImageState, drawEnabled),
+                      offsetof(PxImageState, readAllFrames)}) {
+        hostile.push_back(good);
+        hostile.back()[40 + at] = 2;
+    }
     for (const Bytes& bytes : hostile) {
         PxImage copy;
         EXPECT_EQ(copy.ReadSnapshot(bytes.data(), bytes.size()), 0u);
