@@ -1,5 +1,6 @@
 // Snapshots that do not come from WriteSnapshot: any bytes must be refused
-// or rebuild an image whose own snapshot is consistent.
+// or rebuild an image whose own snapshot is consistent and which every
+// encoder takes as it would take a decoded picture.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -21,5 +22,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<uint8_t> again(image.GetSnapshotSize());
     if (image.WriteSnapshot(again.data()) != again.size())
         std::abort();
+    for (uint32_t format : {PXIMAGE_FORMAT_BMP, PXIMAGE_FORMAT_PNG, PXIMAGE_FORMAT_JPG}) {
+        uint8_t* encoded = nullptr;
+        int32_t encodedSize = 0;
+        if (image.EncodeToMemory(encoded, encodedSize, format))
+            PxImage::FreeEncodedBuffer(encoded);
+    }
     return 0;
 }
