@@ -35,7 +35,7 @@ struct PxExifData {
     float resolutionUnitFactor;
     float brightness;
     char comment[1000];
-    const uint8_t* thumbnail; // inside the parser's APP1 section
+    const uint8_t* thumbnail; // inside the parser's APP1 section; null once that is freed
     uint32_t thumbnailSize;
     bool exifFound;
 };

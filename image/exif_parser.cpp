@@ -71,7 +71,7 @@ PxExifParser::PxExifParser(PxExifData* record) : data(record), ownsData(record =
 PxExifParser::~PxExifParser()
 {
     for (Section& section : sections)
-        std::free(section.bytes);
+        FreeSection(section);
     if (ownsData)
         delete data;
 }
@@ -249,7 +249,7 @@ void PxExifParser::KeepExifAndComment()
         else if (section.marker == 0xFE && comment.bytes == nullptr)
             comment = section;
         else
-            std::free(section.bytes);
+            FreeSection(section);
         section = Section{};
     }
     sectionCount = 0;
@@ -298,9 +298,20 @@ bool PxExifParser::WriteSections(PxFile* stream)
 
 void PxExifParser::DropLastSection()
 {
-    Section& last = sections[--sectionCount];
-    std::free(last.bytes);
-    last = Section{};
+    FreeSection(sections[--sectionCount]);
+}
+
+// The record's thumbnail points into an APP1 section: it goes with it.
+void PxExifParser::FreeSection(Section& section)
+{
+    const auto at = reinterpret_cast<uintptr_t>(data->thumbnail);
+    const auto start = reinterpret_cast<uintptr_t>(section.bytes);
+    if (section.bytes != nullptr && at >= start && at - start < section.size) {
+        data->thumbnail = nullptr;
+        data->thumbnailSize = 0;
+    }
+    std::free(section.bytes);
+    section = Section{};
 }
 
 void PxExifParser::CopyComment(const uint8_t* text, uint32_t length)

@@ -33,7 +33,9 @@ public:
     bool ProcessExif(const uint8_t* content, uint32_t length);
 
     // Frees every section but the first APP1 and the first COM, which become
-    // sections 0 and 1 (in that order).
+    // sections 0 and 1 (in that order). A thumbnail inside a freed section
+    // (a later APP1's) is cleared from the record, as is every thumbnail when
+    // the parser goes.
     void KeepExifAndComment();
     // The first section (the last one aside) with this marker: its bytes (the
     // two length bytes first) and their count, or null.
@@ -62,6 +64,7 @@ private:
     void CopyComment(const uint8_t* text, uint32_t length);
     void CopyUserComment(const uint8_t* value, uint32_t byteCount);
     void DropLastSection();
+    void FreeSection(Section& section);
     void SetError(const char* text);
 
     uint16_t Get16(const uint8_t* p) const;

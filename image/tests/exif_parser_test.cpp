@@ -275,3 +275,45 @@ TEST(ExifParser, ShortSectionsAndLongComments)
     EXPECT_EQ(p.error, "Incorrect Exif header");
     EXPECT_EQ(std::string(p.data.comment), std::string(999, 'x'));
 }
+
+// The thumbnail points into its APP1 section: it may only be read while that
+// section lives. Keeping the first APP1 of two frees the second, and the
+// parser frees all of them when it goes; the record the caller keeps must not
+// point into freed bytes then.
+TEST(ExifParser, TheThumbnailNeverOutlivesItsSection)
+{
+    Writer w(false);
+    const Bytes thumbnail = {'t', 'h', 'u', 'm', 'b', 'n', 'a', 'i'};
+    // Three entries: the out-of-line text starts at 8 + 2 + 3 * 12 + 4 = 50.
+    const Bytes withThumbnail =
+        section(0xE1, exifBlock(false, {{0x10F, 2, 8, thumbnail}, {0x201, 4, 1, w.u32(50)}, {0x202, 4, 1, w.u32(8)}}));
+    const Bytes without = section(0xE1, exifBlock(false, {{0x112, 3, 1, w.u16(3)}}));
+    struct Case {
+        Bytes first, second;
+        bool kept; // the thumbnail's section is the first APP1
+    };
+    const Case cases[] = {{withThumbnail, without, true}, {without, withThumbnail, false}};
+    for (const Case& c : cases) {
+        Bytes sections = c.first;
+        sections.insert(sections.end(), c.second.begin(), c.second.end());
+        Bytes jpeg = jpegOf(sections);
+        PxExifData data{};
+        {
+            PxExifParser parser(&data);
+            PxMemFile stream(jpeg.data(), static_cast<uint32_t>(jpeg.size()));
+            ASSERT_TRUE(parser.ReadSections(&stream, PxExifParser::ReadExifAndComment));
+            ASSERT_NE(data.thumbnail, nullptr);
+            EXPECT_EQ(Bytes(data.thumbnail, data.thumbnail + data.thumbnailSize), thumbnail);
+            parser.KeepExifAndComment();
+            if (c.kept) {
+                ASSERT_NE(data.thumbnail, nullptr);
+                EXPECT_EQ(Bytes(data.thumbnail, data.thumbnail + data.thumbnailSize), thumbnail);
+            } else {
+                EXPECT_EQ(data.thumbnail, nullptr);
+                EXPECT_EQ(data.thumbnailSize, 0u);
+            }
+        }
+        EXPECT_EQ(data.thumbnail, nullptr);
+        EXPECT_EQ(data.thumbnailSize, 0u);
+    }
+}
