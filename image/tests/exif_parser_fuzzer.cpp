@@ -1,19 +1,43 @@
 // JPEG headers with EXIF blocks from anywhere: the section reader and the
-// EXIF parser must stay inside their sections, and kept sections write back.
+// EXIF parser must stay inside their sections, kept sections write back, and
+// everything the record points to can be read for as long as it points there.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <vector>
 
 #include "image/exif_parser.h"
 #include "image/px_mem_file.h"
 
+namespace
+{
+
+// Every byte of the thumbnail, so the sanitizers see a read of freed memory.
+void readThumbnail(const PxExifData& data)
+{
+    static std::vector<uint8_t> copy;
+    if (data.thumbnail != nullptr)
+        copy.assign(data.thumbnail, data.thumbnail + data.thumbnailSize);
+}
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    PxMemFile stream(const_cast<uint8_t*>(data), static_cast<uint32_t>(size));
-    PxExifParser parser;
-    parser.ReadSections(&stream, PxExifParser::ReadExifAndComment | PxExifParser::KeepImageData);
-    parser.KeepExifAndComment();
-    PxMemFile out;
-    out.Open();
-    parser.WriteSections(&out);
+    PxExifData record{};
+    {
+        PxMemFile stream(const_cast<uint8_t*>(data), static_cast<uint32_t>(size));
+        PxExifParser parser(&record);
+        parser.ReadSections(&stream, PxExifParser::ReadExifAndComment | PxExifParser::KeepImageData);
+        readThumbnail(record);
+        parser.KeepExifAndComment();
+        readThumbnail(record);
+        PxMemFile out;
+        out.Open();
+        parser.WriteSections(&out);
+        readThumbnail(record);
+    }
+    if (record.thumbnail != nullptr) // the parser, and every section with it, is gone
+        std::abort();
     return 0;
 }
