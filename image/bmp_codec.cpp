@@ -272,8 +272,14 @@ const char* PxImageBMP::ReadPixels(PxFile* stream, const BITMAPINFOHEADER& info,
         for (int i = 0; i < 3; ++i)
             masks[i] = read32(bytes + 4 * i);
     }
-    if (dataOffset != 0)
-        stream->Seek(start + static_cast<int32_t>(dataOffset), 0);
+    if (dataOffset != 0) {
+        // The file may start anywhere in the stream: the sum in 64 bits, and
+        // an offset past the stream's end is no place to read pixels from.
+        const int64_t target = int64_t{start} + dataOffset;
+        const int32_t size = stream->Size();
+        if (target > INT32_MAX || (size >= 0 && target > size) || !stream->Seek(static_cast<int32_t>(target), 0))
+            return "BMP data offset past the end of the file";
+    }
 
     const size_t pixelBytes = static_cast<size_t>(GetRowStride()) * static_cast<size_t>(header.biHeight);
     switch (info.biBitCount) {

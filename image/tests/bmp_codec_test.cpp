@@ -159,3 +159,37 @@ TEST(BmpDecoder, RunLengthDataStaysInsideItsRows)
     EXPECT_EQ(Bytes(decoded4.GetPixelRow(1), decoded4.GetPixelRow(1) + 2), (Bytes{0x00, 0x00}));
     EXPECT_EQ(Bytes(decoded4.GetPixelRow(2), decoded4.GetPixelRow(2) + 2), (Bytes{0x00, 0x67}));
 }
+
+// The data offset counts from where the file starts in the stream, which need
+// not be 0; an offset that leads past the stream's end is refused, never
+// wrapped back onto the headers.
+TEST(BmpDecoder, DataOffsetsCountFromTheFilesStartAndStayInsideTheStream)
+{
+    const PxImage picture = PatternImage(4, 2, 24);
+    const Bytes bmp = encodeBmp(picture);
+    struct Case {
+        size_t prefix;
+        uint32_t offset; // 0: the file's own
+        bool decodes;
+    };
+    const Case cases[] = {
+        {10, 0, true},
+        {10, 0x7FFFFFF8, false}, // start + offset passes 2^31
+        {3, 0xFFFFFFF0, false},
+        {0, uint32_t(bmp.size()) + 1, false},
+    };
+    for (const Case& c : cases) {
+        Bytes file(c.prefix, 0xAA);
+        file.insert(file.end(), bmp.begin(), bmp.end());
+        for (int i = 0; c.offset != 0 && i < 4; ++i)
+            file[c.prefix + 10 + i] = static_cast<uint8_t>(c.offset >> (8 * i));
+        PxMemFile stream(file.data(), static_cast<uint32_t>(file.size()));
+        stream.Seek(static_cast<int32_t>(c.prefix), 0);
+        PxImageBMP decoded;
+        ASSERT_EQ(decoded.Decode(&stream), c.decodes) << c.prefix << " " << c.offset;
+        if (c.decodes)
+            EXPECT_EQ(ShownRgbaPixels(decoded), ShownRgbaPixels(picture));
+        else
+            EXPECT_STREQ(decoded.GetErrorText(), "BMP data offset past the end of the file");
+    }
+}
