@@ -1,9 +1,12 @@
 #include "capture/xml_file_document.h"
 
+#include "capture/xml_nesting.h"
+
 #include <io.h>
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace
 {
@@ -14,6 +17,22 @@ const int kReadable = 4;
 struct FileCloser {
     void operator()(FILE* f) const { fclose(f); }
 };
+
+// The whole file as TinyXML would parse it, measured: false when its elements
+// nest deeper than the limit or TinyXML would read past its end.
+bool nestsWithin(FILE* file, int limit)
+{
+    if (fseek(file, 0, SEEK_END) != 0)
+        return false;
+    const long length = ftell(file);
+    if (length < 0 || fseek(file, 0, SEEK_SET) != 0)
+        return false;
+    std::string bytes(static_cast<size_t>(length), '\0');
+    if (length > 0 && fread(&bytes[0], 1, bytes.size(), file) != bytes.size())
+        return false;
+    const int depth = capture::XmlNestingDepth(capture::XmlTextAsLoaded(bytes.data(), bytes.size()), limit);
+    return depth != capture::kXmlUnreadable && depth <= limit;
+}
 
 } // namespace
 
@@ -33,7 +52,9 @@ int XmlFileDocument::load()
     FILE* file = nullptr;
     if (_wfopen_s(&file, filePath.c_str(), L"rb") != 0 || file == nullptr)
         return -1;
-    const bool loaded = LoadFile(file, TIXML_ENCODING_UTF8);
+    // TinyXML's parser recurses once per element level: a file nested too
+    // deep for the stack is refused before it is parsed.
+    const bool loaded = nestsWithin(file, kMaxDepth) && LoadFile(file, TIXML_ENCODING_UTF8);
     fclose(file);
     if (!loaded)
         return -1;

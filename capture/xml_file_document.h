@@ -10,10 +10,15 @@
 class XmlFileDocument : public TiXmlDocument
 {
 public:
+    // The deepest element level a file may reach (the root element is level
+    // 1); a deeper file fails to open, before TinyXML parses it.
+    static constexpr int kMaxDepth = 64;
+
     XmlFileDocument() = default;
 
     // 0 when the file was read and holds rootName (or was missing and has
-    // been created with an empty rootName), -1 otherwise.
+    // been created with an empty rootName), -1 otherwise (also for a file
+    // nested deeper than kMaxDepth).
     int open(const std::wstring& path, const std::string& rootName);
     TiXmlElement* getRootElement() const { return rootElement; }
 

@@ -103,6 +103,41 @@ TEST(LanguageFile, BadFilesLoadNothing)
     }
 }
 
+// TinyXML's parser recurses once per element level: a file nested deeper
+// than the limit is refused before it is parsed, and its texts fall back to
+// their keys as for a missing file.
+TEST(LanguageFile, NestingDeeperThanTheLimitIsRefusedUnparsed)
+{
+    TempFolder folder;
+    const auto nested = [](int wrappers, int levels) {
+        std::string text = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n";
+        for (int i = 0; i < wrappers; ++i)
+            text += "<w>";
+        text += "<properties><entry key=\"k\">V</entry></properties>";
+        for (int i = 0; i < wrappers; ++i)
+            text += "</w>";
+        for (int i = 0; i < levels; ++i)
+            text += "<x>";
+        return text;
+    };
+    // The entry at the deepest level allowed, then one level deeper, then a
+    // well-formed start followed by 10,000 levels.
+    const int atLimit = XmlFileDocument::kMaxDepth - 2;
+    const std::wstring fits = folder.write(L"fits.xml", nested(atLimit, 0));
+    I18nResource texts;
+    ASSERT_TRUE(I18nResourceLoader().load(fits, &texts));
+    EXPECT_EQ(texts.getString(L"k"), L"V");
+    for (const std::string& content : {nested(atLimit + 1, 0), nested(0, 10000)}) {
+        const std::wstring path = folder.write(L"deep.xml", content);
+        I18nResource refused;
+        EXPECT_FALSE(I18nResourceLoader().load(path, &refused));
+        EXPECT_EQ(refused.getString(L"k"), L"k");
+        XmlFileDocument document;
+        EXPECT_EQ(document.open(path, "properties"), -1);
+        EXPECT_EQ(readFileBytes(path), content); // refused, never rewritten
+    }
+}
+
 TEST(LanguageFile, TheRootMayLieDeeperThanTheFirstElement)
 {
     TempFolder folder;
