@@ -1,11 +1,15 @@
 #include "ui/core/container.h"
 
 #include "ui/core/attribute_values.h"
+#include "ui/core/layout_math.h"
 #include "ui/core/paint_manager.h"
 #include "ui/core/render_engine.h"
+#include "ui/core/saturating_int.h"
 #include "ui/core/scroll_bar.h"
 #include "ui/core/skin_number_text.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cwchar>
 
@@ -136,12 +140,11 @@ bool CContainerUI::IsBarVisible(const CScrollBarUI* bar) const
 
 RECT CContainerUI::InnerRect() const
 {
-    RECT rc = {itemRect.left + inset.left, itemRect.top + inset.top, itemRect.right - inset.right,
-               itemRect.bottom - inset.bottom};
+    RECT rc = DeflatedBy(itemRect, inset);
     if (IsBarVisible(verticalScrollBar))
-        rc.right -= verticalScrollBar->GetFixedWidth();
+        rc.right = SatSub(rc.right, verticalScrollBar->GetFixedWidth());
     if (IsBarVisible(horizontalScrollBar))
-        rc.bottom -= horizontalScrollBar->GetFixedHeight();
+        rc.bottom = SatSub(rc.bottom, horizontalScrollBar->GetFixedHeight());
     return rc;
 }
 
@@ -150,8 +153,7 @@ void CContainerUI::SetPos(RECT rc)
     CControlUI::SetPos(rc);
     if (items.IsEmpty())
         return;
-    const RECT inner = {itemRect.left + inset.left, itemRect.top + inset.top, itemRect.right - inset.right,
-                        itemRect.bottom - inset.bottom};
+    const RECT inner = DeflatedBy(itemRect, inset);
     for (int i = 0; i < items.GetSize(); ++i) {
         CControlUI* child = ChildAt(i);
         if (!child->IsVisible())
@@ -505,7 +507,7 @@ void CContainerUI::LineUp()
     if (step == 8 && manager)
         step = manager->GetDefaultFontInfo()->metrics.tmHeight + 8;
     const SIZE sz = GetScrollPos();
-    SetScrollPos({sz.cx, sz.cy - step});
+    SetScrollPos({sz.cx, SatSub(sz.cy, step)});
 }
 
 void CContainerUI::LineDown()
@@ -514,21 +516,21 @@ void CContainerUI::LineDown()
     if (step == 8 && manager)
         step = manager->GetDefaultFontInfo()->metrics.tmHeight + 8;
     const SIZE sz = GetScrollPos();
-    SetScrollPos({sz.cx, sz.cy + step});
+    SetScrollPos({sz.cx, SatAdd(sz.cy, step)});
 }
 
 void CContainerUI::PageUp()
 {
     const SIZE sz = GetScrollPos();
     const RECT inner = InnerRect();
-    SetScrollPos({sz.cx, sz.cy - (inner.bottom - inner.top)});
+    SetScrollPos({sz.cx, SatSub(sz.cy, CUIRect(inner).GetHeight())});
 }
 
 void CContainerUI::PageDown()
 {
     const SIZE sz = GetScrollPos();
     const RECT inner = InnerRect();
-    SetScrollPos({sz.cx, sz.cy + (inner.bottom - inner.top)});
+    SetScrollPos({sz.cx, SatAdd(sz.cy, CUIRect(inner).GetHeight())});
 }
 
 void CContainerUI::HomeUp()
@@ -544,27 +546,27 @@ void CContainerUI::EndDown()
 void CContainerUI::LineLeft()
 {
     const SIZE sz = GetScrollPos();
-    SetScrollPos({sz.cx - horizontalLineStep, sz.cy});
+    SetScrollPos({SatSub(sz.cx, horizontalLineStep), sz.cy});
 }
 
 void CContainerUI::LineRight()
 {
     const SIZE sz = GetScrollPos();
-    SetScrollPos({sz.cx + horizontalLineStep, sz.cy});
+    SetScrollPos({SatAdd(sz.cx, horizontalLineStep), sz.cy});
 }
 
 void CContainerUI::PageLeft()
 {
     const SIZE sz = GetScrollPos();
     const RECT inner = InnerRect();
-    SetScrollPos({sz.cx - (inner.right - inner.left), sz.cy});
+    SetScrollPos({SatSub(sz.cx, CUIRect(inner).GetWidth()), sz.cy});
 }
 
 void CContainerUI::PageRight()
 {
     const SIZE sz = GetScrollPos();
     const RECT inner = InnerRect();
-    SetScrollPos({sz.cx + (inner.right - inner.left), sz.cy});
+    SetScrollPos({SatAdd(sz.cx, CUIRect(inner).GetWidth()), sz.cy});
 }
 
 void CContainerUI::HomeLeft()
@@ -619,15 +621,16 @@ CScrollBarUI* CContainerUI::GetHorizontalScrollBar() const
 void CContainerUI::ProcessScrollBar(RECT rc, int, int cyRequired)
 {
     if (IsBarVisible(horizontalScrollBar)) {
-        horizontalScrollBar->SetPos({rc.left, rc.bottom, rc.right, rc.bottom + horizontalScrollBar->GetFixedHeight()});
+        horizontalScrollBar->SetPos(
+            {rc.left, rc.bottom, rc.right, SatAdd(rc.bottom, horizontalScrollBar->GetFixedHeight())});
     }
     CScrollBarUI* bar = verticalScrollBar;
     if (!bar)
         return;
-    const int height = rc.bottom - rc.top;
+    const int height = CUIRect(rc).GetHeight();
     if (cyRequired > height && !bar->IsVisible()) {
         bar->SetVisible(true);
-        bar->SetScrollRange(cyRequired - height);
+        bar->SetScrollRange(SatSub(cyRequired, height));
         bar->SetScrollPos(0);
         // Lay out again with room for the bar; the inner run must not hide it again.
         scrollProcess = true;
@@ -637,7 +640,7 @@ void CContainerUI::ProcessScrollBar(RECT rc, int, int cyRequired)
     }
     if (!bar->IsVisible())
         return;
-    const int d = cyRequired - height;
+    const int d = std::max(SatSub(cyRequired, height), -INT32_MAX); // |d| is a range
     if (d <= 0 && !scrollProcess) {
         bar->SetVisible(false);
         bar->SetScrollPos(0);
@@ -645,7 +648,7 @@ void CContainerUI::ProcessScrollBar(RECT rc, int, int cyRequired)
         SetPos(itemRect);
         return;
     }
-    bar->SetPos({rc.right, rc.top, rc.right + bar->GetFixedWidth(), rc.bottom});
+    bar->SetPos({rc.right, rc.top, SatAdd(rc.right, bar->GetFixedWidth()), rc.bottom});
     if (bar->GetScrollRange() == d)
         return;
     const int oldPos = bar->GetScrollPos();

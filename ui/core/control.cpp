@@ -3,6 +3,7 @@
 #include "ui/core/attribute_values.h"
 #include "ui/core/paint_manager.h"
 #include "ui/core/render_engine.h"
+#include "ui/core/saturating_int.h"
 #include "ui/core/skin_number_text.h"
 
 #include <algorithm>
@@ -63,8 +64,8 @@ const AttributeEntry kControlAttributes[] = {
      [](CControlUI& c, const wchar_t* v) {
          RECT r = ReadRect(v);
          c.SetFixedXY({r.left >= 0 ? r.left : r.right, r.top >= 0 ? r.top : r.bottom});
-         c.SetFixedWidth(r.right - r.left);
-         c.SetFixedHeight(r.bottom - r.top);
+         c.SetFixedWidth(SatSub(r.right, r.left));
+         c.SetFixedHeight(SatSub(r.bottom, r.top));
      }},
     {L"relativepos",
      [](CControlUI& c, const wchar_t* v) {
@@ -203,9 +204,9 @@ void CControlUI::SetPos(RECT rc)
     }
     if (floating && parent) {
         const RECT& p = parent->GetPos();
-        fixedXY.cx = fixedXY.cx >= 0 ? itemRect.left - p.left : itemRect.right - p.right;
-        fixedXY.cy = fixedXY.cy >= 0 ? itemRect.top - p.top : itemRect.bottom - p.bottom;
-        fixedSize = {itemRect.right - itemRect.left, itemRect.bottom - itemRect.top};
+        fixedXY.cx = fixedXY.cx >= 0 ? SatSub(itemRect.left, p.left) : SatSub(itemRect.right, p.right);
+        fixedXY.cy = fixedXY.cy >= 0 ? SatSub(itemRect.top, p.top) : SatSub(itemRect.bottom, p.bottom);
+        fixedSize = {SatSub(itemRect.right, itemRect.left), SatSub(itemRect.bottom, itemRect.top)};
     }
     updateNeeded = false;
     ::UnionRect(&invalid, &invalid, &itemRect);
@@ -589,7 +590,7 @@ void CControlUI::PaintBkColor(HDC dc)
         return;
     }
     RECT upper = itemRect;
-    upper.bottom = (itemRect.top + itemRect.bottom) / 2;
+    upper.bottom = static_cast<LONG>((int64_t{itemRect.top} + itemRect.bottom) / 2);
     CRenderEngine::DrawGradient(dc, upper, ApplyGlobalHsl(bkColor), ApplyGlobalHsl(bkColor2), true, 8);
     RECT lower = itemRect;
     lower.top = upper.bottom;

@@ -18,7 +18,7 @@ void PlanGradientBands(int start, int end, uint32_t color1, uint32_t color2, int
     int shift = 0;
     while ((1 << shift) < n)
         ++shift;
-    const int64_t length = end - start;
+    const int64_t length = int64_t{end} - start;
     for (int i = 0; i < n; ++i) {
         uint32_t color = 0;
         for (int byte = 0; byte < 3; ++byte) {

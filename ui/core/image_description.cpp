@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ui/core/saturating_int.h"
 #include "ui/core/skin_number_text.h"
 
 namespace SkinUI
@@ -95,8 +96,9 @@ private:
     {
         if (key == L"dest") {
             const PixelRect d = ReadFourNumbers(value.c_str());
-            state.dest = PixelRect{item.left + d.left, item.top + d.top, std::min(item.left + d.right, item.right),
-                                   std::min(item.top + d.bottom, item.bottom)};
+            state.dest = PixelRect{SatAdd(item.left, d.left), SatAdd(item.top, d.top),
+                                   std::min(SatAdd(item.left, d.right), item.right),
+                                   std::min(SatAdd(item.top, d.bottom), item.bottom)};
         } else if (key == L"source") {
             state.source = ReadFourNumbers(value.c_str());
         } else if (key == L"corner") {

@@ -1,6 +1,9 @@
 #include "ui/core/image_pieces.h"
 
 #include <algorithm>
+#include <cstdint>
+
+#include "ui/core/saturating_int.h"
 
 namespace SkinUI
 {
@@ -10,7 +13,7 @@ namespace
 
 PixelRect sourceRect(int x, int y, int width, int height)
 {
-    return PixelRect{x, y, x + width, y + height};
+    return PixelRect{x, y, SatAdd(x, width), SatAdd(y, height)};
 }
 
 void addPiece(const PixelRect& dest, const PixelRect& source, const PixelRect& paint, std::vector<ImagePiece>& pieces)
@@ -48,12 +51,17 @@ void PlanImagePieces(const ImageBlit& b, std::vector<ImagePiece>& pieces)
     const PixelRect& d = b.dest;
     const PixelRect& s = b.source;
     const PixelRect& c = b.corners;
-    const int centreWidth = s.Width() - c.left - c.right;
-    const int centreHeight = s.Height() - c.top - c.bottom;
+    const int centreWidth = SatSub(s.Width(), int64_t{c.left} + c.right);
+    const int centreHeight = SatSub(s.Height(), int64_t{c.top} + c.bottom);
+    // The inner edges of the nine-grid, in the destination and in the source.
+    const int dLeft = SatAdd(d.left, c.left), dTop = SatAdd(d.top, c.top);
+    const int dRight = SatSub(d.right, c.right), dBottom = SatSub(d.bottom, c.bottom);
+    const int sLeft = SatAdd(s.left, c.left), sTop = SatAdd(s.top, c.top);
+    const int sRight = SatSub(s.right, c.right), sBottom = SatSub(s.bottom, c.bottom);
 
     if (!b.hole) {
-        const PixelRect dest{d.left + c.left, d.top + c.top, d.right - c.right, d.bottom - c.bottom};
-        const PixelRect source = sourceRect(s.left + c.left, s.top + c.top, centreWidth, centreHeight);
+        const PixelRect dest{dLeft, dTop, dRight, dBottom};
+        const PixelRect source = sourceRect(sLeft, sTop, centreWidth, centreHeight);
         if (dest.Meets(b.paint)) {
             if (b.xtiled || b.ytiled)
                 addTiles(dest, source, b.xtiled, b.ytiled, b.paint, pieces);
@@ -63,24 +71,20 @@ void PlanImagePieces(const ImageBlit& b, std::vector<ImagePiece>& pieces)
     }
 
     // top-left, top, top-right
-    addPiece(PixelRect{d.left, d.top, d.left + c.left, d.top + c.top}, sourceRect(s.left, s.top, c.left, c.top),
-             b.paint, pieces);
-    addPiece(PixelRect{d.left + c.left, d.top, d.right - c.right, d.top + c.top},
-             sourceRect(s.left + c.left, s.top, centreWidth, c.top), b.paint, pieces);
-    addPiece(PixelRect{d.right - c.right, d.top, d.right, d.top + c.top},
-             sourceRect(s.right - c.right, s.top, c.right, c.top), b.paint, pieces);
+    addPiece(PixelRect{d.left, d.top, dLeft, dTop}, sourceRect(s.left, s.top, c.left, c.top), b.paint, pieces);
+    addPiece(PixelRect{dLeft, d.top, dRight, dTop}, sourceRect(sLeft, s.top, centreWidth, c.top), b.paint, pieces);
+    addPiece(PixelRect{dRight, d.top, d.right, dTop}, sourceRect(sRight, s.top, c.right, c.top), b.paint, pieces);
     // left and right edges
-    addPiece(PixelRect{d.left, d.top + c.top, d.left + c.left, d.bottom - c.bottom},
-             sourceRect(s.left, s.top + c.top, c.left, centreHeight), b.paint, pieces);
-    addPiece(PixelRect{d.right - c.right, d.top + c.top, d.right, d.bottom - c.bottom},
-             sourceRect(s.right - c.right, s.top + c.top, c.right, centreHeight), b.paint, pieces);
+    addPiece(PixelRect{d.left, dTop, dLeft, dBottom}, sourceRect(s.left, sTop, c.left, centreHeight), b.paint, pieces);
+    addPiece(PixelRect{dRight, dTop, d.right, dBottom}, sourceRect(sRight, sTop, c.right, centreHeight), b.paint,
+             pieces);
     // bottom-left, bottom, bottom-right
-    addPiece(PixelRect{d.left, d.bottom - c.bottom, d.left + c.left, d.bottom},
-             sourceRect(s.left, s.bottom - c.bottom, c.left, c.bottom), b.paint, pieces);
-    addPiece(PixelRect{d.left + c.left, d.bottom - c.bottom, d.right - c.right, d.bottom},
-             sourceRect(s.left + c.left, s.bottom - c.bottom, centreWidth, c.bottom), b.paint, pieces);
-    addPiece(PixelRect{d.right - c.right, d.bottom - c.bottom, d.right, d.bottom},
-             sourceRect(s.right - c.right, s.bottom - c.bottom, c.right, c.bottom), b.paint, pieces);
+    addPiece(PixelRect{d.left, dBottom, dLeft, d.bottom}, sourceRect(s.left, sBottom, c.left, c.bottom), b.paint,
+             pieces);
+    addPiece(PixelRect{dLeft, dBottom, dRight, d.bottom}, sourceRect(sLeft, sBottom, centreWidth, c.bottom), b.paint,
+             pieces);
+    addPiece(PixelRect{dRight, dBottom, d.right, d.bottom}, sourceRect(sRight, sBottom, c.right, c.bottom), b.paint,
+             pieces);
 }
 
 } // namespace SkinUI

@@ -1,6 +1,9 @@
 #include "ui/core/layout_math.h"
 
+#include "ui/core/saturating_int.h"
+
 #include <algorithm>
+#include <cstdint>
 
 namespace SkinUI
 {
@@ -11,21 +14,30 @@ int ClampInt(int value, int low, int high)
     return std::max(low, std::min(value, high));
 }
 
+CUIRect DeflatedBy(const RECT& rect, const RECT& inset)
+{
+    return {SatAdd(rect.left, inset.left), SatAdd(rect.top, inset.top), SatSub(rect.right, inset.right),
+            SatSub(rect.bottom, inset.bottom)};
+}
+
 CUIRect PlaceFloating(const CUIRect& container, CSize fixedXY, int width, int height, CRelativePosUI& rel)
 {
     CUIRect r;
-    r.left = fixedXY.cx >= 0 ? container.left + fixedXY.cx : container.right - width + fixedXY.cx;
-    r.right = r.left + width;
-    r.top = fixedXY.cy >= 0 ? container.top + fixedXY.cy : container.bottom - height + fixedXY.cy;
-    r.bottom = r.top + height;
+    r.left =
+        fixedXY.cx >= 0 ? SatAdd(container.left, fixedXY.cx) : SatInt(int64_t{container.right} - width + fixedXY.cx);
+    r.right = SatAdd(r.left, width);
+    r.top =
+        fixedXY.cy >= 0 ? SatAdd(container.top, fixedXY.cy) : SatInt(int64_t{container.bottom} - height + fixedXY.cy);
+    r.bottom = SatAdd(r.top, height);
     if (rel.relative) {
         const int w = container.GetWidth(), h = container.GetHeight();
         if (rel.parentSize.cx != 0) {
-            const int dw = w - rel.parentSize.cx, dh = h - rel.parentSize.cy;
-            r.left += dw * rel.movePercent.cx / 100;
-            r.top += dh * rel.movePercent.cy / 100;
-            r.right = r.left + dw * rel.zoomPercent.cx / 100 + width;
-            r.bottom = r.top + dh * rel.zoomPercent.cy / 100 + height;
+            // Percentages of the growth: a skin may write any percentage.
+            const int64_t dw = int64_t{w} - rel.parentSize.cx, dh = int64_t{h} - rel.parentSize.cy;
+            r.left = SatAdd(r.left, SatMulDiv(dw, rel.movePercent.cx, 100));
+            r.top = SatAdd(r.top, SatMulDiv(dh, rel.movePercent.cy, 100));
+            r.right = SatInt(int64_t{r.left} + SatMulDiv(dw, rel.zoomPercent.cx, 100) + width);
+            r.bottom = SatInt(int64_t{r.top} + SatMulDiv(dh, rel.zoomPercent.cy, 100) + height);
         }
         rel.parentSize = {w, h};
     }
@@ -35,12 +47,15 @@ CUIRect PlaceFloating(const CUIRect& container, CSize fixedXY, int width, int he
 VerticalLayoutResult LayoutVertical(const VerticalLayoutInput& in, const std::vector<VerticalItem>& items,
                                     const EstimateFn& estimate)
 {
+    // Heights, paddings and sizes come from the skin: sums are kept in 64
+    // bits and saturated where they become coordinates.
     VerticalLayoutResult out;
     out.children.resize(items.size());
-    const CSize available{in.area.GetWidth() + in.extraWidth, in.area.GetHeight()};
+    const CSize available{SatAdd(in.area.GetWidth(), in.extraWidth), in.area.GetHeight()};
 
     // First pass: what the fixed items take, and how many share the rest.
-    int adjustable = 0, cyFixed = 0, count = 0;
+    int adjustable = 0, count = 0;
+    int64_t cyFixed = 0;
     for (size_t i = 0; i < items.size(); ++i) {
         const VerticalItem& it = items[i];
         if (!it.visible || it.floating)
@@ -50,17 +65,18 @@ VerticalLayoutResult LayoutVertical(const VerticalLayoutInput& in, const std::ve
             ++adjustable;
         else
             sz.cy = ClampInt(sz.cy, it.minHeight, it.maxHeight);
-        cyFixed += it.padding.top + sz.cy + it.padding.bottom;
+        cyFixed += int64_t{it.padding.top} + sz.cy + it.padding.bottom;
         ++count;
     }
-    cyFixed += (count - 1) * in.childPadding;
-    const int cyExpand = adjustable > 0 ? std::max<int>(0, (available.cy - cyFixed) / adjustable) : 0;
+    cyFixed += int64_t{count - 1} * in.childPadding;
+    const int cyExpand = adjustable > 0 ? SatInt(std::max<int64_t>(0, (available.cy - cyFixed) / adjustable)) : 0;
 
     // Second pass: place them one under the other.
-    int y = in.area.top - in.scrollOffset.cy;
-    const int x = in.area.left - in.scrollOffset.cx;
-    int remaining = available.cy;
-    int cyFixedRemaining = cyFixed;
+    int64_t y = int64_t{in.area.top} - in.scrollOffset.cy;
+    const int64_t x = int64_t{in.area.left} - in.scrollOffset.cx;
+    int64_t remaining = available.cy;
+    int64_t cyFixedRemaining = cyFixed;
+    int64_t cyNeeded = 0;
     int adjustableSeen = 0;
     for (size_t i = 0; i < items.size(); ++i) {
         const VerticalItem& it = items[i];
@@ -72,13 +88,13 @@ VerticalLayoutResult LayoutVertical(const VerticalLayoutInput& in, const std::ve
             continue;
         }
         remaining -= it.padding.top;
-        CSize sz = estimate(static_cast<int>(i), {available.cx, remaining});
+        CSize sz = estimate(static_cast<int>(i), {available.cx, SatInt(remaining)});
         int height;
         if (sz.cy == 0) {
             ++adjustableSeen;
             height = cyExpand;
             if (adjustableSeen == adjustable)
-                height = std::max<int>(0, remaining - it.padding.bottom - cyFixedRemaining);
+                height = SatInt(std::max<int64_t>(0, remaining - it.padding.bottom - cyFixedRemaining));
             height = ClampInt(height, it.minHeight, it.maxHeight);
         } else {
             height = ClampInt(sz.cy, it.minHeight, it.maxHeight);
@@ -86,25 +102,26 @@ VerticalLayoutResult LayoutVertical(const VerticalLayoutInput& in, const std::ve
         }
         int width = it.fixedWidth;
         if (width == 0)
-            width = available.cx - it.padding.left - it.padding.right;
+            width = SatInt(int64_t{available.cx} - it.padding.left - it.padding.right);
         width = ClampInt(std::max<int>(0, width), it.minWidth, it.maxWidth);
 
         place.kind = VerticalPlacement::Placed;
-        place.rect = {x + it.padding.left, y + it.padding.top, x + it.padding.left + width,
-                      y + it.padding.top + height + it.padding.bottom};
-        y += height + in.childPadding + it.padding.top + it.padding.bottom;
-        out.cyNeeded += height + it.padding.top + it.padding.bottom;
-        remaining -= height + in.childPadding + it.padding.bottom;
+        const int64_t left = x + it.padding.left, top = y + it.padding.top;
+        place.rect = {SatInt(left), SatInt(top), SatInt(left + width), SatInt(top + height + it.padding.bottom)};
+        y += int64_t{height} + in.childPadding + it.padding.top + it.padding.bottom;
+        cyNeeded += int64_t{height} + it.padding.top + it.padding.bottom;
+        remaining -= int64_t{height} + in.childPadding + it.padding.bottom;
     }
-    out.cyNeeded += (count - 1) * in.childPadding;
+    cyNeeded += int64_t{count - 1} * in.childPadding;
+    out.cyNeeded = SatInt(cyNeeded);
     return out;
 }
 
 CUIRect SeparatorRect(const CUIRect& base, int sepHeight)
 {
     if (sepHeight >= 0)
-        return {base.left, std::max<LONG>(base.top, base.bottom - sepHeight), base.right, base.bottom};
-    return {base.left, base.top, base.right, std::min<LONG>(base.top - sepHeight, base.bottom)};
+        return {base.left, std::max<LONG>(base.top, SatSub(base.bottom, sepHeight)), base.right, base.bottom};
+    return {base.left, base.top, base.right, std::min<LONG>(SatSub(base.top, sepHeight), base.bottom)};
 }
 
 bool DragSeparator(CUIRect& newPos, int sepHeight, int dy, int mouseY, int minHeight, int maxHeight)
@@ -112,20 +129,20 @@ bool DragSeparator(CUIRect& newPos, int sepHeight, int dy, int mouseY, int minHe
     CUIRect rc = newPos;
     const bool atBottom = sepHeight > 0;
     if (atBottom) {
-        if ((dy > 0 && mouseY < newPos.bottom + sepHeight) || (dy < 0 && mouseY > newPos.bottom))
+        if ((dy > 0 && mouseY < int64_t{newPos.bottom} + sepHeight) || (dy < 0 && mouseY > newPos.bottom))
             return false;
-        rc.bottom += dy;
+        rc.bottom = SatAdd(rc.bottom, dy);
     } else {
-        if ((dy > 0 && mouseY < newPos.top) || (dy < 0 && mouseY > newPos.top + sepHeight))
+        if ((dy > 0 && mouseY < newPos.top) || (dy < 0 && mouseY > int64_t{newPos.top} + sepHeight))
             return false;
-        rc.top += dy;
+        rc.top = SatAdd(rc.top, dy);
     }
     // Hold the dragged edge at the limits.
     auto holdAt = [&](int limit) {
         if (atBottom)
-            rc.bottom = rc.top + limit;
+            rc.bottom = SatAdd(rc.top, limit);
         else
-            rc.top = rc.bottom - limit;
+            rc.top = SatSub(rc.bottom, limit);
     };
     if (rc.GetHeight() <= minHeight) {
         if (newPos.GetHeight() <= minHeight)
@@ -149,33 +166,37 @@ CUIRect Transposed(const CUIRect& r)
     return {r.top, r.left, r.bottom, r.right};
 }
 
+// The thickness, range and position come from the skin. A thumb needs a
+// track longer than the thickness; with a thickness of at least 0 that makes
+// h positive, so h + range is never 0.
 ScrollBarParts LayoutVerticalBar(const CUIRect& r, int t, bool show1, bool show2, int range, int pos)
 {
     ScrollBarParts p;
     const int h = r.GetHeight();
-    const int track = h - (show1 ? t : 0) - (show2 ? t : 0);
-    if (t < track) {
-        p.button1 = show1 ? CUIRect{r.left, r.top, r.left + t, r.top + t} : CUIRect{r.left, r.top, r.left, r.top};
+    const int track = SatSub(h, int64_t{show1 ? t : 0} + (show2 ? t : 0));
+    const int right = SatAdd(r.left, t);
+    if (t >= 0 && t < track) {
+        p.button1 = show1 ? CUIRect{r.left, r.top, right, SatAdd(r.top, t)} : CUIRect{r.left, r.top, r.left, r.top};
         p.button2 =
-            show2 ? CUIRect{r.left, r.bottom - t, r.left + t, r.bottom} : CUIRect{r.left, r.bottom, r.left, r.bottom};
+            show2 ? CUIRect{r.left, SatSub(r.bottom, t), right, r.bottom} : CUIRect{r.left, r.bottom, r.left, r.bottom};
         p.thumb.left = r.left;
-        p.thumb.right = r.left + t;
+        p.thumb.right = right;
         if (range < 1) {
             p.thumb.top = p.button1.bottom;
             p.thumb.bottom = p.button2.top;
         } else {
-            const int length = std::max<int>(h * track / (h + range), t);
-            p.thumb.top = (track - length) * pos / range + p.button1.bottom;
-            p.thumb.bottom = p.thumb.top + length;
+            const int length = std::max<int>(SatMulDiv(h, track, int64_t{h} + range), t);
+            p.thumb.top = SatAdd(SatMulDiv(int64_t{track} - length, pos, range), p.button1.bottom);
+            p.thumb.bottom = SatAdd(p.thumb.top, length);
             if (p.thumb.bottom > p.button2.top) {
                 p.thumb.bottom = p.button2.top;
-                p.thumb.top = p.thumb.bottom - length;
+                p.thumb.top = SatSub(p.thumb.bottom, length);
             }
         }
     } else {
         const int half = std::min<int>(t, h / 2);
-        p.button1 = show1 ? CUIRect{r.left, r.top, r.left + t, r.top + half} : CUIRect{r.left, r.top, r.left, r.top};
-        p.button2 = show2 ? CUIRect{r.left, r.bottom - half, r.left + t, r.bottom}
+        p.button1 = show1 ? CUIRect{r.left, r.top, right, SatAdd(r.top, half)} : CUIRect{r.left, r.top, r.left, r.top};
+        p.button2 = show2 ? CUIRect{r.left, SatSub(r.bottom, half), right, r.bottom}
                           : CUIRect{r.left, r.bottom, r.left, r.bottom};
     }
     return p;

@@ -28,6 +28,9 @@ inline bool IsAllZero(const RECT& r)
 
 int ClampInt(int value, int low, int high);
 
+// The rectangle less an inset on each side (saturated: insets come from skins).
+CUIRect DeflatedBy(const RECT& rect, const RECT& inset);
+
 // Where a floating child goes inside its container's rectangle. A negative
 // fixed x (y) anchors the child to the right (bottom) edge. With a relative
 // record the child moves and grows by its percentages of the container's change

@@ -3,6 +3,8 @@
 // member order of a Windows RECT, so the render engine converts field by field.
 #pragma once
 
+#include "ui/core/saturating_int.h"
+
 namespace SkinUI
 {
 
@@ -12,8 +14,9 @@ struct PixelRect {
     int right = 0;
     int bottom = 0;
 
-    int Width() const { return right - left; }
-    int Height() const { return bottom - top; }
+    // Saturated: a skin can place the edges at the far ends of the int range.
+    int Width() const { return SatSub(right, left); }
+    int Height() const { return SatSub(bottom, top); }
     bool IsEmpty() const { return right <= left || bottom <= top; }
     // True when the two rectangles share at least one pixel (as IntersectRect answers).
     bool Meets(const PixelRect& other) const

@@ -4,6 +4,7 @@
 #include "ui/core/container.h"
 #include "ui/core/paint_manager.h"
 #include "ui/core/render_engine.h"
+#include "ui/core/saturating_int.h"
 #include "ui/core/skin_number_text.h"
 
 #include <algorithm>
@@ -244,11 +245,14 @@ void CScrollBarUI::OnEvent(CEventMsg& event)
         return;
     case EVENT_MOUSEMOVE:
         if (thumbState & BUTTONSTATE_CAPTURED) {
-            const int t = horizontal ? fixedSize.cy : fixedSize.cx;
-            const int usable = horizontal ? GetWidth() - (thumbRect.right - thumbRect.left) - 2 * t
-                                          : GetHeight() - (thumbRect.bottom - thumbRect.top) - 2 * t;
+            // The thickness and range come from the skin: in 64 bits, saturated.
+            const int64_t t = horizontal ? fixedSize.cy : fixedSize.cx;
+            const int64_t usable = horizontal
+                                       ? int64_t{GetWidth()} - (int64_t{thumbRect.right} - thumbRect.left) - 2 * t
+                                       : int64_t{GetHeight()} - (int64_t{thumbRect.bottom} - thumbRect.top) - 2 * t;
+            const int64_t moved = horizontal ? int64_t{pt.x} - lastMouse.x : int64_t{pt.y} - lastMouse.y;
             if (usable != 0)
-                lastScrollOffset = ((horizontal ? pt.x - lastMouse.x : pt.y - lastMouse.y) * range) / usable;
+                lastScrollOffset = SatMulDiv(moved, range, usable);
         } else {
             const UINT before = thumbState;
             if (IsEnabled() && ::PtInRect(&thumbRect, pt))
@@ -399,11 +403,11 @@ void CScrollBarUI::Paint(HDC dc, const RECT& paint)
     const int t = horizontal ? fixedSize.cy : fixedSize.cx;
     RECT rail;
     if (horizontal) {
-        const int c = (thumbRect.left + thumbRect.right) / 2;
-        rail = {c - t / 2, thumbRect.top, c - t / 2 + t, thumbRect.bottom};
+        const int start = SatSub((int64_t{thumbRect.left} + thumbRect.right) / 2, t / 2);
+        rail = {start, thumbRect.top, SatAdd(start, t), thumbRect.bottom};
     } else {
-        const int c = (thumbRect.top + thumbRect.bottom) / 2;
-        rail = {thumbRect.left, c - t / 2, thumbRect.right, c - t / 2 + t};
+        const int start = SatSub((int64_t{thumbRect.top} + thumbRect.bottom) / 2, t / 2);
+        rail = {thumbRect.left, start, thumbRect.right, SatAdd(start, t)};
     }
     PaintPart(dc, Rail, thumbState, &rail, false);
 }

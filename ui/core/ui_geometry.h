@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/core/saturating_int.h"
 #include "ui/core/ui_win_types.h"
 
 namespace SkinUI
@@ -43,8 +44,9 @@ public:
         this->bottom = bottom;
     }
 
-    LONG GetWidth() const { return right - left; }
-    LONG GetHeight() const { return bottom - top; }
+    // Saturated: a skin can place the edges at the far ends of the LONG range.
+    LONG GetWidth() const { return SatSub(right, left); }
+    LONG GetHeight() const { return SatSub(bottom, top); }
     // Grows to the bounding box of both; an empty rectangle counts like any other.
     void Union(const RECT& rc);
     // Moves by (-left, -top).

@@ -3,6 +3,7 @@
 #include "ui/core/attribute_values.h"
 #include "ui/core/paint_manager.h"
 #include "ui/core/render_engine.h"
+#include "ui/core/saturating_int.h"
 #include "ui/core/scroll_bar.h"
 #include "ui/core/skin_number_text.h"
 
@@ -63,12 +64,7 @@ void CVerticalLayoutUI::SetPos(RECT rc)
 {
     CControlUI::SetPos(rc);
     const bool vbar = IsBarVisible(verticalScrollBar), hbar = IsBarVisible(horizontalScrollBar);
-    RECT r = {itemRect.left + inset.left, itemRect.top + inset.top, itemRect.right - inset.right,
-              itemRect.bottom - inset.bottom};
-    if (vbar)
-        r.right -= verticalScrollBar->GetFixedWidth();
-    if (hbar)
-        r.bottom -= horizontalScrollBar->GetFixedHeight();
+    RECT r = InnerRect(); // less the inset and the visible bars
     if (items.IsEmpty()) {
         ProcessScrollBar(r, 0, 0);
         return;
@@ -135,13 +131,13 @@ void CVerticalLayoutUI::OnEvent(CEventMsg& event)
             break;
         case EVENT_MOUSEMOVE:
             if (IsDragging()) {
-                const int dy = event.MousePos.y - lastMouse.y;
+                const int dy = SatSub(event.MousePos.y, lastMouse.y);
                 lastMouse = event.MousePos;
                 CUIRect moved(newPos);
                 if (DragSeparator(moved, sepHeight, dy, event.MousePos.y, GetMinHeight(), GetMaxHeight())) {
                     const RECT oldSep = GetSeparatorRect(true);
                     newPos = moved;
-                    fixedSize.cy = newPos.bottom - newPos.top;
+                    fixedSize.cy = CUIRect(newPos).GetHeight();
                     if (immediateMode) {
                         itemRect = newPos;
                         RequestParentUpdate();

@@ -168,6 +168,50 @@ TEST(FloatPlacement, AnchorsAndRelativeMoves)
     EXPECT_EQ(PlaceFloating({0, 0, 300, 140}, {0, 0}, 20, 20, zoom), (CUIRect{0, 0, 120, 40}));
 }
 
+// Sizes, paddings and percentages come from skins and may be as large as 32
+// bits hold: the arithmetic saturates instead of overflowing.
+TEST(LayoutArithmetic, HugeSkinNumbersSaturate)
+{
+    CRelativePosUI rel;
+    rel.relative = true;
+    rel.movePercent = {INT32_MAX, INT32_MIN};
+    rel.zoomPercent = {INT32_MAX, INT32_MAX};
+    rel.parentSize = {1, 1};
+    const CUIRect placed = PlaceFloating({0, 0, INT32_MAX, 100}, {INT32_MAX, -5}, INT32_MAX, INT32_MAX, rel);
+    EXPECT_EQ(placed.left, INT32_MAX);
+    EXPECT_EQ(placed.right, INT32_MAX);
+    EXPECT_LE(placed.top, placed.bottom);
+    EXPECT_EQ(PlaceFloating({-10, 0, 0, 0}, {-INT32_MAX, 0}, INT32_MAX, 0, rel).left, INT32_MIN);
+
+    const VerticalLayoutResult tall =
+        LayOut({{INT32_MAX, {0, INT32_MAX, 0, INT32_MAX}, 0, INT32_MAX}, {INT32_MAX, {}, 0, INT32_MAX}, Child{}},
+               {0, 0, 100, 100}, INT32_MAX, {INT32_MIN, INT32_MIN});
+    EXPECT_EQ(tall.cyNeeded, INT32_MAX);
+    EXPECT_EQ(tall.children[0].rect.top, INT32_MAX);
+    EXPECT_EQ(tall.children[2].rect.bottom, INT32_MAX);
+
+    EXPECT_EQ(SeparatorRect({0, INT32_MAX - 5, 100, INT32_MAX}, INT32_MIN), (CUIRect{0, INT32_MAX - 5, 100, INT32_MAX}));
+    EXPECT_EQ(SeparatorRect({0, INT32_MIN, 100, INT32_MIN + 5}, INT32_MAX), (CUIRect{0, INT32_MIN, 100, INT32_MIN + 5}));
+    EXPECT_EQ(DeflatedBy({10, 10, 20, 20}, {INT32_MAX, INT32_MIN, INT32_MIN, 1}),
+              (CUIRect{INT32_MAX, INT32_MIN + 10, INT32_MAX, 19}));
+
+    CUIRect pos{0, 0, 100, INT32_MAX};
+    EXPECT_FALSE(DragSeparator(pos, INT32_MAX, INT32_MAX, INT32_MAX, 0, INT32_MAX));
+}
+
+// A bar whose height and range add up to 0 (a negative height from the
+// layout, a range from the skin) has no thumb to divide for.
+TEST(ScrollBarParts, NoThumbWithoutRoomWhateverTheNumbers)
+{
+    EXPECT_TRUE(IsAllZero(LayoutScrollBar({0, 10, 8, 0}, -5, false, true, true, 10, 3).thumb));
+    EXPECT_TRUE(IsAllZero(LayoutScrollBar({0, 10, 8, 0}, 0, false, false, false, 10, 3).thumb));
+    const ScrollBarParts atEnd = LayoutScrollBar({0, 0, 8, 100}, 8, false, true, true, INT32_MAX, INT32_MAX);
+    EXPECT_EQ(atEnd.thumb.bottom, 92);
+    EXPECT_EQ(atEnd.thumb.top, 84);
+    const ScrollBarParts wide = LayoutScrollBar({0, INT32_MIN, INT32_MAX, INT32_MAX}, INT32_MAX, true, true, true, 1, 1);
+    EXPECT_LE(wide.button1.left, wide.button1.right);
+}
+
 TEST(Separator, RectAndDrag)
 {
     EXPECT_EQ(SeparatorRect({0, 0, 100, 50}, 4), (CUIRect{0, 46, 100, 50}));

@@ -142,6 +142,18 @@ TEST(ImageDescription, DestIsCutToTheControlOnTheRightAndBottomOnly)
     EXPECT_EQ(d.images.at(0).dest, (PixelRect{5, 15, 110, 70}));
 }
 
+// Skin numbers reach the ends of the int range: the placed destination saturates.
+TEST(ImageDescription, HugeNumbersSaturate)
+{
+    Drawn d;
+    WalkImageDescription(PixelRect{10, 10, 110, 60}, L"file='a' dest='2147483647,0,10,10'", nullptr, d.draw());
+    WalkImageDescription(PixelRect{-10, -10, 90, 40}, L"file='a' dest='-2147483648,0,2147483647,10'", nullptr,
+                         d.draw());
+    ASSERT_EQ(d.images.size(), 2u);
+    EXPECT_EQ(d.images[0].dest, (PixelRect{INT32_MAX, 10, 20, 20}));
+    EXPECT_EQ(d.images[1].dest, (PixelRect{INT32_MIN, -10, 90, 0}));
+}
+
 TEST(ImageDescription, SeveralImagesAndModifier)
 {
     Drawn d;
@@ -271,6 +283,17 @@ TEST(ImagePieces, PiecesOutsideThePaintRectangleAreSkipped)
     PlanImagePieces(b, pieces);
     ASSERT_EQ(pieces.size(), 1u);
     EXPECT_EQ(pieces[0].dest, (PixelRect{0, 0, 4, 4}));
+}
+
+// Corners and destinations at the ends of the int range saturate.
+TEST(ImagePieces, HugeNumbersSaturate)
+{
+    std::vector<ImagePiece> pieces;
+    ImageBlit huge = blit({INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX}, {0, 0, 20, 20}, {INT32_MAX, 4, INT32_MAX, 4});
+    huge.paint = PixelRect{0, 0, 100, 30};
+    PlanImagePieces(huge, pieces);
+    for (const ImagePiece& p : pieces)
+        EXPECT_TRUE(p.dest.Meets(huge.paint));
 }
 
 TEST(GradientBands, StepCounts)
