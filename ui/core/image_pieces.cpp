@@ -23,22 +23,33 @@ void addPiece(const PixelRect& dest, const PixelRect& source, const PixelRect& p
     pieces.push_back(ImagePiece{dest, source});
 }
 
-// Copies of the source centre laid left to right and top to bottom; a copy at
-// the far end is cut, taking only as many source pixels as it has room for.
+// The first tile start at or before `from` on a grid of `tile` from `origin`.
+int64_t firstTileStart(int64_t origin, int64_t from, int64_t tile)
+{
+    return from <= origin ? origin : origin + (from - origin) / tile * tile;
+}
+
+// Copies of the source centre laid left to right and top to bottom from the
+// destination's top-left corner; a copy at the far end is cut, taking only as
+// many source pixels as it has room for. Only the copies that meet the paint
+// rectangle are planned, so a huge destination costs what its visible part does.
 void addTiles(const PixelRect& dest, const PixelRect& source, bool xtiled, bool ytiled, const PixelRect& paint,
               std::vector<ImagePiece>& pieces)
 {
-    const int tileWidth = xtiled ? source.Width() : dest.Width();
-    const int tileHeight = ytiled ? source.Height() : dest.Height();
+    const int64_t tileWidth = xtiled ? source.Width() : dest.Width();
+    const int64_t tileHeight = ytiled ? source.Height() : dest.Height();
     if (tileWidth <= 0 || tileHeight <= 0)
         return;
-    for (int y = dest.top; y < dest.bottom; y += tileHeight) {
-        const int height = std::min(tileHeight, dest.bottom - y);
+    const int64_t right = std::min(dest.right, paint.right);
+    const int64_t bottom = std::min(dest.bottom, paint.bottom);
+    for (int64_t y = firstTileStart(dest.top, paint.top, tileHeight); y < bottom; y += tileHeight) {
+        const int height = static_cast<int>(std::min<int64_t>(tileHeight, dest.bottom - y));
         const int sourceHeight = ytiled ? height : source.Height();
-        for (int x = dest.left; x < dest.right; x += tileWidth) {
-            const int width = std::min(tileWidth, dest.right - x);
+        for (int64_t x = firstTileStart(dest.left, paint.left, tileWidth); x < right; x += tileWidth) {
+            const int width = static_cast<int>(std::min<int64_t>(tileWidth, dest.right - x));
             const int sourceWidth = xtiled ? width : source.Width();
-            addPiece(PixelRect{x, y, x + width, y + height},
+            const int left = static_cast<int>(x), top = static_cast<int>(y);
+            addPiece(PixelRect{left, top, left + width, top + height},
                      sourceRect(source.left, source.top, sourceWidth, sourceHeight), paint, pieces);
         }
     }

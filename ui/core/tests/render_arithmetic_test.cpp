@@ -296,6 +296,30 @@ TEST(ImagePieces, HugeNumbersSaturate)
         EXPECT_TRUE(p.dest.Meets(huge.paint));
 }
 
+// A tiled destination of any size plans only the tiles the paint rectangle shows.
+TEST(ImagePieces, TilesStayInThePaintRectangle)
+{
+    const PixelRect paint{0, 0, 100, 30};
+    std::vector<ImagePiece> pieces;
+    ImageBlit tiled = blit({-2147483000, -2147483000, 100, 30}, {0, 0, 1, 1}, {0, 0, 0, 0});
+    tiled.xtiled = tiled.ytiled = true;
+    tiled.paint = paint;
+    PlanImagePieces(tiled, pieces);
+    ASSERT_EQ(pieces.size(), 3000u);
+    EXPECT_EQ(pieces.front().dest, (PixelRect{0, 0, 1, 1}));
+    EXPECT_EQ(pieces.back().dest, (PixelRect{99, 29, 100, 30}));
+
+    // Tiles keep their places on the grid from the destination's corner.
+    pieces.clear();
+    ImageBlit grid = blit({-7, 0, 100, 10}, {0, 0, 5, 10}, {0, 0, 0, 0});
+    grid.xtiled = true;
+    grid.paint = PixelRect{0, 0, 12, 10};
+    PlanImagePieces(grid, pieces);
+    ASSERT_EQ(pieces.size(), 3u);
+    EXPECT_EQ(pieces[0].dest, (PixelRect{-2, 0, 3, 10}));
+    EXPECT_EQ(pieces[2].dest, (PixelRect{8, 0, 13, 10}));
+}
+
 TEST(GradientBands, StepCounts)
 {
     const int cases[][2] = {{0, 2},   {3, 2},   {4, 4},   {7, 4},   {8, 8},    {10, 8},
