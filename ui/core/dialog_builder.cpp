@@ -35,30 +35,35 @@ CDialogBuilder::~CDialogBuilder()
     xml.Release();
 }
 
-CControlUI* CDialogBuilder::Create(const wchar_t* source, const wchar_t* type, IDialogBuilderCallback* cb,
-                                   CPaintManagerUI* manager, CControlUI* parent)
+bool CDialogBuilder::LoadDocument(CMarkup& document, const wchar_t* source, const wchar_t* type)
 {
     if (IS_INTRESOURCE(source)) {
         HMODULE module = CPaintManagerUI::GetResourceModule();
         HRSRC resource = ::FindResourceW(module, source, type);
         if (!resource)
-            return nullptr;
+            return false;
         HGLOBAL loaded = ::LoadResource(module, resource);
         if (!loaded)
-            return nullptr;
+            return false;
         const DWORD size = ::SizeofResource(module, resource);
         BYTE* bytes = static_cast<BYTE*>(::LockResource(loaded));
-        const bool ok = bytes && xml.LoadFromMem(bytes, size, XMLENC_UTF8);
+        const bool ok = bytes && document.LoadFromMem(bytes, size, XMLENC_UTF8);
         ::FreeResource(loaded);
-        if (!ok)
-            return nullptr;
-        resourceType = type;
-    } else if (source[0] == L'<') {
-        if (!xml.Load(source))
-            return nullptr;
-    } else if (!xml.LoadFromFile(source, XMLENC_UTF8)) {
-        return nullptr;
+        return ok;
     }
+    if (source[0] == L'<')
+        return document.Load(source);
+    return document.LoadFromFile(source, XMLENC_UTF8);
+}
+
+CControlUI* CDialogBuilder::Create(const wchar_t* source, const wchar_t* type, IDialogBuilderCallback* cb,
+                                   CPaintManagerUI* manager, CControlUI* parent)
+{
+    errorMessage[0] = errorLocation[0] = L'\0';
+    if (!LoadDocument(xml, source, type))
+        return nullptr;
+    if (IS_INTRESOURCE(source))
+        resourceType = type; // its includes are resources of the same type
     return CreateFromLoaded(cb, manager, parent);
 }
 
@@ -151,27 +156,78 @@ void CDialogBuilder::ApplyWindowAttributes(CMarkupNode root, CPaintManagerUI* ma
     }
 }
 
-void CDialogBuilder::BuildInclude(CMarkupNode& node, CControlUI* parent, CPaintManagerUI* manager)
+CControlUI* CDialogBuilder::BuildTree(CMarkupNode element, CControlUI* parent, CPaintManagerUI* manager)
 {
-    if (!node.HasAttributes())
-        return;
-    wchar_t buffer[500] = {};
-    int count = 1;
-    if (node.GetAttributeValue(L"count", buffer, 499))
-        count = ReadSkinDecimal(buffer);
-    buffer[0] = L'\0';
-    if (!node.GetAttributeValue(L"source", buffer, 499))
-        return;
-    buffer[499] = L'\0';
-    for (int i = 0; i < count; ++i) {
-        CDialogBuilder included;
-        if (resourceType) {
-            const WORD id = static_cast<WORD>(ReadSkinDecimal(buffer));
-            included.Create(MAKEINTRESOURCEW(id), resourceType, callback, manager, parent);
-        } else {
-            included.Create(buffer, nullptr, callback, manager, parent);
-        }
+    errorMessage[0] = errorLocation[0] = L'\0';
+    buildManager = manager;
+    callerParent = parent;
+    joinedCallerParent.clear();
+    levels.assign(1, Level());
+    levels.back().parent = parent;
+    SkinWalk walk(*this);
+    if (!walk.WalkChildren(element)) {
+        wcsncpy(errorMessage, walk.GetErrorMessage().c_str(), 99);
+        wcsncpy(errorLocation, walk.GetErrorLocation().c_str(), 49);
+        Abandon();
+        return nullptr;
     }
+    CControlUI* answer = levels.front().answer;
+    levels.clear();
+    return answer;
+}
+
+void CDialogBuilder::Abandon()
+{
+    for (auto level = levels.rbegin(); level != levels.rend(); ++level) {
+        if (level->element && !level->underNode)
+            delete level->parent; // made, with its children, but not yet joined to anything
+        else if (!level->element && !level->parent)
+            delete level->answer; // a document's top control that nothing owns
+    }
+    levels.clear();
+    if (IContainerUI* container =
+            callerParent ? static_cast<IContainerUI*>(callerParent->GetInterface(L"IContainer")) : nullptr) {
+        for (CControlUI* control : joinedCallerParent)
+            container->Remove(control);
+    }
+    joinedCallerParent.clear();
+}
+
+void CDialogBuilder::Joined(CControlUI* parent, CControlUI* control)
+{
+    if (parent && parent == callerParent)
+        joinedCallerParent.push_back(control);
+}
+
+bool CDialogBuilder::LoadInclude(const wchar_t* source, CMarkup& document)
+{
+    if (resourceType) {
+        const WORD id = static_cast<WORD>(ReadSkinDecimal(source));
+        return LoadDocument(document, MAKEINTRESOURCEW(id), resourceType);
+    }
+    return LoadDocument(document, source, nullptr);
+}
+
+// An included document registers its resources and window attributes, and
+// its top level joins the parent of the "Include"; what it answers is not the
+// including level's answer.
+void CDialogBuilder::BeginDocument(CMarkupNode root)
+{
+    if (buildManager) {
+        RegisterResources(root, buildManager);
+        if (wcscmp(root.GetName(), L"Window") == 0 && buildManager->GetPaintWindow())
+            ApplyWindowAttributes(root, buildManager);
+    }
+    Level level;
+    level.parent = levels.back().parent;
+    levels.push_back(level);
+}
+
+void CDialogBuilder::EndDocument()
+{
+    if (!levels.back().parent)
+        delete levels.back().answer; // included at the very top: nothing would own it
+    levels.pop_back();
 }
 
 CControlUI* CDialogBuilder::MakeControl(const wchar_t* tag)
@@ -187,119 +243,152 @@ CControlUI* CDialogBuilder::MakeControl(const wchar_t* tag)
     return callback ? callback->CreateControl(tag) : nullptr;
 }
 
-CControlUI* CDialogBuilder::BuildTreeNode(CMarkupNode& element, CControlUI* parent, CPaintManagerUI* manager,
-                                          CControlUI* levelAnswer)
+void CDialogBuilder::ApplyAttributes(CControlUI* control, CMarkupNode element, const wchar_t* tag)
+{
+    if (buildManager) {
+        control->SetManager(buildManager, nullptr, false);
+        if (const wchar_t* defaults = buildManager->GetDefaultAttributeList(tag))
+            control->ApplyAttributeList(defaults);
+    }
+    const int count = element.GetAttributeCount();
+    for (int i = 0; i < count; ++i)
+        control->SetAttribute(element.GetAttributeName(i), element.GetAttributeValue(i));
+}
+
+SkinWalkStep CDialogBuilder::BeginElement(CMarkupNode element)
+{
+    const wchar_t* tag = element.GetName();
+    if (wcscmp(tag, L"TreeNode") == 0)
+        return BeginTreeNode(element);
+    CControlUI* control = MakeControl(tag);
+    if (!control)
+        return SkinWalkStep::Skip; // nothing makes this tag: skipped with its subtree
+    // Children first: they join the control, and their attributes are applied
+    // before its own.
+    Level level;
+    level.parent = control;
+    level.element = true;
+    levels.push_back(level);
+    return SkinWalkStep::Enter;
+}
+
+SkinWalkStep CDialogBuilder::EndElement(CMarkupNode element)
+{
+    const Level done = levels.back();
+    levels.pop_back();
+    if (done.treeNode)
+        return EndTreeNode(done);
+    CControlUI* control = done.parent;
+    Level& level = levels.back();
+    if (level.parent) {
+        if (!level.containerLooked) {
+            level.container = static_cast<IContainerUI*>(level.parent->GetInterface(L"IContainer"));
+            level.containerLooked = true;
+        }
+        if (!level.container) {
+            delete control; // nobody can own it, and the level answers nothing
+            level.answer = nullptr;
+            return SkinWalkStep::EndLevel;
+        }
+        if (!level.container->Add(control)) {
+            delete control;
+            return SkinWalkStep::Enter;
+        }
+        Joined(level.parent, control);
+    } else if (level.answer) {
+        // One root per document: a further top-level control would be owned by nobody.
+        delete control;
+        return SkinWalkStep::Enter;
+    }
+    const wchar_t* tag = element.GetName();
+    ApplyAttributes(control, element, tag);
+    if (buildManager)
+        control->SetManager(nullptr, nullptr, false);
+    if (!level.answer)
+        level.answer = control;
+    return SkinWalkStep::Enter;
+}
+
+// A node joins its parent node before its attributes and children, so the
+// children are prepared by a parent that already has its indent, group and
+// attributes.
+SkinWalkStep CDialogBuilder::BeginTreeNode(CMarkupNode element)
 {
     CControlUI* treeNode = CreateControlForTag(L"TreeNode");
     if (!treeNode)
-        return nullptr;
-    // A node joins its parent node before its attributes and children, so the
-    // children are prepared by a parent that already has its indent, group
-    // and attributes.
+        return SkinWalkStep::Skip;
+    CControlUI* parent = levels.back().parent;
     const bool underNode = parent && parent->GetInterface(L"TreeNode");
     if (underNode) {
         auto* container = static_cast<IContainerUI*>(parent->GetInterface(L"IContainer"));
         if (!container || !container->Add(treeNode)) {
             delete treeNode;
-            return nullptr;
+            return SkinWalkStep::Skip;
         }
+        Joined(parent, treeNode);
     }
-    if (manager) {
-        treeNode->SetManager(manager, nullptr);
-        if (const wchar_t* defaults = manager->GetDefaultAttributeList(L"TreeNode"))
+    if (buildManager) {
+        treeNode->SetManager(buildManager, nullptr);
+        if (const wchar_t* defaults = buildManager->GetDefaultAttributeList(L"TreeNode"))
             treeNode->ApplyAttributeList(defaults);
     }
     const int count = element.GetAttributeCount();
     for (int i = 0; i < count; ++i)
         treeNode->SetAttribute(element.GetAttributeName(i), element.GetAttributeValue(i));
-    if (element.HasChildren())
-        BuildTree(element, treeNode, manager);
-    if (underNode)
-        return treeNode;
-    if (parent && parent->GetInterface(L"TreeView")) {
+    Level level;
+    level.parent = treeNode;
+    level.element = true;
+    level.treeNode = true;
+    level.underNode = underNode;
+    levels.push_back(level);
+    return SkinWalkStep::Enter;
+}
+
+// For tree nodes a level answers the last node made.
+SkinWalkStep CDialogBuilder::EndTreeNode(const Level& node)
+{
+    Level& level = levels.back();
+    CControlUI* treeNode = node.parent;
+    if (node.underNode) {
+        level.answer = treeNode;
+        return SkinWalkStep::Enter;
+    }
+    if (level.parent && level.parent->GetInterface(L"TreeView")) {
         // A tree view's container Add binds a node with its whole subtree.
-        auto* view = static_cast<IContainerUI*>(parent->GetInterface(L"IContainer"));
-        if (view && view->Add(treeNode))
-            return treeNode;
-    } else if (!parent && !levelAnswer) {
-        return treeNode; // the document's root: the caller owns it
+        auto* view = static_cast<IContainerUI*>(level.parent->GetInterface(L"IContainer"));
+        if (view && view->Add(treeNode)) {
+            Joined(level.parent, treeNode);
+            level.answer = treeNode;
+            return SkinWalkStep::Enter;
+        }
+    } else if (!level.parent && !level.answer) {
+        level.answer = treeNode; // the document's root: the caller owns it
+        return SkinWalkStep::Enter;
     }
     // Under any other parent the node joins nothing, so nothing would own it.
     delete treeNode;
-    return nullptr;
+    return SkinWalkStep::Enter;
 }
 
-CControlUI* CDialogBuilder::BuildTree(CMarkupNode element, CControlUI* parent, CPaintManagerUI* manager)
-{
-    CControlUI* first = nullptr;
-    IContainerUI* container = nullptr;
-    bool containerLooked = false;
-    for (CMarkupNode node = element.GetChild(); node.IsValid(); node = node.GetSibling()) {
-        const wchar_t* tag = node.GetName();
-        if (wcscmp(tag, L"Image") == 0 || wcscmp(tag, L"Font") == 0 || wcscmp(tag, L"Default") == 0)
-            continue;
-        if (wcscmp(tag, L"Include") == 0) {
-            BuildInclude(node, parent, manager);
-            continue;
-        }
-        if (wcscmp(tag, L"TreeNode") == 0) {
-            // For tree nodes the level answers the last node made.
-            if (CControlUI* treeNode = BuildTreeNode(node, parent, manager, first))
-                first = treeNode;
-            continue;
-        }
-        CControlUI* control = MakeControl(tag);
-        if (!control)
-            continue; // nothing makes this tag: skipped with its subtree
-
-        // Children first, so a child's attributes are applied before its parent's.
-        if (node.HasChildren())
-            BuildTree(node, control, manager);
-
-        if (parent) {
-            if (!containerLooked) {
-                container = static_cast<IContainerUI*>(parent->GetInterface(L"IContainer"));
-                containerLooked = true;
-            }
-            if (!container) {
-                delete control; // nobody can own it
-                return nullptr;
-            }
-            if (!container->Add(control)) {
-                delete control;
-                continue;
-            }
-        } else if (first) {
-            // One root per document: a further top-level control would be owned by nobody.
-            delete control;
-            continue;
-        }
-
-        if (manager) {
-            control->SetManager(manager, nullptr, false);
-            if (const wchar_t* defaults = manager->GetDefaultAttributeList(tag))
-                control->ApplyAttributeList(defaults);
-        }
-        const int count = node.GetAttributeCount();
-        for (int i = 0; i < count; ++i)
-            control->SetAttribute(node.GetAttributeName(i), node.GetAttributeValue(i));
-        if (manager)
-            control->SetManager(nullptr, nullptr, false);
-
-        if (!first)
-            first = control;
-    }
-    return first;
-}
-
+// The walk's reason when it stopped the build, else the parser's.
 void CDialogBuilder::GetLastErrorMessage(wchar_t* message, size_t size) const
 {
-    xml.GetLastErrorMessage(message, size);
+    if (errorMessage[0] == L'\0') {
+        xml.GetLastErrorMessage(message, size);
+    } else if (size > 0) {
+        wcsncpy(message, errorMessage, size - 1);
+        message[size - 1] = L'\0';
+    }
 }
 
 void CDialogBuilder::GetLastErrorLocation(wchar_t* source, size_t size) const
 {
-    xml.GetLastErrorLocation(source, size);
+    if (errorMessage[0] == L'\0') {
+        xml.GetLastErrorLocation(source, size);
+    } else if (size > 0) {
+        wcsncpy(source, errorLocation, size - 1);
+        source[size - 1] = L'\0';
+    }
 }
 
 } // namespace SkinUI

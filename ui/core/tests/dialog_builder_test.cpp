@@ -2,6 +2,7 @@
 
 #include "ui/core/container.h"
 #include "ui/core/dialog_builder.h"
+#include "ui/core/skin_walk.h"
 #include "ui/core/tests/window_test_support.h"
 #include "ui/core/vertical_layout.h"
 
@@ -155,6 +156,66 @@ TEST_F(DialogBuilderTest, IncludesRepeatAndNest)
                              L"<Include source=\"include_row.xml\"/></VerticalLayout></Window>");
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(Names(AsContainer(root)), std::vector<std::wstring>(5, L"row"));
+}
+
+// Skins that would build without end fail like a broken file, with the
+// message of the limit they pass and where, and leave no control behind: not
+// in the tree being built, not in the parent the caller gave.
+TEST_F(DialogBuilderTest, HostileSkinsFailWithTheirLimitAndLeaveNoControl)
+{
+    // Each starts with a top-level control, which joins a caller's parent before the limit is met.
+    std::wstring deep = L"<Window><Probe />", elements = L"<Window><Probe /><VerticalLayout>";
+    for (int i = 0; i <= kMaxSkinDepth; ++i)
+        deep += L"<ProbeBox><Probe />";
+    for (int i = 0; i <= kMaxSkinDepth; ++i)
+        deep += L"</ProbeBox>";
+    deep += L"</Window>";
+    for (int i = 0; i < kMaxSkinElements; ++i)
+        elements += L"<Probe />";
+    elements += L"</VerticalLayout></Window>";
+    struct Case {
+        const wchar_t* what;
+        std::wstring xml;
+        const wchar_t* message;
+        const wchar_t* location;
+    };
+    const Case cases[] = {
+        {L"includes itself", L"self_include.xml", L"Include nested too deep", L"self_include.xml"},
+        {L"a count of 2^31 - 1",
+         L"<Window><Probe /><VerticalLayout><Include source=\"include_row.xml\" count=\"2147483647\" />"
+         L"</VerticalLayout></Window>",
+         L"Too many includes", L"include_row.xml"},
+        {L"nested one level too deep", deep, L"Skin nested too deep", L"Probe"},
+        {L"more elements than one build makes", elements, L"Too many elements in skin", L"Probe"},
+    };
+    CVerticalLayoutUI callerParent;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CDialogBuilder builder;
+        EXPECT_EQ(builder.Create(c.xml.c_str(), nullptr, &tags, manager.get()), nullptr);
+        wchar_t message[100] = {}, location[100] = {};
+        builder.GetLastErrorMessage(message, 99);
+        builder.GetLastErrorLocation(location, 99);
+        EXPECT_STREQ(message, c.message);
+        EXPECT_STREQ(location, c.location);
+        EXPECT_EQ(CProbeUI::alive, aliveBefore);
+        // Under a parent of the caller's: what joined it is taken back.
+        CDialogBuilder under;
+        EXPECT_EQ(under.Create(c.xml.c_str(), nullptr, &tags, nullptr, &callerParent), nullptr);
+        EXPECT_EQ(callerParent.GetCount(), 0);
+        EXPECT_EQ(CProbeUI::alive, aliveBefore);
+    }
+
+    // The deepest skin the builder takes is built whole: its probe is level 64.
+    std::wstring deepest = L"<Window>";
+    for (int i = 1; i < kMaxSkinDepth; ++i)
+        deepest += L"<ProbeBox>";
+    deepest += L"<Probe name=\"bottom\" />";
+    for (int i = 1; i < kMaxSkinDepth; ++i)
+        deepest += L"</ProbeBox>";
+    deepest += L"</Window>";
+    ASSERT_NE(Build(deepest.c_str()), nullptr);
+    EXPECT_NE(manager->FindControl(L"bottom"), nullptr);
 }
 
 TEST_F(DialogBuilderTest, BrokenSkinAnswersNullWithTheParsersMessage)
