@@ -1,11 +1,21 @@
-// Opens a window over skins/broken.xml: the window base's fatal path ends the
-// process. Started by the window tests.
+// Opens a window over a skin of the "skins" folder (skins/broken.xml, or the
+// name given): a skin that cannot be built ends the process through the window
+// base's fatal path; one that builds is laid out, painted and closed, and the
+// program answers 0. Started by the window tests.
 #include "ui/core/tests/window_test_support.h"
+
+#include <shellapi.h>
 
 int main()
 {
+    int argc = 0;
+    wchar_t** argv = ::CommandLineToArgvW(::GetCommandLineW(), &argc);
     SkinUI::UseTestSkins();
-    SkinUI::DemoWindow window(L"broken.xml");
-    window.Open();
-    return 0; // not reached
+    SkinUI::DemoWindow window(argc > 1 ? argv[1] : L"broken.xml");
+    if (!window.Open())
+        return 2;
+    SkinUI::PumpFor(200);
+    ::DestroyWindow(window.GetHWND());
+    SkinUI::PumpUntil([&] { return !window.Alive(); });
+    return 0;
 }
