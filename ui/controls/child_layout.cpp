@@ -29,6 +29,10 @@ namespace
 // otherwise be built without end until the stack overflows.
 thread_local std::vector<CUIString> t_building;
 
+// Child layouts' skins nest at most this deep, so however skin files chain,
+// a window's tree stays within (1 + 3) x kMaxSkinDepth levels.
+constexpr size_t kMaxChildLayoutNesting = 3;
+
 bool IsBeingBuilt(const CUIString& xml)
 {
     for (const CUIString& open : t_building)
@@ -43,7 +47,7 @@ void CChildLayoutUI::Init()
 {
     if (childLayoutXml.IsEmpty())
         return;
-    if (IsBeingBuilt(childLayoutXml)) {
+    if (IsBeingBuilt(childLayoutXml) || t_building.size() >= kMaxChildLayoutNesting) {
         RemoveAll();
         return;
     }

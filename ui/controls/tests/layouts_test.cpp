@@ -182,4 +182,42 @@ TEST(ChildLayoutInWindow, ASkinThatHoldsItselfIsBuiltOnceAndStops)
     EXPECT_EQ(static_cast<CChildLayoutUI*>(selfRoot->GetItemAt(0))->GetCount(), 0);
 }
 
+// The skins folder beside the test program (the resource path).
+void WriteTestSkin(const std::wstring& name, const std::string& text)
+{
+    wchar_t self[MAX_PATH];
+    ::GetModuleFileNameW(nullptr, self, MAX_PATH);
+    std::wstring path(self);
+    path = path.substr(0, path.rfind(L'\\') + 1) + L"skins\\" + name;
+    HANDLE file = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    ::WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+    ::CloseHandle(file);
+}
+
+// Child layouts' skins chained through five files, each nearly as deep as the
+// builder takes: three nest, the child layout in the third stays empty, and
+// the whole tree, some 190 levels, lays out, paints and goes with its window.
+TEST(ChildLayoutInWindow, ChainedSkinsNestThreeDeep)
+{
+    for (int i = 0; i < 5; ++i) {
+        std::string skin = "<Window>";
+        for (int level = 1; level < 63; ++level)
+            skin += level == 62 ? "<VerticalLayout bkcolor=\"#FF00C000\">" : "<VerticalLayout>";
+        skin += "<ChildLayout name=\"c" + std::to_string(i + 1) + "\" xmlfile=\"chain" + std::to_string(i + 1) +
+                ".xml\" />";
+        for (int level = 1; level < 63; ++level)
+            skin += "</VerticalLayout>";
+        WriteTestSkin(L"chain" + std::to_wstring(i) + L".xml", skin + "</Window>");
+    }
+    SkinWindow w(LR"(<Window><VerticalLayout><ChildLayout name="c0" xmlfile="chain0.xml" /></VerticalLayout></Window>)",
+                 100, 40);
+    for (const wchar_t* built : {L"c0", L"c1", L"c2"})
+        EXPECT_EQ(w.Find<CChildLayoutUI>(built)->GetCount(), 1) << built;
+    EXPECT_EQ(w.Find<CChildLayoutUI>(L"c3")->GetCount(), 0);
+    EXPECT_EQ(w.Find<CChildLayoutUI>(L"c4"), nullptr);
+    EXPECT_EQ(w.pixel(50, 20), RGB(0x00, 0xC0, 0x00));
+}
+
 } // namespace
