@@ -1,6 +1,9 @@
 #include "ui/controls/row_layout_math.h"
 
+#include "ui/core/saturating_int.h"
+
 #include <algorithm>
+#include <cstdint>
 
 namespace SkinUI
 {
@@ -8,12 +11,15 @@ namespace SkinUI
 RowLayoutResult LayoutHorizontal(const RowLayoutInput& in, const std::vector<RowItem>& items,
                                  const EstimateFn& estimate)
 {
+    // Widths, paddings and sizes come from the skin: sums are kept in 64 bits
+    // and saturated where they become coordinates.
     RowLayoutResult out;
     out.children.resize(items.size());
-    const CSize available{in.area.GetWidth() + in.extraWidth, in.area.GetHeight()};
+    const CSize available{SatAdd(in.area.GetWidth(), in.extraWidth), in.area.GetHeight()};
 
     // First pass: what the sized children take, and how many share the rest.
-    int adjustable = 0, cxFixed = 0, count = 0;
+    int adjustable = 0, count = 0;
+    int64_t cxFixed = 0;
     for (size_t i = 0; i < items.size(); ++i) {
         const RowItem& it = items[i];
         if (!it.visible || it.floating)
@@ -23,17 +29,18 @@ RowLayoutResult LayoutHorizontal(const RowLayoutInput& in, const std::vector<Row
             ++adjustable;
         else
             sz.cx = ClampInt(sz.cx, it.minWidth, it.maxWidth);
-        cxFixed += it.padding.left + sz.cx + it.padding.right;
+        cxFixed += int64_t{it.padding.left} + sz.cx + it.padding.right;
         ++count;
     }
-    cxFixed += (count - 1) * in.childPadding;
-    const int cxExpand = adjustable > 0 ? std::max<int>(0, (available.cx - cxFixed) / adjustable) : 0;
+    cxFixed += int64_t{count - 1} * in.childPadding;
+    const int cxExpand = adjustable > 0 ? SatInt(std::max<int64_t>(0, (available.cx - cxFixed) / adjustable)) : 0;
 
     // Second pass: place them left to right. The fixed total still holds the
     // child paddings, so the last stretch child stops short by them, as the
     // vertical layout does.
-    int x = in.area.left - in.scrollOffset.cx;
-    int remaining = available.cx;
+    int64_t x = int64_t{in.area.left} - in.scrollOffset.cx;
+    int64_t remaining = available.cx;
+    int64_t cxNeeded = 0;
     int adjustableSeen = 0;
     for (size_t i = 0; i < items.size(); ++i) {
         const RowItem& it = items[i];
@@ -45,13 +52,13 @@ RowLayoutResult LayoutHorizontal(const RowLayoutInput& in, const std::vector<Row
             continue;
         }
         remaining -= it.padding.left;
-        CSize sz = estimate(static_cast<int>(i), {remaining, available.cy});
+        CSize sz = estimate(static_cast<int>(i), {SatInt(remaining), available.cy});
         int width;
         if (sz.cx == 0) {
             ++adjustableSeen;
             width = cxExpand;
             if (adjustableSeen == adjustable)
-                width = std::max<int>(0, remaining - it.padding.right - cxFixed);
+                width = SatInt(std::max<int64_t>(0, remaining - it.padding.right - cxFixed));
             width = ClampInt(width, it.minWidth, it.maxWidth);
         } else {
             width = ClampInt(sz.cx, it.minWidth, it.maxWidth);
@@ -59,17 +66,18 @@ RowLayoutResult LayoutHorizontal(const RowLayoutInput& in, const std::vector<Row
         }
         int height = std::max<int>(0, it.fixedHeight);
         if (it.fixedHeight == 0)
-            height = std::max<int>(0, available.cy - it.padding.top - it.padding.bottom);
+            height = SatInt(std::max<int64_t>(0, int64_t{available.cy} - it.padding.top - it.padding.bottom));
         height = ClampInt(height, it.minHeight, it.maxHeight);
 
         place.kind = VerticalPlacement::Placed;
-        place.rect = {x + it.padding.left, in.area.top + it.padding.top, x + it.padding.left + width + it.padding.right,
-                      in.area.top + it.padding.top + height};
-        x += it.padding.left + width + it.padding.right + in.childPadding;
-        out.cxNeeded += it.padding.left + width + it.padding.right;
-        remaining -= width + it.padding.right + in.childPadding;
+        const int64_t left = x + it.padding.left, top = int64_t{in.area.top} + it.padding.top;
+        place.rect = {SatInt(left), SatInt(top), SatInt(left + width + it.padding.right), SatInt(top + height)};
+        x += int64_t{it.padding.left} + width + it.padding.right + in.childPadding;
+        cxNeeded += int64_t{it.padding.left} + width + it.padding.right;
+        remaining -= int64_t{width} + it.padding.right + in.childPadding;
     }
-    out.cxNeeded += (count - 1) * in.childPadding;
+    cxNeeded += int64_t{count - 1} * in.childPadding;
+    out.cxNeeded = SatInt(cxNeeded);
     return out;
 }
 
@@ -96,12 +104,12 @@ RowLayoutResult LayoutTile(const RowLayoutInput& in, const std::vector<RowItem>&
     if (columns <= 0)
         columns = 1;
     out.columns = columns;
-    const int cellWidth = (in.area.GetWidth() + in.extraWidth) / columns;
+    const int cellWidth = SatInt((int64_t{in.area.GetWidth()} + in.extraWidth) / columns);
     const int half = in.childPadding / 2;
 
-    const int rowStartX = in.area.left - in.scrollOffset.cx;
-    int x = rowStartX;
-    int y = in.area.top - in.scrollOffset.cy;
+    const int64_t rowStartX = int64_t{in.area.left} - in.scrollOffset.cx;
+    int64_t x = rowStartX;
+    int64_t y = int64_t{in.area.top} - in.scrollOffset.cy;
     int rowHeight = 0;
     int placed = 0;
     for (size_t i = 0; i < items.size(); ++i) {
@@ -118,24 +126,20 @@ RowLayoutResult LayoutTile(const RowLayoutInput& in, const std::vector<RowItem>&
             size_t k = i;
             for (int column = 0; column < columns && k < items.size(); ++column, k = NextInGrid(items, k + 1)) {
                 const RowItem& c = items[k];
-                int cx = cellWidth - c.padding.left - c.padding.right;
-                if (column == 0 || column == columns - 1)
-                    cx -= half;
-                else
-                    cx -= in.childPadding;
-                cx = ClampInt(cx, c.minWidth, c.maxWidth);
-                CSize sz = estimate(static_cast<int>(k), {cx, 9999});
+                int64_t cx = int64_t{cellWidth} - c.padding.left - c.padding.right;
+                cx -= column == 0 || column == columns - 1 ? half : in.childPadding;
+                CSize sz = estimate(static_cast<int>(k), {ClampInt(SatInt(cx), c.minWidth, c.maxWidth), 9999});
                 sz.cy = ClampInt(sz.cy, c.minHeight, c.maxHeight);
-                rowHeight = std::max<int>(rowHeight, sz.cy + c.padding.top + c.padding.bottom);
+                rowHeight = std::max<int>(rowHeight, SatInt(int64_t{sz.cy} + c.padding.top + c.padding.bottom));
             }
         }
-        CUIRect cell{x + it.padding.left + half, y + it.padding.top, x + cellWidth - it.padding.right - half,
-                     y + rowHeight};
+        CUIRect cell{SatInt(x + it.padding.left + half), SatInt(y + it.padding.top),
+                     SatInt(x + cellWidth - it.padding.right - half), SatInt(y + rowHeight)};
         if (placed % columns == 0)
-            cell.left -= half;
+            cell.left = SatSub(cell.left, half);
         ++placed;
         if (placed % columns == 0)
-            cell.right += half;
+            cell.right = SatAdd(cell.right, half);
 
         CSize sz = estimate(static_cast<int>(i), {cell.GetWidth(), cell.GetHeight()});
         if (sz.cx == 0)
@@ -144,19 +148,19 @@ RowLayoutResult LayoutTile(const RowLayoutInput& in, const std::vector<RowItem>&
             sz.cy = cell.GetHeight();
         sz.cx = ClampInt(sz.cx, it.minWidth, it.maxWidth);
         sz.cy = ClampInt(sz.cy, it.minHeight, it.maxHeight);
-        const int left = (cell.left + cell.right - sz.cx) / 2;
-        const int top = (cell.top + cell.bottom - sz.cy) / 2;
+        const int left = SatInt((int64_t{cell.left} + cell.right - sz.cx) / 2);
+        const int top = SatInt((int64_t{cell.top} + cell.bottom - sz.cy) / 2);
         place.kind = VerticalPlacement::Placed;
-        place.rect = {left, top, left + sz.cx, top + sz.cy};
+        place.rect = {left, top, SatAdd(left, sz.cx), SatAdd(top, sz.cy)};
 
         if (placed % columns == 0) {
             x = rowStartX;
-            y += rowHeight + in.childPadding;
+            y += int64_t{rowHeight} + in.childPadding;
             rowHeight = 0;
         } else {
             x += cellWidth;
         }
-        out.cyNeeded = cell.bottom - in.area.top + in.scrollOffset.cy;
+        out.cyNeeded = SatInt(int64_t{cell.bottom} - in.area.top + in.scrollOffset.cy);
     }
     return out;
 }
@@ -164,8 +168,8 @@ RowLayoutResult LayoutTile(const RowLayoutInput& in, const std::vector<RowItem>&
 CUIRect SeparatorRectX(const CUIRect& base, int sepWidth)
 {
     if (sepWidth >= 0)
-        return {base.right - sepWidth, base.top, base.right, base.bottom};
-    return {base.left, base.top, base.left - sepWidth, base.bottom};
+        return {SatSub(base.right, sepWidth), base.top, base.right, base.bottom};
+    return {base.left, base.top, SatSub(base.left, sepWidth), base.bottom};
 }
 
 bool DragSeparatorX(CUIRect& newPos, int sepWidth, int dx, int mouseX, int minWidth, int maxWidth)
@@ -173,20 +177,20 @@ bool DragSeparatorX(CUIRect& newPos, int sepWidth, int dx, int mouseX, int minWi
     CUIRect rc = newPos;
     const bool atRight = sepWidth >= 0;
     if (atRight) {
-        if ((dx > 0 && mouseX < newPos.right - sepWidth) || (dx < 0 && mouseX > newPos.right))
+        if ((dx > 0 && mouseX < int64_t{newPos.right} - sepWidth) || (dx < 0 && mouseX > newPos.right))
             return false;
-        rc.right += dx;
+        rc.right = SatAdd(rc.right, dx);
     } else {
-        if ((dx > 0 && mouseX < newPos.left) || (dx < 0 && mouseX > newPos.left - sepWidth))
+        if ((dx > 0 && mouseX < newPos.left) || (dx < 0 && mouseX > int64_t{newPos.left} - sepWidth))
             return false;
-        rc.left += dx;
+        rc.left = SatAdd(rc.left, dx);
     }
     // Hold the dragged edge at the limits.
     auto holdAt = [&](int limit) {
         if (atRight)
-            rc.right = rc.left + limit;
+            rc.right = SatAdd(rc.left, limit);
         else
-            rc.left = rc.right - limit;
+            rc.left = SatSub(rc.right, limit);
     };
     if (rc.GetWidth() <= minWidth) {
         if (newPos.GetWidth() <= minWidth)

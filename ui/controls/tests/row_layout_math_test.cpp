@@ -221,6 +221,33 @@ TEST(TileLayout, Table)
     }
 }
 
+// Widths, paddings and child padding as large as 32 bits hold: the rows and
+// the grid saturate instead of overflowing.
+TEST(RowLayouts, HugeSkinNumbersSaturate)
+{
+    Child wide = Sized(INT_MAX, INT_MAX);
+    wide.item.maxWidth = wide.item.maxHeight = INT_MAX;
+    wide.item.padding = {INT_MIN, INT_MAX, INT_MAX, INT_MIN};
+    RowLayoutInput in;
+    in.area = {0, 0, 100, 50};
+    in.childPadding = INT_MAX;
+    in.scrollOffset = {INT_MIN, INT_MIN};
+    in.extraWidth = INT_MAX;
+    const std::vector<Child> kids = {wide, wide, Sized(0)};
+    const auto estimate = [&](int i, CSize) { return CSize{kids[i].width, kids[i].height}; };
+    const RowLayoutResult row = LayoutHorizontal(in, ItemsOf(kids), estimate);
+    EXPECT_EQ(row.cxNeeded, INT_MAX);
+    EXPECT_EQ(Placed(row).back().left, INT_MAX);
+    in.scrollOffset = {0, 0};
+    const RowLayoutResult grid = LayoutTile(in, ItemsOf(kids), 0, 2, estimate);
+    EXPECT_EQ(grid.cyNeeded, INT_MAX);
+    EXPECT_EQ(Str({SeparatorRectX({INT_MIN, 0, INT_MIN + 5, 10}, INT_MAX)}),
+              Str({CUIRect{INT_MIN, 0, INT_MIN + 5, 10}}));
+    CUIRect r{0, 0, INT_MAX, 10}; // the left edge dragged to the far end is held at the minimum width, 0
+    EXPECT_TRUE(DragSeparatorX(r, -INT_MAX, INT_MAX, INT_MAX, 0, INT_MAX));
+    EXPECT_EQ(r.left, INT_MAX);
+}
+
 TEST(HorizontalSeparator, RectangleAndDragSteps)
 {
     const CUIRect base{100, 0, 300, 50};
