@@ -51,7 +51,7 @@ fetch() { # fetch <source package> -> prints the unpacked source directory
   echo "$work/$1"
 }
 
-cmake_build() { # cmake_build <source dir> <cmake args...>
+cmake_configure() { # cmake_configure <source dir> <cmake args...>
   local src=$1; shift
   cmake -S "$src" -B "$src/_build" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/$triplet.cmake" \
@@ -59,8 +59,12 @@ cmake_build() { # cmake_build <source dir> <cmake args...>
     -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
     -DCMAKE_FIND_ROOT_PATH="$prefix;/usr/$triplet" \
     -DCMAKE_POSITION_INDEPENDENT_CODE=ON "$@" >>"$log" 2>&1
-  cmake --build "$src/_build" -j"$jobs" >>"$log" 2>&1
-  cmake --install "$src/_build" >>"$log" 2>&1
+}
+
+cmake_build() { # cmake_build <source dir> <cmake args...>: configure, build, install
+  cmake_configure "$@"
+  cmake --build "$1/_build" -j"$jobs" >>"$log" 2>&1
+  cmake --install "$1/_build" >>"$log" 2>&1
 }
 
 step() { echo "build-deps: $triplet $1" >&2; }
@@ -70,8 +74,13 @@ cmake_build "$(fetch libjsoncpp)" -DJSONCPP_WITH_TESTS=OFF -DJSONCPP_WITH_POST_B
   -DBUILD_SHARED_LIBS=OFF -DBUILD_STATIC_LIBS=ON -DBUILD_OBJECT_LIBS=OFF -DJSONCPP_WITH_PKGCONFIG_SUPPORT=OFF
 
 step libjpeg-turbo
-cmake_build "$(fetch libjpeg-turbo)" -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_TURBOJPEG=OFF \
+# The static library and its headers only: the tools the tests use are Debian's.
+src=$(fetch libjpeg-turbo)
+cmake_configure "$src" -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_TURBOJPEG=OFF \
   -DREQUIRE_SIMD=ON -DCMAKE_ASM_NASM_COMPILER=nasm
+cmake --build "$src/_build" -j"$jobs" --target jpeg-static >>"$log" 2>&1
+install -D -m644 "$src/_build/libjpeg.a" "$prefix/lib/libjpeg.a"
+install -D -m644 -t "$prefix/include" "$src/_build/jconfig.h" "$src/jerror.h" "$src/jmorecfg.h" "$src/jpeglib.h"
 
 step libpng
 cmake_build "$(fetch libpng1.6)" -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF \
