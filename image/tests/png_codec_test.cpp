@@ -43,10 +43,17 @@ void silentWarning(png_structp, png_const_charp) {}
 // libpng's own reading of a file as 8-bit red, green, blue, alpha, top row
 // first, without gamma or colour handling (the codec applies none): the
 // reference the codec's pixels are held against. False when libpng refuses it.
+// Like the codec it skips the ancillary chunks without reading them in, which
+// changes no pixel: read in, each of libpng's "huge chunk" test files cost
+// seconds of allocating.
 bool libpngRgba(const Bytes& file, Bytes& rgba, uint32_t& width, uint32_t& height)
 {
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, silentError, silentWarning);
     png_infop info = png_create_info_struct(png);
+    static const png_byte ancillary[] = "bKGD\0cHRM\0eXIf\0gAMA\0hIST\0iCCP\0iTXt\0oFFs\0pCAL\0sCAL\0sBIT\0sPLT\0"
+                                        "sRGB\0sTER\0tEXt\0tIME\0zTXt";
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, 0);
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, ancillary, static_cast<int>(sizeof(ancillary) / 5));
     MemoryReader reader{&file, 0};
     std::vector<png_bytep> rows;
     if (setjmp(png_jmpbuf(png))) {
