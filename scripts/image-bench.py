@@ -6,6 +6,7 @@ median of separate processes pinned to one core, with its range.
     scripts/image-bench.py --runs 5 --filter 'Gaussian|Median'
     scripts/image-bench.py --markdown           # the table in Markdown
     scripts/image-bench.py --alone              # each benchmark in a process of its own
+    scripts/image-bench.py --both               # both ways, run by run, and their difference
 
 It builds geometry_bench and processing_bench in build/native-release
 (Release, no sanitizers, clang; needs libopencv-dev, see
@@ -94,6 +95,8 @@ def main():
     parser.add_argument("--no-build", action="store_true", help="run the binaries as they are")
     parser.add_argument("--alone", action="store_true",
                         help="run each benchmark in a process of its own instead of after the others")
+    parser.add_argument("--both", action="store_true",
+                        help="each run: the benchmarks after the others, then each alone; the table gives both ratios")
     parser.add_argument("--vector-level", choices=["sse2", "ssse3"],
                         help="hold the library to a narrower path than the processor offers")
     args = parser.parse_args()
@@ -109,51 +112,63 @@ def main():
     print(f"vector features: {' '.join(features)}")
     load_before = load()
     print(f"load average before: {load_before}")
-    results = {}  # name -> list of (ours, reference, ratio) per run
+    # Per mode ("after": every benchmark of a binary in one process, "alone":
+    # each in its own), name -> (ours, reference, ratio) of each run.
+    modes = ["after", "alone"] if args.both else (["alone"] if args.alone else ["after"])
+    results = {mode: {} for mode in modes}
     labels, order, context = {}, [], {}
-    reports = []
     for _ in range(args.runs):
-        for bench in BENCHES:
-            if args.alone:
-                reports += [run_once(bench, args.core, args, name) for name in names(bench, args)]
-            else:
-                reports.append(run_once(bench, args.core, args))
-    for report in reports:
-        context = report.get("context", context)
-        for b in report["benchmarks"]:
-            name = b["name"]
-            if name not in results:
-                results[name] = []
-                order.append(name)
-            labels[name] = b.get("label", "")
-            results[name].append((b["ours_ms"], b["reference_ms"], b["ratio"]))
+        # With --both the two modes alternate run by run, so a change of load
+        # reaches both alike.
+        for mode in modes:
+            for bench in BENCHES:
+                if mode == "alone":
+                    reports = [run_once(bench, args.core, args, name) for name in names(bench, args)]
+                else:
+                    reports = [run_once(bench, args.core, args)]
+                for report in reports:
+                    context = report.get("context", context)
+                    for b in report["benchmarks"]:
+                        name = b["name"]
+                        if name not in labels:
+                            order.append(name)
+                        labels[name] = b.get("label", "")
+                        results[mode].setdefault(name, []).append((b["ours_ms"], b["reference_ms"], b["ratio"]))
     print(f"load average after: {load()}")
     print(f"library vector path: {context.get('library_vector_path', '?')}; OpenCV "
           f"{context.get('opencv_version', '?')}, {context.get('opencv_threads', '?')} thread(s)")
-    how = "each alone in its process" if args.alone else "after the others in their binary's process"
-    print(f"{args.runs} processes per benchmark ({how}); medians, and the range of the ratios\n")
+    how = {"after": "after the others in their binary's process", "alone": "each alone in its process"}
+    print(f"{args.runs} processes per benchmark ({'; then '.join(how[m] for m in modes)}); medians, and the range "
+          "of the ratios\n")
 
-    rows = []
-    for name in order:
-        runs = results[name]
+    def summary(runs):
         ratios = [r[2] for r in runs]
-        rows.append((name, statistics.median(r[0] for r in runs), statistics.median(r[1] for r in runs),
-                     statistics.median(ratios), min(ratios), max(ratios), labels[name]))
+        return (statistics.median(r[0] for r in runs), statistics.median(r[1] for r in runs),
+                statistics.median(ratios), min(ratios), max(ratios))
+
+    first = modes[0]
+    rows = [(name,) + summary(results[first][name]) + (labels[name],) for name in order]
+    alone = {name: summary(results["alone"][name]) for name in order} if args.both else {}
     if args.json:
         with open(args.json, "w") as out:
             json.dump({"load_before": load_before, "load_after": load(), "features": features, "model": model,
-                       "context": context, "alone": args.alone,
+                       "context": context, "modes": modes,
                        "rows": [dict(zip(["name", "ours_ms", "reference_ms", "ratio", "low", "high", "holds_equal"],
-                                         row)) for row in rows]}, out, indent=1)
+                                         row), **({"alone": dict(zip(["ours_ms", "reference_ms", "ratio", "low",
+                                                                      "high"], alone[row[0]]))} if alone else {}))
+                                for row in rows]}, out, indent=1)
     if args.markdown:
-        print("| benchmark | ours ms | OpenCV ms | ratio | range |")
-        print("|---|---|---|---|---|")
+        print("| benchmark | ours ms | OpenCV ms | ratio | range |" + (" alone | difference |" if alone else ""))
+        print("|---|---|---|---|---|" + ("---|---|" if alone else ""))
         for name, ours, ref, ratio, low, high, _ in rows:
-            print(f"| {name} | {ours:.3g} | {ref:.3g} | {ratio:.2f} | {low:.2f}-{high:.2f} |")
+            extra = f" {alone[name][2]:.2f} | {100 * (alone[name][2] / ratio - 1):+.1f}% |" if alone else ""
+            print(f"| {name} | {ours:.3g} | {ref:.3g} | {ratio:.2f} | {low:.2f}-{high:.2f} |{extra}")
         return
-    print(f"{'benchmark':<22} {'ours ms':>9} {'OpenCV ms':>10} {'ratio':>6} {'range':>11}  holds equal")
+    print(f"{'benchmark':<22} {'ours ms':>9} {'OpenCV ms':>10} {'ratio':>6} {'range':>11}"
+          + (f" {'alone':>6} {'diff':>7}" if alone else "") + "  holds equal")
     for name, ours, ref, ratio, low, high, label in rows:
-        print(f"{name:<22} {ours:9.3f} {ref:10.3f} {ratio:6.2f} {low:5.2f}-{high:<5.2f}  {label}")
+        extra = f" {alone[name][2]:6.2f} {100 * (alone[name][2] / ratio - 1):+6.1f}%" if alone else ""
+        print(f"{name:<22} {ours:9.3f} {ref:10.3f} {ratio:6.2f} {low:5.2f}-{high:<5.2f}{extra}  {label}")
 
 
 if __name__ == "__main__":
