@@ -1,19 +1,21 @@
 #pragma once
 
 // What the image benchmarks against OpenCV share. Both sides run in the same
-// iterations, ours first, each timed on its own, so a burst of load on the
-// shared machine reaches both; a side's preparation (restoring its input)
-// runs just before it and is not timed, and one untimed round of both
-// precedes the timed ones. Each benchmark reports the counters ours_ms and
-// reference_ms (the median run of each side) and ratio (the median of
-// ours / reference over the pairs of runs), and labels itself with the one line that says what the two sides hold
+// iterations, ours first, each timed on its own by the processor time of
+// this thread, so time the system gives other processes on the shared core
+// does not count, and what load remains (shared caches) reaches both alike.
+// A side's preparation (restoring its input) runs just before it and is not
+// timed; one untimed round of both precedes the timed ones. Each benchmark
+// reports the counters ours_ms and reference_ms (the median run of each
+// side) and ratio (the median of ours / reference over the pairs of runs),
+// and labels itself with the one line that says what the two sides hold
 // equal; scripts/image-bench.py runs the binaries in separate pinned
 // processes and gives the medians of those.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <functional>
 #include <string>
 #include <vector>
@@ -31,6 +33,16 @@ struct BenchSide {
     std::function<void()> run;
 };
 
+// The processor time this thread has used: time the system gives other
+// processes on the core while a side runs does not count (both sides, and
+// OpenCV with its one thread, run on this thread).
+inline double ThreadMilliseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
 inline double MedianOf(std::vector<double> values)
 {
     std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
@@ -42,14 +54,13 @@ inline double MedianOf(std::vector<double> values)
 inline void CompareSides(benchmark::State& state, const std::string& holdsEqual, const BenchSide& ours,
                          const BenchSide& reference)
 {
-    using Clock = std::chrono::steady_clock;
     std::vector<double> oursTimes, referenceTimes;
     auto timed = [](const BenchSide& side) {
         if (side.prepare)
             side.prepare();
-        const auto start = Clock::now();
+        const double start = ThreadMilliseconds();
         side.run();
-        return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        return ThreadMilliseconds() - start;
     };
     // One untimed round first: kept outputs, tables and OpenCV's plans are
     // made then, as in a program that has run the operation before.
