@@ -7,6 +7,7 @@ median of separate processes pinned to one core, with its range.
     scripts/image-bench.py --markdown           # the table in Markdown
     scripts/image-bench.py --alone              # each benchmark in a process of its own
     scripts/image-bench.py --both               # both ways, run by run, and their difference
+    scripts/image-bench.py --fixed-layout       # every process with the same address layout
 
 It builds geometry_bench and processing_bench in build/native-release
 (Release, no sanitizers, clang; needs libopencv-dev, see
@@ -75,6 +76,8 @@ def names(bench, args):
 def run_once(bench, core, args, only=None):
     command = ["taskset", "-c", str(core), binary(bench), "--benchmark_format=json",
                f"--benchmark_min_time={args.min_time}"]
+    if args.fixed_layout:
+        command = ["setarch", "-R"] + command
     if only:
         command.append(f"--benchmark_filter=^{only}$")
     elif args.filter:
@@ -97,6 +100,9 @@ def main():
                         help="run each benchmark in a process of its own instead of after the others")
     parser.add_argument("--both", action="store_true",
                         help="each run: the benchmarks after the others, then each alone; the table gives both ratios")
+    parser.add_argument("--fixed-layout", action="store_true",
+                        help="the same address layout in every process (no randomisation): some benchmarks vary "
+                             "by 10-15%% between layouts")
     parser.add_argument("--vector-level", choices=["sse2", "ssse3"],
                         help="hold the library to a narrower path than the processor offers")
     args = parser.parse_args()
