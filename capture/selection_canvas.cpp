@@ -1,10 +1,12 @@
 #include "capture/selection_canvas.h"
 
+#include "capture/dim_pixels.h"
 #include "ui/core/gdi_handles.h"
 
 #include <gdiplus.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace capture
 {
@@ -51,6 +53,54 @@ HBITMAP newBitmap(HDC compatible, int width, int height)
     return CreateCompatibleBitmap(compatible, width, height);
 }
 
+// The two pictures of the last capture, kept for the next one. A fresh
+// screen-sized block costs a page fault per 4 KiB the first time it is
+// written: under Wine here more than copying the screen itself (8 MB at
+// 1920 x 1080, 33 MB at 3840 x 2160 each). The library runs one capture at a
+// time, on one thread.
+SelectionCanvas::Pixels kept[2];
+
+// A kept picture of that size, or a new 32-bit top-down DIB section (its
+// pixels at hand for the dimming); a null bitmap when there is no memory.
+SelectionCanvas::Pixels takePixels(SelSize size)
+{
+    for (SelectionCanvas::Pixels& k : kept) {
+        if (k.bitmap != nullptr && k.size.cx == size.cx && k.size.cy == size.cy) {
+            const SelectionCanvas::Pixels taken = k;
+            k = {};
+            return taken;
+        }
+    }
+    SelectionCanvas::Pixels fresh;
+    void* memory = nullptr;
+    fresh.bitmap = SkinUI::CreateDibSection32(size.cx, size.cy, true, &memory);
+    fresh.bits = static_cast<uint32_t*>(memory);
+    fresh.size = size;
+    return fresh;
+}
+
+// Keeps pixels for the next capture; pictures of another size go.
+void keepPixels(SelectionCanvas::Pixels& pixels)
+{
+    if (pixels.bitmap == nullptr)
+        return;
+    for (SelectionCanvas::Pixels& k : kept) {
+        if (k.bitmap != nullptr && (k.size.cx != pixels.size.cx || k.size.cy != pixels.size.cy)) {
+            DeleteObject(k.bitmap);
+            k = {};
+        }
+    }
+    for (SelectionCanvas::Pixels& k : kept) {
+        if (k.bitmap == nullptr) {
+            k = pixels;
+            pixels = {};
+            return;
+        }
+    }
+    DeleteObject(pixels.bitmap);
+    pixels = {};
+}
+
 } // namespace
 
 bool fillArgb(HDC dc, const SelRect& rect, DWORD argb)
@@ -77,11 +127,8 @@ SelectionCanvas::~SelectionCanvas()
 
 void SelectionCanvas::release()
 {
-    for (HBITMAP* b : {&pristine, &dimmed, &display}) {
-        if (*b != nullptr)
-            DeleteObject(*b);
-        *b = nullptr;
-    }
+    keepPixels(pristine);
+    keepPixels(display);
     picture = {};
     lastSelection = {};
     lastReadout = {};
@@ -93,22 +140,37 @@ bool SelectionCanvas::capture(HDC source, int x, int y, int width, int height)
     release();
     if (width <= 0 || height <= 0)
         return false;
-    pristine = newBitmap(source, width, height);
-    dimmed = newBitmap(source, width, height);
-    display = newBitmap(source, width, height);
-    bool ok = pristine != nullptr && dimmed != nullptr && display != nullptr;
+    pristine = takePixels({width, height});
+    display = takePixels({width, height});
+    bool ok = pristine.bitmap != nullptr && display.bitmap != nullptr;
     if (ok) {
-        BitmapDc p(source, pristine), d(source, dimmed), s(source, display);
-        ok = p.ok() && d.ok() && s.ok() && BitBlt(p, 0, 0, width, height, source, x, y, SRCCOPY) &&
-             BitBlt(d, 0, 0, width, height, p, 0, 0, SRCCOPY) && fillArgb(d, {0, 0, width, height}, kDimColour) &&
-             BitBlt(s, 0, 0, width, height, d, 0, 0, SRCCOPY);
+        BitmapDc p(source, pristine.bitmap);
+        ok = p.ok() && BitBlt(p, 0, 0, width, height, source, x, y, SRCCOPY) && GdiFlush();
     }
     if (!ok) {
         release();
         return false;
     }
     picture = {width, height};
+    DimPixels(pristine.bits, display.bits, static_cast<size_t>(width) * static_cast<size_t>(height));
     return true;
+}
+
+void SelectionCanvas::restore(const SelRect& area, const SelRect& selection)
+{
+    const size_t stride = static_cast<size_t>(picture.cx);
+    for (int y = area.top; y < area.bottom; ++y) {
+        const uint32_t* from = pristine.bits + stride * static_cast<size_t>(y);
+        uint32_t* to = display.bits + stride * static_cast<size_t>(y);
+        int inside = area.right, after = area.right; // where the undimmed run starts and ends
+        if (y >= selection.top && y < selection.bottom) {
+            inside = std::min(std::max(selection.left, area.left), area.right);
+            after = std::min(std::max(selection.right, inside), area.right);
+        }
+        DimPixels(from + area.left, to + area.left, static_cast<size_t>(inside - area.left));
+        std::memcpy(to + inside, from + inside, static_cast<size_t>(after - inside) * sizeof *to);
+        DimPixels(from + after, to + after, static_cast<size_t>(area.right - after));
+    }
 }
 
 void SelectionCanvas::Changes::add(const SelRect& r)
@@ -141,8 +203,8 @@ SelectionCanvas::Changes SelectionCanvas::compose(const SelRect& s, HFONT font, 
     if (!ready())
         return changes;
     const SelRect whole{0, 0, picture.cx, picture.cy};
-    BitmapDc d(nullptr, display), p(nullptr, pristine), b(nullptr, dimmed);
-    if (!d.ok() || !p.ok() || !b.ok())
+    BitmapDc d(nullptr, display.bitmap);
+    if (!d.ok())
         return changes;
 
     // The band that changes: around both selections' edges, except where both stay pristine.
@@ -159,10 +221,9 @@ SelectionCanvas::Changes SelectionCanvas::compose(const SelRect& s, HFONT font, 
     }
     changes.add(intersect(lastReadout, whole));
     // What lies under the new frame: the pristine picture inside the selection, the dimmed one around it.
-    for (int i = 0; i < changes.count; ++i) {
-        copyPixels(d, b, changes.areas[i]);
-        copyPixels(d, p, intersect(changes.areas[i], s));
-    }
+    GdiFlush(); // the last frame's drawing is in the pixels before they are written here
+    for (int i = 0; i < changes.count; ++i)
+        restore(changes.areas[i], s);
 
     HPEN pen = CreatePen(PS_SOLID, 1, RGB(0x6B, 0xAD, 0xF6));
     HGDIOBJ oldPen = SelectObject(d, pen);
@@ -211,7 +272,7 @@ bool SelectionCanvas::paint(HDC target, const SelRect& area) const
 {
     if (!ready())
         return false;
-    BitmapDc d(target, display);
+    BitmapDc d(target, display.bitmap);
     return d.ok() && copyPixels(target, d, intersect(area, {0, 0, picture.cx, picture.cy}));
 }
 
@@ -228,7 +289,7 @@ HBITMAP SelectionCanvas::copyRegion(const SelRect& selection) const
     const SelRect r = intersect(selection, {0, 0, picture.cx, picture.cy});
     if (!ready() || r.empty())
         return nullptr;
-    BitmapDc p(nullptr, pristine);
+    BitmapDc p(nullptr, pristine.bitmap);
     if (!p.ok())
         return nullptr;
     HBITMAP copy = newBitmap(p, r.width(), r.height());

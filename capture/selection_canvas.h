@@ -1,9 +1,12 @@
 #pragma once
 
 // The pictures behind the selection window: the frozen desktop as taken
-// (pristine), the same dimmed once (the background of every frame), and the
-// frame shown (display): the dimmed picture with the selection undimmed, its
-// border, eight handles and the size readout.
+// (pristine) and the frame shown (display): the desktop dimmed, with the
+// selection undimmed, its border, eight handles and the size readout. Both
+// are DIB sections, so the dimming is computed in memory (DimPixels), never
+// kept as a third picture, and both are kept after a capture for the next one
+// of the same screen size (until the process ends): fresh memory of that size
+// costs more than taking the screen.
 //
 // A drag redraws only what changed. Deep inside both the old and the new
 // selection the frame stays pristine, and away from both it stays dimmed, so
@@ -11,8 +14,9 @@
 // readouts: those pixels are set back to what lies under the new frame (the
 // pristine picture inside the new selection, the dimmed one outside) and the
 // border, handles and readout are drawn on them. The frames are pixel for
-// pixel those of restoring, dimming and drawing the whole picture on every
-// move, at a cost that follows the edges' length, not the picture's area.
+// pixel those of restoring, dimming (through GDI+) and drawing the whole
+// picture on every move, at a cost that follows the edges' length, not the
+// picture's area.
 //
 // GDI+ must be started by the caller.
 
@@ -20,10 +24,12 @@
 
 #include <windows.h>
 
+#include <cstdint>
+
 namespace capture
 {
 
-const DWORD kDimColour = 0x78000000;     // ARGB over the whole picture
+const DWORD kDimColour = 0x78000000;     // ARGB over the whole picture (DimPixels)
 const DWORD kHandleColour = 0xFF6BADF6;  // ARGB of the handles and the border
 const DWORD kReadoutColour = 0xC8000000; // ARGB behind the readout text
 
@@ -35,12 +41,12 @@ public:
     SelectionCanvas(const SelectionCanvas&) = delete;
     SelectionCanvas& operator=(const SelectionCanvas&) = delete;
 
-    // Takes width x height pixels at (x, y) of source and makes the dimmed
-    // background and the first frame. False, keeping nothing, when a bitmap
-    // cannot be made or a copy or the dimming fails (a screen too large for
-    // memory gives no picture rather than a black one).
+    // Takes width x height pixels at (x, y) of source and makes the first
+    // frame (all dimmed). False, keeping nothing, when a bitmap cannot be made
+    // or the copy fails (a screen too large for memory gives no picture rather
+    // than a black one).
     bool capture(HDC source, int x, int y, int width, int height);
-    bool ready() const { return display != nullptr; }
+    bool ready() const { return display.bitmap != nullptr; }
     SelSize size() const { return picture; }
 
     // The areas of the picture one frame changed (some may overlap).
@@ -58,15 +64,26 @@ public:
     // it), or null when the selection is empty or GDI fails.
     HBITMAP copyRegion(const SelRect& selection) const;
 
-    HBITMAP displayBitmap() const { return display; }
-    // Frees the pictures now (the destructor does it too).
+    HBITMAP displayBitmap() const { return display.bitmap; }
+    // Gives the pictures up now (the destructor does it too). Their memory is
+    // kept for the next capture of the same screen size.
     void release();
 
+    // A picture's bitmap and its pixels (top row first, size.cx a row).
+    struct Pixels {
+        HBITMAP bitmap = nullptr;
+        uint32_t* bits = nullptr;
+        SelSize size;
+    };
+
 private:
+    // Sets area of the frame back to what lies under it: the pristine pixels
+    // inside selection, dimmed ones outside.
+    void restore(const SelRect& area, const SelRect& selection);
+
     SelSize picture;
-    HBITMAP pristine = nullptr;
-    HBITMAP dimmed = nullptr;
-    HBITMAP display = nullptr;
+    Pixels pristine;
+    Pixels display;
     SelRect lastSelection; // the selection of the last frame
     SelRect lastReadout;   // where the last frame's readout box and text lie
     bool framed = false;   // a frame was drawn since the picture was taken
