@@ -6,12 +6,46 @@
 EditFrame::EditFrame(Main* main) : m_pMain(main)
 {
     CaptureSession::windows().edit = this;
-    // Made hidden rather than shown and hidden at once: under Wine without a
-    // window manager that flip leaves the X window mapped and the selection
-    // window's unmapped (no input reaches it).
-    if (Create(nullptr, L"\u4FDD\u5B58\u5DE5\u5177", 0x10CF0000 & ~WS_VISIBLE, 0x20088, 0, 0, 83, 35) == nullptr)
+    // Owned by the selection window, so it stays above it: Windows promises
+    // an owned window above its owner, and window managers keep a transient
+    // above its parent, also when that is full-screen and focused (no z-order
+    // request of an unowned window does that). Made hidden rather than shown
+    // and hidden at once: under Wine without a window manager that flip
+    // leaves the X window mapped and the selection window's unmapped (no
+    // input reaches it).
+    if (Create(main != nullptr ? main->GetHWND() : nullptr, L"\u4FDD\u5B58\u5DE5\u5177", 0x10CF0000 & ~WS_VISIBLE,
+               0x20088, 0, 0, 83, 35) == nullptr)
         return;
     ShowWindow(false);
+}
+
+void EditFrame::showAt(POINT at)
+{
+    m_ptShownAt = at;
+    m_bHeldInPlace = true;
+    ::SetWindowPos(hwnd, nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+}
+
+LRESULT EditFrame::HandleOtherMessage(UINT message, WPARAM, LPARAM lParam, BOOL& handled)
+{
+    handled = FALSE;
+    // Wine under a window manager may take the position of a toolbar it has
+    // just shown from the frame the manager is still setting up (the screen's
+    // top-left), while the screen shows it where it belongs; clicks on it then
+    // go to the window below. Put it back, once per showing (a manager that
+    // insists on another place keeps it).
+    if (message == WM_WINDOWPOSCHANGED && m_bHeldInPlace) {
+        const auto* pos = reinterpret_cast<const WINDOWPOS*>(lParam);
+        if (pos->flags & SWP_HIDEWINDOW) {
+            m_bHeldInPlace = false;
+        } else if (!(pos->flags & SWP_NOMOVE) && (pos->x != m_ptShownAt.x || pos->y != m_ptShownAt.y) &&
+                   ::IsWindowVisible(hwnd)) {
+            m_bHeldInPlace = false;
+            ::SetWindowPos(hwnd, nullptr, m_ptShownAt.x, m_ptShownAt.y, 0, 0,
+                           SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        }
+    }
+    return 0;
 }
 
 void EditFrame::closeAll()

@@ -16,6 +16,9 @@ namespace
 
 ULONG_PTR g_gdiplusToken = 0;
 
+// The selection window's own timer (the paint manager numbers its timers from 4096).
+const UINT_PTR kToolbarTimer = 1;
+
 // The readout's line for a translation key, as a format of two integers.
 void formatReadoutLine(wchar_t (&out)[256], const wchar_t* key, const wchar_t* fallback, int a, int b)
 {
@@ -48,12 +51,6 @@ void Main::InitWindow()
     m_bCaptured = captureScreen();
     m_hFont = CreateFontW(16, 6, 0, 0, 300, FALSE, FALSE, FALSE, 0, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
                           DEFAULT_QUALITY, 0x20, L"\u5FAE\u8F6F\u96C5\u9ED1");
-    m_pEditFrame = new EditFrame(this);
-    RECT toolbar = {};
-    if (m_pEditFrame->GetHWND() != nullptr)
-        ::GetWindowRect(m_pEditFrame->GetHWND(), &toolbar);
-    m_nToolbarWidth = toolbar.right - toolbar.left;
-    m_nToolbarHeight = toolbar.bottom - toolbar.top;
     if (OpenClipboard(hwnd)) {
         EmptyClipboard();
         CloseClipboard();
@@ -77,6 +74,19 @@ bool Main::captureScreen()
     return taken;
 }
 
+void Main::makeToolbar()
+{
+    ::KillTimer(hwnd, kToolbarTimer);
+    if (m_pEditFrame != nullptr || CaptureSession::ending())
+        return;
+    m_pEditFrame = new EditFrame(this);
+    RECT toolbar = {};
+    if (m_pEditFrame->GetHWND() != nullptr)
+        ::GetWindowRect(m_pEditFrame->GetHWND(), &toolbar);
+    m_nToolbarWidth = toolbar.right - toolbar.left;
+    m_nToolbarHeight = toolbar.bottom - toolbar.top;
+}
+
 void Main::setCursor(int resourceId)
 {
     m_hCursor = ::LoadCursorW(SkinUI::CPaintManagerUI::GetInstance(), MAKEINTRESOURCEW(resourceId));
@@ -88,6 +98,10 @@ void Main::onPaint()
     HDC dc = ::BeginPaint(hwnd, &ps);
     m_canvas.paint(dc, SelRect{ps.rcPaint.left, ps.rcPaint.top, ps.rcPaint.right, ps.rcPaint.bottom});
     ::EndPaint(hwnd, &ps);
+    // The toolbar is made once the frozen desktop shows (the timer comes when
+    // the thread idles), not before: the user waits for the desktop, not for it.
+    if (m_pEditFrame == nullptr)
+        ::SetTimer(hwnd, kToolbarTimer, USER_TIMER_MINIMUM, nullptr);
 }
 
 LRESULT Main::OnDefaultKey(WPARAM key)
@@ -163,17 +177,19 @@ LRESULT Main::OnLButtonUp(UINT, WPARAM, LPARAM, BOOL& handled)
     m_bDragging = false;
     m_nDragMode = DRAG_MOVE;
     setCursor(IDC_SELECT_MOVE);
-    if (m_rcSelection.empty() || m_pEditFrame == nullptr)
+    if (m_rcSelection.empty())
+        return 0;
+    makeToolbar();
+    if (m_pEditFrame == nullptr)
         return 0;
     const SelPoint at =
         toolbarPosition(m_rcSelection, {m_nToolbarWidth, m_nToolbarHeight}, {m_nScreenWidth, m_nScreenHeight});
-    ::SetWindowPos(m_pEditFrame->GetHWND(), nullptr, at.x + m_ptOrigin.x, at.y + m_ptOrigin.y, 0, 0,
-                   SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    m_pEditFrame->showAt({at.x + m_ptOrigin.x, at.y + m_ptOrigin.y});
     handled = TRUE;
     return 0;
 }
 
-LRESULT Main::HandleOtherMessage(UINT message, WPARAM, LPARAM lParam, BOOL& handled)
+LRESULT Main::HandleOtherMessage(UINT message, WPARAM wParam, LPARAM lParam, BOOL& handled)
 {
     handled = FALSE;
     switch (message) {
@@ -195,6 +211,12 @@ LRESULT Main::HandleOtherMessage(UINT message, WPARAM, LPARAM lParam, BOOL& hand
     case WM_RBUTTONUP:
         closeAll();
         handled = TRUE;
+        break;
+    case WM_TIMER:
+        if (wParam == kToolbarTimer) {
+            makeToolbar();
+            handled = TRUE;
+        }
         break;
     default: break;
     }

@@ -40,6 +40,8 @@ protected:
 
 private:
     bool captureScreen();
+    // Makes the toolbar (hidden) and takes its size, once.
+    void makeToolbar();
     void onPaint();
     void drawSelection(capture::SelPoint p);
     void setCursor(int resourceId);

@@ -26,4 +26,6 @@ protected:
 
 private:
     void startCapture();
+    // Hides the window and waits (a little) until the screen no longer shows it.
+    void leaveScreen();
 };
