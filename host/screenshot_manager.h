@@ -14,6 +14,7 @@ namespace log4cpp
 class Category;
 }
 
+class CaptureRoadLog;
 class ResponseHandler;
 
 // Answers "screenshot": loads the capture library beside the program once,
@@ -53,16 +54,17 @@ private:
     void keepCaptureThread(HANDLE thread);
     // The clipboard's capture into encoder.dataUrl(); false (logged) when
     // there is no picture to send.
-    bool encodeClipboardBitmap();
+    bool encodeClipboardBitmap(CaptureRoadLog& road);
     // The failed reply; with a text, the request's "msg" becomes it first.
     void sendFailed(const std::string* text = nullptr);
 
     HMODULE module; // the capture library; loaded once, never freed
     std::wstring libraryPath;
     ResponseHandler* responseHandler = nullptr;
-    std::mutex pendingLock; // guards pending: the listener replaces it, capture threads complete it
-    NativeMessage pending;  // the latest "screenshot" request
-    std::mutex captureLock; // one picture at a time through the kept buffers below
+    std::mutex pendingLock;    // guards pending: the listener replaces it, capture threads complete it
+    NativeMessage pending;     // the latest "screenshot" request
+    LONGLONG pendingTicks = 0; // when it arrived (performance counter), for the road's DEBUG log
+    std::mutex captureLock;    // one picture at a time through the kept buffers below
     ScreenShotEncoder encoder;
     NativeMessage reply; // the reply record of a finished capture, kept with its buffer
     log4cpp::Category* logger;
