@@ -32,20 +32,13 @@
 namespace
 {
 
-// Something like a desktop: flat blocks, gradients, and a band of fine detail
-// (text, photos) over a quarter of the height. BGRX, top row first.
+// The desktop-like picture, BGRX, top row first.
 std::vector<uint32_t> desktopPixels(int width, int height)
 {
     std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
-            PatternRgb c = capturePatternAt(x, y, width, height);
-            if (y > height / 2 && y < height * 3 / 4) {
-                PatternRgb n = noisePatternAt(x, y);
-                c = {uint8_t((c.r + n.r) / 2), uint8_t((c.g + n.g) / 2), uint8_t((c.b + n.b) / 2)};
-            } else if (x > width / 2) {
-                c = {uint8_t(x * 255 / width), uint8_t(y * 255 / height), c.b};
-            }
+            const PatternRgb c = desktopPatternAt(x, y, width, height);
             pixels[static_cast<size_t>(y) * width + x] = uint32_t{c.r} << 16 | uint32_t{c.g} << 8 | c.b;
         }
     }

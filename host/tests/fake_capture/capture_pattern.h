@@ -42,3 +42,24 @@ inline PatternRgb noisePatternAt(int x, int y)
     v ^= v >> 12;
     return {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16)};
 }
+
+// Something like a desktop, for the capture road's benchmarks: flat blocks,
+// gradients, and a band of fine detail (text, photos) below the middle, at
+// most detailWidth x detailHeight pixels.
+inline PatternRgb desktopPatternAt(int x, int y, int width, int height, int detailWidth, int detailHeight)
+{
+    const PatternRgb c = capturePatternAt(x, y, width, height);
+    if (y > height / 2 && y < height / 2 + detailHeight && x < detailWidth) {
+        const PatternRgb n = noisePatternAt(x, y);
+        return {uint8_t((c.r + n.r) / 2), uint8_t((c.g + n.g) / 2), uint8_t((c.b + n.b) / 2)};
+    }
+    if (x > width / 2)
+        return {uint8_t(x * 255 / width), uint8_t(y * 255 / height), c.b};
+    return c;
+}
+
+// The same with the detail across the whole width and a quarter of the height.
+inline PatternRgb desktopPatternAt(int x, int y, int width, int height)
+{
+    return desktopPatternAt(x, y, width, height, width, height / 4);
+}
