@@ -8,7 +8,7 @@ PACKAGES="
   g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix mingw-w64-tools
   libz-mingw-w64-dev libstb-dev googletest
   nasm
-  wine wine32 wine64 xvfb xdotool xclip x11-utils
+  wine wine32 wine64 xvfb xdotool xclip x11-utils openbox
   fonts-wine fonts-wqy-microhei
   clang libclang-rt-14-dev
   libjsoncpp-dev liblog4cpp5-dev libjpeg62-turbo-dev libjpeg-turbo-progs

@@ -134,11 +134,15 @@ LRESULT CALLBACK patternProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
         HDC dc = BeginPaint(hwnd, &ps);
         RECT client;
         GetClientRect(hwnd, &client);
+        // The pattern of the whole screen, wherever the window stands.
+        POINT origin = {0, 0};
+        ClientToScreen(hwnd, &origin);
+        const int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
         const int w = client.right, h = client.bottom;
         std::vector<uint32_t> pixels(static_cast<size_t>(w) * h);
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {
-                const PatternRgb c = capturePatternAt(x, y, w, h);
+                const PatternRgb c = capturePatternAt(origin.x + x, origin.y + y, sw, sh);
                 pixels[static_cast<size_t>(y) * w + x] = uint32_t{c.r} << 16 | uint32_t{c.g} << 8 | c.b;
             }
         BITMAPINFO bi = {};
@@ -159,8 +163,17 @@ int pattern()
     wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     wc.lpszClassName = L"CapturePattern";
     RegisterClassW(&wc);
-    CreateWindowExW(0, wc.lpszClassName, L"CapturePattern", WS_POPUP | WS_VISIBLE, 0, 0, GetSystemMetrics(SM_CXSCREEN),
-                    GetSystemMetrics(SM_CYSCREEN), nullptr, nullptr, wc.hInstance, nullptr);
+    const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
+    // Disabled, as a desktop behind the capture: it takes no input.
+    CreateWindowExW(0, wc.lpszClassName, L"CapturePattern", WS_POPUP | WS_VISIBLE | WS_DISABLED, 0, 0, w, h, nullptr,
+                    nullptr, wc.hInstance, nullptr);
+    // The browser that asked for the capture has the focus: a pixel of the
+    // pattern in a window of its own, in the top-right corner. (Under a window
+    // manager a full-screen window stands above every other while nothing
+    // else has the focus.)
+    HWND focus = CreateWindowExW(WS_EX_TOOLWINDOW, wc.lpszClassName, L"CaptureFocus", WS_POPUP, w - 1, 0, 1, 1, nullptr,
+                                 nullptr, wc.hInstance, nullptr);
+    ShowWindow(focus, SW_SHOWNORMAL);
     printf("pattern=shown\n");
     fflush(stdout);
     MSG msg;

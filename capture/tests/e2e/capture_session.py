@@ -5,6 +5,8 @@ through xdotool on the test display.
 """
 
 import argparse
+import ctypes
+import ctypes.util
 import os
 import queue
 import re
@@ -34,6 +36,8 @@ def parse_args():
     parser = argparse.ArgumentParser(add_help=False)
     parser.add_argument("--build", required=True, help="the build tree (cmake --install source)")
     parser.add_argument("--driver", required=True, help="capture_driver.exe")
+    parser.add_argument("--window-manager", action="store_true",
+                        help="on a display of its own with a window manager (openbox), windows managed")
     ARGS, rest = parser.parse_known_args()
     sys.argv[1:] = rest
 
@@ -45,33 +49,116 @@ def wine_run():
 _env = None
 
 
+def window_manager_running():
+    """Whether a window manager runs on the display (it announces itself on the root window)."""
+    out = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], capture_output=True, text=True).stdout
+    return "window id" in out
+
+
 def environment():
-    """The tests' Wine prefix: the project's, made once more with window
-    management off. Under Wine without a window manager each unmap of a
-    managed window waits a second for an answer that never comes; a desktop's
-    window manager answers at once, and so does no management at all."""
+    """The tests' Wine prefix, one per kind of display. On a bare display:
+    the project's prefix made once more with window management off, since
+    under Wine without a window manager each unmap of a managed window waits
+    a second for an answer that never comes (a desktop's window manager
+    answers at once, and so does no management at all). Under a window
+    manager: a prefix as a user has it, windows managed."""
     global _env
     if _env is None:
         wine_env = os.path.join(os.path.dirname(wine_run()), "wine-env.sh")
         base = subprocess.run(["bash", "-c", 'source "$1" && echo "$WINEPREFIX"', "-", wine_env],
                               capture_output=True, text=True, check=True).stdout.strip()
-        prefix = base + "-capture"
-        if not os.path.exists(os.path.join(prefix, ".capture-unmanaged")):
+        if window_manager_running():
+            prefix = base + "-capture-wm"
+            script = 'source "$1" && tav_make_prefix'
+        else:
+            prefix = base + "-capture"
             script = ('source "$1" && tav_make_prefix && '
                       'tav_wine64 reg add "HKCU\\Software\\Wine\\X11 Driver" /v Managed /d N /f >/dev/null 2>&1 && '
                       '"$tav_wine_dir/wineserver" -w && touch "$WINEPREFIX/.capture-unmanaged"')
-            subprocess.run(["bash", "-c", script, "-", wine_env], check=True,
-                           env=dict(os.environ, WINEPREFIX=prefix))
+            if os.path.exists(os.path.join(prefix, ".capture-unmanaged")):
+                script = "true"
+        subprocess.run(["bash", "-c", script, "-", wine_env], check=True, env=dict(os.environ, WINEPREFIX=prefix))
         _env = dict(os.environ, WINEPREFIX=prefix)
     return _env
 
 
 def stop_prefix():
     """Ends the tests' Wine prefix, so no process of it keeps bridging the X clipboard."""
+    global _env
     if _env is not None:
         wine_env = os.path.join(os.path.dirname(wine_run()), "wine-env.sh")
         subprocess.run(["bash", "-c", 'source "$1" && "$tav_wine_dir/wineserver" -k', "-", wine_env], env=_env,
                        stderr=subprocess.DEVNULL)
+        _env = None
+
+
+class Display:
+    """A private X display (Xvfb) of the given size, with openbox on it when
+    window_manager is set; DISPLAY points to it until close()."""
+
+    def __init__(self, size=(1920, 1080), window_manager=False):
+        n = 150
+        while os.path.exists("/tmp/.X%d-lock" % n) or os.path.exists("/tmp/.X11-unix/X%d" % n):
+            n += 1
+        self.name = ":%d" % n
+        self.previous = os.environ.get("DISPLAY")
+        self.server = subprocess.Popen(["Xvfb", self.name, "-screen", "0", "%dx%dx24" % size, "-nolisten", "tcp"],
+                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.manager = None
+        os.environ["DISPLAY"] = self.name
+        wait_for(lambda: subprocess.run(["xdpyinfo"], capture_output=True).returncode == 0, "Xvfb on " + self.name)
+        if window_manager:
+            self.manager = subprocess.Popen(["openbox", "--sm-disable", "--config-file", openbox_config()],
+                                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            wait_for(window_manager_running, "openbox on " + self.name)
+
+    def close(self):
+        for proc in (self.manager, self.server):
+            if proc is not None:
+                proc.terminate()
+                proc.wait(10)
+        if self.previous is None:
+            os.environ.pop("DISPLAY", None)
+        else:
+            os.environ["DISPLAY"] = self.previous
+
+
+def openbox_config():
+    """openbox's own settings without its mouse bindings on client windows.
+    With them openbox holds the pointer while it handles a click, and Wine's
+    grab of the pointer for a full-screen foreground window (the selection
+    window) fails now and then under load, leaving Wine's input-only window
+    over the screen: clicks then reach the root window (docs/platform-notes.md).
+    Focus comes from the tests' requests (xdotool windowactivate)."""
+    with open("/etc/xdg/openbox/rc.xml") as f:
+        text = f.read()
+    text = re.sub(r'<context name="Client">.*?</context>', '<context name="Client"></context>', text, flags=re.S)
+    path = os.path.join(tempfile.mkdtemp(prefix="tavopenbox-"), "rc.xml")
+    with open(path, "w") as f:
+        f.write(text)
+    return path
+
+
+def wait_for(condition, what, timeout=60):
+    """Polls condition until it holds; generous, for a loaded machine."""
+    end = time.monotonic() + timeout
+    while time.monotonic() < end:
+        if condition():
+            return
+        time.sleep(0.05)
+    raise AssertionError(failure("timed out waiting for " + what))
+
+
+def failure(what):
+    """what, and where the screen and the window tree of that moment were saved."""
+    folder = tempfile.mkdtemp(prefix="tavcapture-failure-")
+    try:
+        screen_png(os.path.join(folder, "screen.png"))
+        with open(os.path.join(folder, "windows.txt"), "w") as f:
+            f.write(subprocess.run(["xwininfo", "-root", "-tree"], capture_output=True, text=True).stdout)
+    except Exception as e:  # the display itself may be the fault
+        return "%s (no picture of the screen: %s)" % (what, e)
+    return "%s (the screen then: %s)" % (what, folder)
 
 
 def windows_path(path):
@@ -102,7 +189,8 @@ class Pattern:
         line = self.proc.stdout.readline().decode()
         assert "pattern=shown" in line, line
         wait_window("^CapturePattern$")
-        time.sleep(0.5)  # its first paint
+        wait_for(lambda: all(screen_pixel(x, y) == pattern_at(x, y, *SCREEN) for x, y in PROBES),
+                 "the pattern on the screen")
 
     def stop(self):
         self.proc.kill()
@@ -111,9 +199,15 @@ class Pattern:
 
 
 class Scene:
-    """What every capture test needs: the installed product over the pattern."""
+    """What every capture test needs: the installed product over the pattern,
+    on the run's display, or on a display of its own with a window manager."""
 
     def __init__(self):
+        self.display = Display(SCREEN, window_manager=True) if ARGS.window_manager else None
+        # A Wine server left by an earlier run keeps its desktop process on the
+        # display that run had: start afresh on this one.
+        environment()
+        stop_prefix()
         self.install = Install()
         self.pattern = Pattern(self.install)
 
@@ -121,6 +215,94 @@ class Scene:
         self.pattern.stop()
         self.install.cleanup()
         stop_prefix()
+        if self.display:
+            self.display.close()
+
+
+# -- the screen as the X server shows it ------------------------------------
+
+class _XImage(ctypes.Structure):
+    _fields_ = [("width", ctypes.c_int), ("height", ctypes.c_int), ("xoffset", ctypes.c_int),
+                ("format", ctypes.c_int), ("data", ctypes.POINTER(ctypes.c_ubyte)), ("byte_order", ctypes.c_int),
+                ("bitmap_unit", ctypes.c_int), ("bitmap_bit_order", ctypes.c_int), ("bitmap_pad", ctypes.c_int),
+                ("depth", ctypes.c_int), ("bytes_per_line", ctypes.c_int), ("bits_per_pixel", ctypes.c_int)]
+
+
+class _Screen:
+    """Reads pixels of the root window through Xlib (libX11 comes with Xvfb)."""
+
+    def __init__(self):
+        self.x = ctypes.CDLL(ctypes.util.find_library("X11"))
+        self.x.XOpenDisplay.restype = ctypes.c_void_p
+        self.x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        self.x.XDefaultRootWindow.restype = ctypes.c_ulong
+        self.x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        self.x.XGetImage.restype = ctypes.POINTER(_XImage)
+        self.x.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
+                                     ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+        self.x.XFree.argtypes = [ctypes.c_void_p]
+        self.x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        self.display = None
+        self.name = None
+
+    def pixels(self, left, top, width, height):
+        """Rows of (r, g, b) of a part of the screen, top row first."""
+        name = os.environ.get("DISPLAY", "")
+        if self.display is None or name != self.name:
+            if self.display is not None:
+                self.x.XCloseDisplay(self.display)
+            self.display, self.name = self.x.XOpenDisplay(name.encode()), name
+        image = self.x.XGetImage(self.display, self.x.XDefaultRootWindow(self.display), left, top, width, height,
+                                 0xFFFFFFFF, 2)  # AllPlanes, ZPixmap
+        if not image:
+            raise AssertionError("cannot read the screen at %r" % ((left, top, width, height),))
+        im = image.contents
+        data = ctypes.string_at(im.data, im.bytes_per_line * height)
+        rows = [[(data[y * im.bytes_per_line + 4 * x + 2], data[y * im.bytes_per_line + 4 * x + 1],
+                  data[y * im.bytes_per_line + 4 * x]) for x in range(width)] for y in range(height)]
+        self.x.XFree(im.data)
+        self.x.XFree(image)
+        return rows
+
+
+_screen = _Screen()
+
+
+def screen_pixel(x, y):
+    """(r, g, b) the screen shows at (x, y)."""
+    return _screen.pixels(x, y, 1, 1)[0][0]
+
+
+def screen_png(path):
+    """The whole screen as a PNG file (what a user sees, for a failing test)."""
+    w, h = SCREEN
+    rows = _screen.pixels(0, 0, w, h)
+    write_png(path, w, h, b"".join(b"\0" + bytes(c for px in row for c in px) for row in rows))
+
+
+def write_png(path, width, height, raw_rows):
+    """An 8-bit RGB PNG from its filtered rows (each a 0 byte, then RGB)."""
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+
+    header = struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw_rows, 6))
+                + chunk(b"IEND", b""))
+
+
+def close_to(got, want, tolerance):
+    return all(abs(a - b) <= tolerance for a, b in zip(got, want))
+
+
+def dimmed(rgb):
+    """A colour under the selection window's dimming (black at alpha 0x78)."""
+    return tuple((c * 135 + 127) // 255 for c in rgb)
+
+
+# Points of the pattern where the frozen desktop shows: near the corners, and
+# where the start window stood (the picture must show what was behind it).
+PROBES = ((60, 60), (1860, 60), (60, 1020), (1860, 1020), (960, 540), (830, 470))
 
 
 # -- xdotool ----------------------------------------------------------------
@@ -130,28 +312,31 @@ def xdo(*args):
                           text=True).stdout
 
 
-def wait_window(title, timeout=30):
+def wait_window(title, timeout=60):
     """(x, y, width, height) of the visible window whose title matches, once it exists."""
     end = time.monotonic() + timeout
     while time.monotonic() < end:
         out = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", title], capture_output=True,
                              text=True).stdout.split()
         if out:
-            geometry = xdo("getwindowgeometry", "--shell", out[0])
-            values = dict(line.split("=", 1) for line in geometry.split())
-            return tuple(int(values[k]) for k in ("X", "Y", "WIDTH", "HEIGHT"))
+            # The window may go between the search and this (one made and closed at once).
+            geometry = subprocess.run(["xdotool", "getwindowgeometry", "--shell", out[0]], capture_output=True,
+                                      text=True)
+            if geometry.returncode == 0:
+                values = dict(line.split("=", 1) for line in geometry.stdout.split())
+                return tuple(int(values[k]) for k in ("X", "Y", "WIDTH", "HEIGHT"))
         time.sleep(0.1)
-    raise AssertionError("no window %r" % title)
+    raise AssertionError(failure("no window %r" % title))
 
 
-def wait_gone(title, timeout=30):
+def wait_gone(title, timeout=60):
     end = time.monotonic() + timeout
     while time.monotonic() < end:
         if not subprocess.run(["xdotool", "search", "--onlyvisible", "--name", title],
                               capture_output=True, text=True).stdout.split():
             return
         time.sleep(0.1)
-    raise AssertionError("window %r still there" % title)
+    raise AssertionError(failure("window %r still there" % title))
 
 
 def click(x, y, button=1):
@@ -176,29 +361,33 @@ def drag(x0, y0, x1, y1, steps=8):
         time.sleep(0.04)
     time.sleep(0.1)
     xdo("mouseup", 1)
-    time.sleep(0.2)
 
 
 def key(name, window_title=None):
     if window_title:
         wid = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", window_title],
                              capture_output=True, text=True).stdout.split()[0]
-        xdo("windowfocus", "--sync", wid)
+        # A window manager gives the focus on request; without one it is set directly.
+        xdo("windowactivate" if window_manager_running() else "windowfocus", "--sync", wid)
     xdo("key", name)
 
 
 # -- the capture's windows ------------------------------------------------
 
-def start_window(timeout=30):
-    """The start window once centred (it is made at the screen's top-left, then centred)."""
+def start_window(timeout=60):
+    """The start window once centred (it is made at the screen's top-left, then
+    centred) and painted: its title bar and body show, as a user sees them
+    before clicking."""
     want = ((SCREEN[0] - 340) // 2, (SCREEN[1] - 180) // 2)
     end = time.monotonic() + timeout
     while time.monotonic() < end:
-        geometry = wait_window(START_TITLE)
-        if geometry[:2] == want:
+        geometry = wait_window(START_TITLE, timeout)
+        x, y = geometry[:2]
+        if (x, y) == want and close_to(screen_pixel(x + 300, y + 6), (0x2D, 0x7D, 0xD2), 8) and \
+                close_to(screen_pixel(x + 10, y + 170), (255, 255, 255), 8):
             return geometry
-        time.sleep(0.1)
-    raise AssertionError("start window not centred")
+        time.sleep(0.05)
+    raise AssertionError(failure("start window not shown centred and painted"))
 
 
 def press_start():
@@ -211,8 +400,12 @@ def press_start_cancel():
     click(x + 274, y + 144)  # btnCancel
 
 
-def selection_window():
-    return wait_window(MAIN_TITLE)
+def selection_window(timeout=60):
+    """The selection window once it shows the frozen desktop, dimmed."""
+    geometry = wait_window(MAIN_TITLE, timeout)
+    wait_for(lambda: all(close_to(screen_pixel(x, y), dimmed(pattern_at(x, y, *SCREEN)), 2) for x, y in PROBES),
+             "the dimmed desktop", timeout)
+    return geometry
 
 
 TOOLBAR = (83, 35)
@@ -228,18 +421,17 @@ def toolbar_position(left, top, right, bottom):
     return max(0, min(x, sw - w)), max(0, min(y, sh - h))
 
 
-def toolbar_for(selection, timeout=30):
-    """The toolbar's top-left once it stands beside this selection. Under Wine
-    without a window manager each hide of a window stalls its thread for a
-    second, so the toolbar may still stand beside the previous selection."""
+def toolbar_for(selection, timeout=60):
+    """The toolbar's top-left once it stands beside this selection, painted
+    (its separator shows)."""
     want = toolbar_position(*selection)
     end = time.monotonic() + timeout
     while time.monotonic() < end:
-        x, y, _, _ = wait_window(TOOLBAR_TITLE)
-        if (x, y) == want:
+        x, y, _, _ = wait_window(TOOLBAR_TITLE, timeout)
+        if (x, y) == want and close_to(screen_pixel(x + 41, y + 15), (0xDD, 0xE2, 0xE8), 8):
             return x, y
-        time.sleep(0.1)
-    raise AssertionError("toolbar not at %r" % (want,))
+        time.sleep(0.05)
+    raise AssertionError(failure("toolbar not shown at %r" % (want,)))
 
 
 def toolbar_ok(selection):
@@ -267,6 +459,7 @@ class Driver:
                                      start_new_session=True)
         self.round = 0
         self.lines = queue.Queue()
+        self.backlog = []  # lines read ahead of the round they belong to
         threading.Thread(target=self._read_lines, daemon=True).start()
 
     def _read_lines(self):
@@ -274,20 +467,36 @@ class Driver:
             self.lines.put(line.decode().strip())
         self.lines.put(None)
 
-    def read(self, timeout=30):
-        """{'result': .., 'windows': .., 'bitmap': (w, h, bgrx) or None, 'second': ..} of the next round."""
+    def _line(self, end, report):
+        if self.backlog:
+            return self.backlog.pop(0)
+        try:
+            line = self.lines.get(timeout=max(0.1, end - time.monotonic()))
+        except queue.Empty:
+            raise AssertionError(failure("no report from the driver: %r" % report))
+        if line is None:
+            self.lines.put(None)
+            raise AssertionError("driver ended: %r" % report)
+        return line
+
+    def second_answer(self, timeout=60):
+        """{'second': .., 'ms': ..} once the other thread's call has answered."""
+        end = time.monotonic() + timeout
+        skipped = []
+        while True:
+            line = self._line(end, {})
+            if line.startswith("second="):
+                self.backlog = skipped + self.backlog
+                return dict(re.findall(r"(\w+)=(\S+)", line))
+            skipped.append(line)
+
+    def read(self, timeout=60):
+        """{'result': .., 'windows': .., 'bitmap': (w, h, bgrx) or None} of the next round."""
         self.round += 1
         report = {}
         end = time.monotonic() + timeout
         while "bitmap" not in report:
-            try:
-                line = self.lines.get(timeout=max(0.1, end - time.monotonic()))
-            except queue.Empty:
-                raise AssertionError("no report from the driver: %r" % report)
-            if line is None:
-                self.lines.put(None)
-                raise AssertionError("driver ended: %r" % report)
-            for k, v in re.findall(r"(\w+)=(\S+)", line):
+            for k, v in re.findall(r"(\w+)=(\S+)", self._line(end, report)):
                 report[k] = v
         if report["bitmap"] == "written":
             report["bitmap"] = read_raw("%s.%d" % (self.out, self.round))
@@ -311,7 +520,7 @@ def read_raw(path):
 
 
 def screen_shot(install, path, crop):
-    """The screen's (left, top, right, bottom) crop as a PNG file."""
+    """The screen's (left, top, right, bottom) crop as a PNG file, as a Windows program reads it."""
     raw = os.path.join(install.dir, "screen.raw")
     subprocess.run([wine_run(), os.path.join(install.dir, "capture_driver.exe"), "shot", windows_path(raw)],
                    check=True, env=environment())
@@ -323,14 +532,7 @@ def screen_shot(install, path, crop):
         rgb = bytearray(len(row) // 4 * 3)
         rgb[0::3], rgb[1::3], rgb[2::3] = row[2::4], row[1::4], row[0::4]
         rows += b"\0" + rgb
-
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-
-    header = struct.pack(">IIBBBBB", right - left, bottom - top, 8, 2, 0, 0, 0)
-    with open(path, "wb") as f:
-        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(bytes(rows), 9))
-                + chunk(b"IEND", b""))
+    write_png(path, right - left, bottom - top, bytes(rows))
 
 
 def pattern_mismatches(bitmap, left, top):

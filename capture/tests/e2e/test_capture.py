@@ -1,10 +1,10 @@
 """The capture library end to end under Wine, driven with the mouse and keys:
 the start window, a selection dragged over a known pattern and adjusted by a
 handle, the toolbar and a double click to confirm; every way to cancel; a
-second call during a capture; two captures in a row.
+second call during a capture; two captures in a row. With --window-manager
+the same on a display of its own under openbox.
 """
 
-import time
 import unittest
 
 import capture_session as cs
@@ -94,14 +94,13 @@ class Capture(unittest.TestCase):
     def test_a_second_call_during_a_capture_answers_1_at_once_and_two_captures_in_a_row_work(self):
         driver = self.run_driver(rounds=2, second=True)
         cs.start_window()
+        # The other call answers while this capture is still open: it does not wait for it.
+        self.assertEqual(driver.second_answer()["second"], "1")
         cs.press_start()
         cs.selection_window()
         cs.drag(300, 700, 420, 800)
         cs.toolbar_ok((300, 700, 420, 800))
-        first = driver.read()
-        self.assertEqual(first["second"], "1")
-        self.assertLess(int(first["ms"]), 500)
-        self.assert_region(first, 300, 700, 420, 800)
+        self.assert_region(driver.read(), 300, 700, 420, 800)
         cs.wait_gone(cs.MAIN_TITLE)
         cs.press_start()
         cs.selection_window()

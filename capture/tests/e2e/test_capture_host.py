@@ -1,14 +1,13 @@
 """The whole road through the host with the 64-bit build: a "screenshot"
 request, the selection driven with the mouse over a known pattern, and the
 "screenshotfinished" reply whose JPEG decodes to the selection's size and
-the pattern's colours. Prints the time from the confirming click to the
-reply frame (a figure, not a limit: timing is not tested).
+the pattern's colours; with the DEBUG log on, each step of the road in it.
+(How long the road takes is measured by capture/bench/road_bench.)
 """
 
 import base64
 import os
 import shutil
-import time
 import unittest
 
 import capture_session as cs
@@ -26,28 +25,42 @@ def tearDownModule():
     SCENE.close()
 
 
+def road_steps(log):
+    """(ms, step) of each "road," line of the host's log."""
+    steps = []
+    for line in log.splitlines():
+        if "[ScreenShotManager] road, +" in line:
+            ms, step = line.split("road, +", 1)[1].split(" ms, ", 1)
+            steps.append((float(ms), step.strip()))
+    return steps
+
+
 class HostCapture(unittest.TestCase):
-    def start_host(self):
-        host = host_driver.Host(capture=INSTALL.dll, env={"WINEPREFIX": cs.environment()["WINEPREFIX"]})
+    def start_host(self, road_log=False):
+        conf = None
+        if road_log:  # the screenshot manager at DEBUG: the road's steps in the log
+            conf = os.path.join(INSTALL.dir, "conf-debug")
+            shutil.rmtree(conf, ignore_errors=True)
+            shutil.copytree(host_driver.ARGS.conf, conf)
+            properties = os.path.join(conf, "log4cpp-chromeplugins.properties")
+            with open(properties) as f:
+                text = f.read().replace("chromeplugin.screenshotmanager=INFO", "chromeplugin.screenshotmanager=DEBUG")
+            with open(properties, "w") as f:
+                f.write(text)
+        host = host_driver.Host(conf=conf, capture=INSTALL.dll, env={"WINEPREFIX": cs.environment()["WINEPREFIX"]})
         for folder in ("skin", "i18n", "data"):
             shutil.copytree(os.path.join(INSTALL.dir, folder), os.path.join(host.dir, folder))
         return host
 
-    def test_a_screenshot_request_answers_the_selection_as_jpeg(self):
-        with self.start_host() as host:
+    def test_a_screenshot_request_answers_the_selection_as_jpeg_and_logs_each_step_at_debug(self):
+        with self.start_host(road_log=True) as host:
             host.send({"actionType": "screenshot", "id": "road-1"})
             cs.press_start()
             cs.selection_window()
             selection = (600, 240, 1000, 540)
             cs.drag(*selection)
-            x, y = cs.toolbar_for(selection)
-            cs.xdo("mousemove", x + 61, y + 17)
-            time.sleep(0.2)
-            clicked = time.monotonic()
-            cs.xdo("click", 1)
+            cs.toolbar_ok(selection)
             reply = host.read_json(60)
-            elapsed = (time.monotonic() - clicked) * 1000
-            print("\nclick to reply frame: %.0f ms" % elapsed)
             self.assertIsNotNone(reply)
             self.assertEqual([reply[k] for k in ("actionType", "id", "msg", "result")],
                              ["screenshotfinished", "road-1", "screen shot success", "true"])
@@ -61,6 +74,16 @@ class HostCapture(unittest.TestCase):
                 want = pattern_at(sx, sy, *cs.SCREEN)
                 self.assertLessEqual(max(abs(a - b) for a, b in zip(got, want)), 40,
                                      "(%d, %d): %r, expected %r" % (sx, sy, got, want))
+            # The road in the log, in the order the user went, each step timed from the request.
+            steps = road_steps(host.log_text())
+            names = [step for _, step in steps]
+            expected = ["capture thread runs the library", "start window painted", "start window button released",
+                        "selection window made", "selection window painted", "toolbar shown",
+                        "toolbar button released", "message loop ends", "library returned 0",
+                        "clipboard bitmap read", "reply written"]
+            self.assertEqual([n for n in names if n in expected], expected, names)
+            times = [ms for ms, _ in steps]
+            self.assertEqual(times, sorted(times))
 
     def test_a_cancelled_capture_answers_a_failed_reply(self):
         with self.start_host() as host:
@@ -69,6 +92,8 @@ class HostCapture(unittest.TestCase):
             cs.press_start_cancel()
             self.assertEqual(host.read_json(60), {"actionType": "screenshotfinished", "id": "road-2", "data": "",
                                                   "msg": "", "result": "false"})
+            # At the shipped INFO level the road writes nothing.
+            self.assertNotIn("road, +", host.log_text())
 
 
 if __name__ == "__main__":
