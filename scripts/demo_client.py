@@ -1,47 +1,181 @@
-"""A small native-messaging client: starts the host, sends a few requests as the
-browser extension would, and prints every frame the host answers."""
+"""The main job's demonstration: starts the host as the browser does, sends
+the extension's requests one at a time (each waits for its reply), then takes
+one screenshot on the display as a user would: a window to capture (Wine's
+notepad showing this session), the start window's button, a drag around that
+window, the toolbar's confirm. The JPEG the host answers is saved as a file.
 
+    demo_client.py <wine-run> <TavrolinPluginHost.exe> <where to save the JPEG>
+"""
+
+import base64
 import json
+import os
+import queue
 import struct
 import subprocess
 import sys
+import tempfile
 import threading
 import time
 
-wine_run, host = sys.argv[1], sys.argv[2]
-proc = subprocess.Popen([wine_run, host], stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+sys.path.insert(0, os.path.join(ROOT, "capture", "tests", "e2e"))
+import capture_session as cs  # noqa: E402  (drives the capture's windows as a person would)
+from test_screenshot import PREFIX, decode_jpeg  # noqa: E402
+
+REPLY_TIMEOUT = 60  # seconds; generous, for a loaded machine
+NOTEPAD_AT = (200, 150, 640, 400)  # x, y, width, height of the window to capture
 
 
-def send(message):
-    body = json.dumps(message, ensure_ascii=False).encode("utf-8")
-    print(">>", body.decode("utf-8"))
-    proc.stdin.write(struct.pack("<I", len(body)) + body)
-    proc.stdin.flush()
+class Host:
+    """The host under Wine, spoken to in native-messaging frames."""
+
+    def __init__(self, wine_run, exe):
+        self.stderr = tempfile.NamedTemporaryFile(prefix="tavdemo-wine-", suffix=".txt", delete=False)
+        self.proc = subprocess.Popen([wine_run, exe], cwd=os.path.dirname(exe), stdin=subprocess.PIPE,
+                                     stdout=subprocess.PIPE, stderr=self.stderr, start_new_session=True)
+        self.frames = queue.Queue()
+        self.write_lock = threading.Lock()
+        threading.Thread(target=self._read_frames, daemon=True).start()
+
+    def _read_frames(self):
+        while True:
+            header = self.proc.stdout.read(4)
+            if len(header) < 4:
+                self.frames.put(None)
+                return
+            (n,) = struct.unpack("<I", header)
+            self.frames.put(json.loads(self.proc.stdout.read(n).decode("utf-8")))
+
+    def send(self, message, quiet=False):
+        body = json.dumps(message, ensure_ascii=False).encode("utf-8")
+        if not quiet:
+            print(">>", body.decode("utf-8"), flush=True)
+        with self.write_lock:
+            self.proc.stdin.write(struct.pack("<I", len(body)) + body)
+            self.proc.stdin.flush()
+
+    def reply(self, request_id):
+        return self.frame_where(lambda frame: frame["id"] == request_id, "the reply to request " + request_id)
+
+    def frame_where(self, wanted, what, timeout=REPLY_TIMEOUT):
+        """The first frame for which wanted() holds; frames before it are printed (heartbeats skipped)."""
+        end = time.monotonic() + timeout
+        while True:
+            try:
+                frame = self.frames.get(timeout=max(0.1, end - time.monotonic()))
+            except queue.Empty:
+                raise SystemExit("no %s within %d s (Wine's output: %s)" % (what, timeout, self.stderr.name))
+            if frame is None:
+                raise SystemExit("the host ended before %s (Wine's output: %s)" % (what, self.stderr.name))
+            if frame["id"] != "beat":
+                print("<<", shown(frame), flush=True)
+            if wanted(frame):
+                return frame
+
+    def keep_alive(self, stop):
+        """Heartbeats every 5 s, as the extension sends them, while the user captures."""
+        while not stop.wait(5):
+            self.send({"actionType": "heatrate", "id": "beat"}, quiet=True)
+
+    def end(self):
+        self.proc.stdin.close()
+        return self.proc.wait(30)
 
 
-def print_replies():
-    while True:
-        header = proc.stdout.read(4)
-        if len(header) < 4:
-            return
-        (n,) = struct.unpack("<I", header)
-        print("<<", proc.stdout.read(n).decode("utf-8", "replace"), flush=True)
+def shown(reply):
+    """The reply as JSON, a picture's base64 cut short."""
+    if len(reply.get("data", "")) > 80:
+        reply = dict(reply, data=reply["data"][:60] + "...(%d characters)" % len(reply["data"]))
+    return json.dumps(reply, ensure_ascii=False, separators=(",", ":"))
 
 
-reader = threading.Thread(target=print_replies, daemon=True)
-reader.start()
-for message in [
-    {"actionType": "getPluginHostVersion", "id": "1"},
-    {"actionType": "heatrate", "id": "2"},
-    {"actionType": "setlocalclipboard", "id": "3", "data": "héllo 中文"},
-    {"actionType": "openclipboardmonitor", "id": "4"},
-    {"actionType": "setlocalclipboard", "id": "5", "data": "seen by the monitor"},
-    {"actionType": "closeclipboardmonitor", "id": "6"},
-    {"actionType": "screenshot", "id": "7"},
-]:
-    send(message)
-    time.sleep(0.5)
-time.sleep(1)
-proc.stdin.close()
-print("host exited with", proc.wait(15))
-reader.join(5)
+def show_window_to_capture(text):
+    """Wine's notepad showing text, moved to NOTEPAD_AT; returns it and its screen rectangle."""
+    path = os.path.join(tempfile.mkdtemp(prefix="tavdemo-"), "demo.txt")
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(text)
+    notepad = subprocess.Popen(["bash", "-c", 'source "$1/scripts/wine-env.sh" && tav_start_wine && '
+                                'exec "$tav_wine_dir/wine64" notepad.exe "$2"', "-", ROOT, cs.windows_path(path)],
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
+    cs.wait_window("Notepad")
+    wid = cs.xdo("search", "--onlyvisible", "--name", "Notepad").split()[0]
+    x, y, w, h = NOTEPAD_AT
+    cs.xdo("windowsize", wid, w, h)
+    cs.xdo("windowmove", wid, x, y)
+    cs.wait_for(lambda: cs.wait_window("Notepad")[:2] == (x, y), "notepad at its place")
+    gx, gy, gw, gh = cs.wait_window("Notepad")
+    cs.wait_for(lambda: text_shows(gx, gy, gw, gh), "notepad's text on the screen")
+    return notepad, (gx, gy, gx + gw, gy + gh)
+
+
+def text_shows(x, y, width, height):
+    """Whether dark pixels (text) show below the menu, in the window's upper half."""
+    rows = cs.screen_pixels(x, y + 30, width, height // 2 - 30)
+    return sum(1 for row in rows for px in row if max(px) < 96) > 50
+
+
+def capture(selection):
+    """The user's part of a capture: Start, a drag around the selection, the toolbar's confirm.
+    A drag the system took only in part (the selection window still arriving) is done again."""
+    cs.press_start()
+    cs.wait_window(cs.MAIN_TITLE)
+    for attempt in range(3):
+        cs.drag(*selection)
+        try:
+            x, y = cs.toolbar_for(selection, timeout=10 if attempt < 2 else 60)
+            break
+        except AssertionError:
+            continue
+    cs.click(x + 61, y + 17)  # the toolbar's confirm button
+
+
+def main():
+    wine_run, exe, jpeg_path = sys.argv[1:4]
+    host = Host(wine_run, exe)
+    transcript = []
+    for n, message in enumerate([
+            {"actionType": "getPluginHostVersion"},
+            {"actionType": "heatrate"},
+            {"actionType": "setlocalclipboard", "data": "héllo 中文"},
+            {"actionType": "openclipboardmonitor"},
+            {"actionType": "setlocalclipboard", "data": "seen by the monitor"},
+            {"actionType": "closeclipboardmonitor"}], start=1):
+        message["id"] = str(n)
+        host.send(message)
+        transcript.append(shown(host.reply(message["id"])))
+        if message.get("data") == "seen by the monitor":
+            transcript.append(shown(host.frame_where(
+                lambda frame: frame["actionType"] == "localclipboardchanged"
+                and base64.b64decode(frame["data"]).decode("utf-8") == message["data"],
+                "clipboard monitor's report")))
+
+    notepad, selection = show_window_to_capture("TavrolinPluginHost answered:\r\n\r\n" + "\r\n".join(transcript))
+    stop = threading.Event()
+    beats = threading.Thread(target=host.keep_alive, args=(stop,), daemon=True)
+    beats.start()
+    try:
+        host.send({"actionType": "screenshot", "id": "7"})
+        capture(selection)
+        reply = host.reply("7")
+    finally:
+        stop.set()
+        beats.join()
+        notepad.kill()
+    if reply["result"] != "true":
+        raise SystemExit("the capture failed: %s" % shown(reply))
+    jpeg = base64.b64decode(reply["data"][len(PREFIX):], validate=True)
+    with open(jpeg_path, "wb") as f:
+        f.write(jpeg)
+    width, height, _ = decode_jpeg(jpeg)
+    left, top, right, bottom = selection
+    print("screenshot saved: %s (%d bytes, a %d x %d JPEG; the selection was %d x %d at %d,%d)"
+          % (jpeg_path, len(jpeg), width, height, right - left, bottom - top, left, top), flush=True)
+    code = host.end()
+    print("host exited with", code)
+    if code != 0:
+        raise SystemExit(1)
+
+
+if __name__ == "__main__":
+    main()

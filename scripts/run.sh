@@ -1,8 +1,8 @@
 #!/bin/bash
 # The main job, from a fresh Debian 12 machine (run as root): installs what is
 # missing, builds the deliverables, lays them out as they ship under dist/, then
-# runs the host under Wine with a small client that sends requests and prints
-# the replies.
+# runs the host under Wine with a small client that sends requests, prints the
+# replies and takes one screenshot on the virtual display, saved as a JPEG.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
@@ -23,4 +23,5 @@ start_test_display
 source "$root/scripts/wine-env.sh"
 trap 'tav_stop_wine; stop_test_display' EXIT
 echo "== running dist/$tree/TavrolinPluginHost.exe under Wine"
-/usr/bin/python3 "$root/scripts/demo_client.py" "$root/scripts/wine-run" "$root/dist/$tree/TavrolinPluginHost.exe"
+/usr/bin/python3 "$root/scripts/demo_client.py" "$root/scripts/wine-run" "$root/dist/$tree/TavrolinPluginHost.exe" \
+  "$root/dist/screenshot.jpg"

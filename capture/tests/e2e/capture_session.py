@@ -273,6 +273,11 @@ def screen_pixel(x, y):
     return _screen.pixels(x, y, 1, 1)[0][0]
 
 
+def screen_pixels(left, top, width, height):
+    """Rows of (r, g, b) of a part of the screen, top row first."""
+    return _screen.pixels(left, top, width, height)
+
+
 def screen_png(path):
     """The whole screen as a PNG file (what a user sees, for a failing test)."""
     w, h = SCREEN
