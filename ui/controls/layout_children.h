@@ -1,8 +1,8 @@
 // What the horizontal and tile layouts ask of their children, gathered once
-// per SetPos for the arithmetic in row_layout_math.h.
+// per SetPos for the arithmetic in tile_layout_math.h.
 #pragma once
 
-#include "ui/controls/row_layout_math.h"
+#include "ui/controls/tile_layout_math.h"
 #include "ui/core/container.h"
 
 namespace SkinUI

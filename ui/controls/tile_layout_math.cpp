@@ -1,4 +1,4 @@
-#include "ui/controls/row_layout_math.h"
+#include "ui/controls/tile_layout_math.h"
 
 #include "ui/core/saturating_int.h"
 
