@@ -40,7 +40,7 @@ void CHorizontalLayoutUI::SetSepImmediate(bool immediate)
 
 RECT CHorizontalLayoutUI::GetSepRect(bool tracking) const
 {
-    return SeparatorRectX(CUIRect(tracking && IsDragging() ? newPos : itemRect), sepWidth);
+    return BoxSeparatorRect(BoxAxis::Horizontal, CUIRect(tracking && IsDragging() ? newPos : itemRect), sepWidth);
 }
 
 void CHorizontalLayoutUI::SetPos(RECT rc)
@@ -54,10 +54,10 @@ void CHorizontalLayoutUI::SetPos(RECT rc)
         return;
     }
     const RECT r = InnerRect();
-    const RowLayoutInput in = RowInputOf(*this, r, false);
-    const RowLayoutResult result = LayoutHorizontal(in, RowItemsOf(*this), EstimateOf(*this));
+    const LayoutInput in = RowInputOf(*this, r, false);
+    const BoxLayoutResult result = LayoutBox(BoxAxis::Horizontal, in, RowItemsOf(*this), EstimateOf(*this));
     ApplyPlacements(*this, result.children);
-    ProcessScrollBar(r, result.cxNeeded, 0);
+    ProcessScrollBar(r, result.needed.cx, 0);
 }
 
 void CHorizontalLayoutUI::OnEvent(CEventMsg& event)
@@ -91,7 +91,8 @@ void CHorizontalLayoutUI::OnEvent(CEventMsg& event)
                 const int dx = event.MousePos.x - lastMouse.x;
                 lastMouse = event.MousePos;
                 CUIRect moved(newPos);
-                if (DragSeparatorX(moved, sepWidth, dx, event.MousePos.x, GetMinWidth(), GetMaxWidth())) {
+                if (DragBoxSeparator(BoxAxis::Horizontal, moved, sepWidth, dx, event.MousePos.x, GetMinWidth(),
+                                     GetMaxWidth())) {
                     const RECT oldSep = GetSepRect(true);
                     newPos = moved;
                     fixedSize.cx = newPos.right - newPos.left;

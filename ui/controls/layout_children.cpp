@@ -5,15 +5,16 @@
 namespace SkinUI
 {
 
-std::vector<RowItem> RowItemsOf(const IContainerUI& container)
+std::vector<LayoutItem> RowItemsOf(const IContainerUI& container)
 {
-    std::vector<RowItem> items(container.GetCount());
+    std::vector<LayoutItem> items(container.GetCount());
     for (int i = 0; i < container.GetCount(); ++i) {
         const CControlUI* c = container.GetItemAt(i);
-        RowItem& it = items[i];
+        LayoutItem& it = items[i];
         it.visible = c->IsVisible();
         it.floating = c->IsFloat();
         it.padding = CUIRect(c->GetPadding());
+        it.fixedWidth = c->GetFixedWidth();
         it.fixedHeight = c->GetFixedHeight();
         it.minWidth = c->GetMinWidth();
         it.maxWidth = c->GetMaxWidth();
@@ -23,13 +24,13 @@ std::vector<RowItem> RowItemsOf(const IContainerUI& container)
     return items;
 }
 
-RowLayoutInput RowInputOf(const CContainerUI& container, const RECT& inner, bool verticalScroll)
+LayoutInput RowInputOf(const CContainerUI& container, const RECT& inner, bool verticalScroll)
 {
     const CScrollBarUI* hbar = container.GetHorizontalScrollBar();
     const CScrollBarUI* vbar = container.GetVerticalScrollBar();
     const bool hVisible = hbar != nullptr && hbar->IsVisible();
     const bool vVisible = verticalScroll && vbar != nullptr && vbar->IsVisible();
-    RowLayoutInput in;
+    LayoutInput in;
     in.area = CUIRect(inner);
     in.extraWidth = hVisible ? hbar->GetScrollRange() : 0;
     in.scrollOffset = CSize(hVisible ? hbar->GetScrollPos() : 0, vVisible ? vbar->GetScrollPos() : 0);
@@ -45,13 +46,13 @@ EstimateFn EstimateOf(const IContainerUI& container)
     };
 }
 
-void ApplyPlacements(CContainerUI& container, const std::vector<VerticalPlacement>& placements)
+void ApplyPlacements(CContainerUI& container, const std::vector<LayoutPlacement>& placements)
 {
     for (size_t i = 0; i < placements.size(); ++i) {
         const int index = static_cast<int>(i);
-        if (placements[i].kind == VerticalPlacement::Floating)
+        if (placements[i].kind == LayoutPlacement::Floating)
             container.SetFloatPos(index);
-        else if (placements[i].kind == VerticalPlacement::Placed)
+        else if (placements[i].kind == LayoutPlacement::Placed)
             container.GetItemAt(index)->SetPos(placements[i].rect);
     }
 }

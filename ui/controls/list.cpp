@@ -64,11 +64,11 @@ void CListBodyUI::SetPos(RECT rc)
     const bool hbar = BarShown(horizontalScrollBar);
     const CSize available(r.right - r.left + (hbar ? horizontalScrollBar->GetScrollRange() : 0), r.bottom - r.top);
 
-    std::vector<VerticalItem> layoutItems(items.GetSize());
+    std::vector<LayoutItem> layoutItems(items.GetSize());
     int widest = 0;
     for (int i = 0; i < items.GetSize(); ++i) {
         CControlUI* c = ChildAt(i);
-        VerticalItem& it = layoutItems[i];
+        LayoutItem& it = layoutItems[i];
         it.visible = c->IsVisible();
         it.floating = c->IsFloat();
         it.padding = CUIRect(c->GetPadding());
@@ -86,10 +86,10 @@ void CListBodyUI::SetPos(RECT rc)
     CListHeaderUI* header = owner ? owner->GetHeader() : nullptr;
     if (header && header->GetCount() > 0)
         cxNeeded = std::max<int>(0, header->EstimateSize(available).cx);
-    for (VerticalItem& it : layoutItems)
+    for (LayoutItem& it : layoutItems)
         it.minWidth = std::max(it.minWidth, std::min(cxNeeded, it.maxWidth));
 
-    VerticalLayoutInput in;
+    LayoutInput in;
     in.area = CUIRect(r);
     // Rows already reach the needed width through their minimum: the bar's
     // range may still be the one of a layout with other bars.
@@ -97,15 +97,15 @@ void CListBodyUI::SetPos(RECT rc)
     in.scrollOffset = CSize(hbar ? horizontalScrollBar->GetScrollPos() : 0,
                             BarShown(verticalScrollBar) ? verticalScrollBar->GetScrollPos() : 0);
     in.childPadding = childPadding;
-    const VerticalLayoutResult result = LayoutVertical(in, layoutItems, [this](int index, CSize size) {
+    const BoxLayoutResult result = LayoutBox(BoxAxis::Vertical, in, layoutItems, [this](int index, CSize size) {
         const SIZE sz = ChildAt(index)->EstimateSize(size);
         return CSize(sz.cx, sz.cy);
     });
     for (int i = 0; i < items.GetSize(); ++i) {
-        const VerticalPlacement& place = result.children[i];
-        if (place.kind == VerticalPlacement::Floating)
+        const LayoutPlacement& place = result.children[i];
+        if (place.kind == LayoutPlacement::Floating)
             SetFloatPos(i);
-        else if (place.kind == VerticalPlacement::Placed)
+        else if (place.kind == LayoutPlacement::Placed)
             ChildAt(i)->SetPos(place.rect);
     }
 
@@ -127,7 +127,7 @@ void CListBodyUI::SetPos(RECT rc)
             r.bottom += horizontalScrollBar->GetFixedHeight();
         }
     }
-    ProcessScrollBar(r, cxNeeded, result.cyNeeded);
+    ProcessScrollBar(r, cxNeeded, result.needed.cy);
 }
 
 void CListBodyUI::OnEvent(CEventMsg& event)

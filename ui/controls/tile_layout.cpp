@@ -1,6 +1,7 @@
 #include "ui/controls/tile_layout.h"
 
 #include "ui/controls/layout_children.h"
+#include "ui/controls/tile_layout_math.h"
 #include "ui/core/attribute_values.h"
 #include "ui/core/skin_number_text.h"
 
@@ -61,8 +62,8 @@ void CTileLayoutUI::SetPos(RECT rc)
         return;
     }
     const RECT r = InnerRect();
-    const RowLayoutInput in = RowInputOf(*this, r, true);
-    const RowLayoutResult result = LayoutTile(in, RowItemsOf(*this), itemSize.cx, columns, EstimateOf(*this));
+    const LayoutInput in = RowInputOf(*this, r, true);
+    const TileLayoutResult result = LayoutTile(in, RowItemsOf(*this), itemSize.cx, columns, EstimateOf(*this));
     columns = result.columns;
     ApplyPlacements(*this, result.children);
     ProcessScrollBar(r, 0, result.cyNeeded);

@@ -57,7 +57,7 @@ bool CVerticalLayoutUI::IsSepImmediate() const
 
 RECT CVerticalLayoutUI::GetSeparatorRect(bool tracking) const
 {
-    return SeparatorRect(CUIRect(tracking && IsDragging() ? newPos : itemRect), sepHeight);
+    return BoxSeparatorRect(BoxAxis::Vertical, CUIRect(tracking && IsDragging() ? newPos : itemRect), sepHeight);
 }
 
 void CVerticalLayoutUI::SetPos(RECT rc)
@@ -70,10 +70,10 @@ void CVerticalLayoutUI::SetPos(RECT rc)
         return;
     }
 
-    std::vector<VerticalItem> layoutItems(items.GetSize());
+    std::vector<LayoutItem> layoutItems(items.GetSize());
     for (int i = 0; i < items.GetSize(); ++i) {
         CControlUI* c = ChildAt(i);
-        VerticalItem& it = layoutItems[i];
+        LayoutItem& it = layoutItems[i];
         it.visible = c->IsVisible();
         it.floating = c->IsFloat();
         it.padding = CUIRect(c->GetPadding());
@@ -83,24 +83,24 @@ void CVerticalLayoutUI::SetPos(RECT rc)
         it.minHeight = c->GetMinHeight();
         it.maxHeight = c->GetMaxHeight();
     }
-    VerticalLayoutInput in;
+    LayoutInput in;
     in.area = CUIRect(r);
     in.extraWidth = hbar ? horizontalScrollBar->GetScrollRange() : 0;
     in.scrollOffset =
         CSize(hbar ? horizontalScrollBar->GetScrollPos() : 0, vbar ? verticalScrollBar->GetScrollPos() : 0);
     in.childPadding = childPadding;
-    const VerticalLayoutResult result = LayoutVertical(in, layoutItems, [this](int index, CSize available) {
+    const BoxLayoutResult result = LayoutBox(BoxAxis::Vertical, in, layoutItems, [this](int index, CSize available) {
         const SIZE sz = ChildAt(index)->EstimateSize(available);
         return CSize(sz.cx, sz.cy);
     });
     for (int i = 0; i < items.GetSize(); ++i) {
-        const VerticalPlacement& place = result.children[i];
-        if (place.kind == VerticalPlacement::Floating)
+        const LayoutPlacement& place = result.children[i];
+        if (place.kind == LayoutPlacement::Floating)
             SetFloatPos(i);
-        else if (place.kind == VerticalPlacement::Placed)
+        else if (place.kind == LayoutPlacement::Placed)
             ChildAt(i)->SetPos(place.rect);
     }
-    ProcessScrollBar(r, 0, result.cyNeeded);
+    ProcessScrollBar(r, 0, result.needed.cy);
 }
 
 void CVerticalLayoutUI::OnEvent(CEventMsg& event)
@@ -134,7 +134,8 @@ void CVerticalLayoutUI::OnEvent(CEventMsg& event)
                 const int dy = SatSub(event.MousePos.y, lastMouse.y);
                 lastMouse = event.MousePos;
                 CUIRect moved(newPos);
-                if (DragSeparator(moved, sepHeight, dy, event.MousePos.y, GetMinHeight(), GetMaxHeight())) {
+                if (DragBoxSeparator(BoxAxis::Vertical, moved, sepHeight, dy, event.MousePos.y, GetMinHeight(),
+                                     GetMaxHeight())) {
                     const RECT oldSep = GetSeparatorRect(true);
                     newPos = moved;
                     fixedSize.cy = CUIRect(newPos).GetHeight();

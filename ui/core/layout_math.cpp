@@ -44,20 +44,49 @@ CUIRect PlaceFloating(const CUIRect& container, CSize fixedXY, int width, int he
     return r;
 }
 
-VerticalLayoutResult LayoutVertical(const VerticalLayoutInput& in, const std::vector<VerticalItem>& items,
-                                    const EstimateFn& estimate)
+namespace
+{
+
+CUIRect Transposed(const CUIRect& r)
+{
+    return {r.top, r.left, r.bottom, r.right};
+}
+
+CSize Transposed(CSize s)
+{
+    return {s.cy, s.cx};
+}
+
+LayoutItem Transposed(const LayoutItem& it)
+{
+    LayoutItem t = it;
+    t.padding = Transposed(it.padding);
+    t.fixedWidth = it.fixedHeight;
+    t.fixedHeight = it.fixedWidth;
+    t.minWidth = it.minHeight;
+    t.maxWidth = it.maxHeight;
+    t.minHeight = it.minWidth;
+    t.maxHeight = it.maxWidth;
+    return t;
+}
+
+// The box along the vertical axis; a row is laid out as the column of its
+// transposed figures. extra widens the available size (the horizontal bar's
+// range, across a column and along a row).
+BoxLayoutResult LayoutColumn(const CUIRect& area, CSize extra, CSize scrollOffset, int childPadding,
+                             const std::vector<LayoutItem>& items, const EstimateFn& estimate)
 {
     // Heights, paddings and sizes come from the skin: sums are kept in 64
     // bits and saturated where they become coordinates.
-    VerticalLayoutResult out;
+    BoxLayoutResult out;
     out.children.resize(items.size());
-    const CSize available{SatAdd(in.area.GetWidth(), in.extraWidth), in.area.GetHeight()};
+    const CSize available{SatAdd(area.GetWidth(), extra.cx), SatAdd(area.GetHeight(), extra.cy)};
 
-    // First pass: what the fixed items take, and how many share the rest.
+    // First pass: what the sized items take, and how many share the rest.
     int adjustable = 0, count = 0;
     int64_t cyFixed = 0;
     for (size_t i = 0; i < items.size(); ++i) {
-        const VerticalItem& it = items[i];
+        const LayoutItem& it = items[i];
         if (!it.visible || it.floating)
             continue;
         CSize sz = estimate(static_cast<int>(i), available);
@@ -68,23 +97,24 @@ VerticalLayoutResult LayoutVertical(const VerticalLayoutInput& in, const std::ve
         cyFixed += int64_t{it.padding.top} + sz.cy + it.padding.bottom;
         ++count;
     }
-    cyFixed += int64_t{count - 1} * in.childPadding;
+    cyFixed += int64_t{count - 1} * childPadding;
     const int cyExpand = adjustable > 0 ? SatInt(std::max<int64_t>(0, (available.cy - cyFixed) / adjustable)) : 0;
 
-    // Second pass: place them one under the other.
-    int64_t y = int64_t{in.area.top} - in.scrollOffset.cy;
-    const int64_t x = int64_t{in.area.left} - in.scrollOffset.cx;
+    // Second pass: place them one under the other. The fixed part still
+    // holds the child paddings, so the last sharing item stops short by them.
+    int64_t y = int64_t{area.top} - scrollOffset.cy;
+    const int64_t x = int64_t{area.left} - scrollOffset.cx;
     int64_t remaining = available.cy;
     int64_t cyFixedRemaining = cyFixed;
     int64_t cyNeeded = 0;
     int adjustableSeen = 0;
     for (size_t i = 0; i < items.size(); ++i) {
-        const VerticalItem& it = items[i];
-        VerticalPlacement& place = out.children[i];
+        const LayoutItem& it = items[i];
+        LayoutPlacement& place = out.children[i];
         if (!it.visible)
             continue;
         if (it.floating) {
-            place.kind = VerticalPlacement::Floating;
+            place.kind = LayoutPlacement::Floating;
             continue;
         }
         remaining -= it.padding.top;
@@ -105,35 +135,43 @@ VerticalLayoutResult LayoutVertical(const VerticalLayoutInput& in, const std::ve
             width = SatInt(int64_t{available.cx} - it.padding.left - it.padding.right);
         width = ClampInt(std::max<int>(0, width), it.minWidth, it.maxWidth);
 
-        place.kind = VerticalPlacement::Placed;
+        place.kind = LayoutPlacement::Placed;
         const int64_t left = x + it.padding.left, top = y + it.padding.top;
         place.rect = {SatInt(left), SatInt(top), SatInt(left + width), SatInt(top + height + it.padding.bottom)};
-        y += int64_t{height} + in.childPadding + it.padding.top + it.padding.bottom;
+        y += int64_t{height} + childPadding + it.padding.top + it.padding.bottom;
         cyNeeded += int64_t{height} + it.padding.top + it.padding.bottom;
-        remaining -= int64_t{height} + in.childPadding + it.padding.bottom;
+        remaining -= int64_t{height} + childPadding + it.padding.bottom;
     }
-    cyNeeded += int64_t{count - 1} * in.childPadding;
-    out.cyNeeded = SatInt(cyNeeded);
+    cyNeeded += int64_t{count - 1} * childPadding;
+    out.needed = {0, SatInt(cyNeeded)};
     return out;
 }
 
-CUIRect SeparatorRect(const CUIRect& base, int sepHeight)
+// The strip at the bottom (size >= 0) or the top of a column's rectangle.
+CUIRect ColumnSeparator(const CUIRect& base, int size, bool cutToBase)
 {
-    if (sepHeight >= 0)
-        return {base.left, std::max<LONG>(base.top, SatSub(base.bottom, sepHeight)), base.right, base.bottom};
-    return {base.left, base.top, base.right, std::min<LONG>(SatSub(base.top, sepHeight), base.bottom)};
+    if (size >= 0) {
+        const int top = SatSub(base.bottom, size);
+        return {base.left, cutToBase ? std::max<LONG>(base.top, top) : top, base.right, base.bottom};
+    }
+    const int bottom = SatSub(base.top, size);
+    return {base.left, base.top, base.right, cutToBase ? std::min<LONG>(bottom, base.bottom) : bottom};
 }
 
-bool DragSeparator(CUIRect& newPos, int sepHeight, int dy, int mouseY, int minHeight, int maxHeight)
+// One drag step of a column's bottom (size >= 0) or top separator. An outward
+// move waits until the mouse is past the edge by the strip's size
+// (waitPastEdge) or only until it is over the strip.
+bool DragColumnSeparator(CUIRect& newPos, int size, int dy, int mouseY, int minHeight, int maxHeight, bool waitPastEdge)
 {
     CUIRect rc = newPos;
-    const bool atBottom = sepHeight > 0;
+    const bool atBottom = size >= 0;
+    const int64_t slack = waitPastEdge ? int64_t{size} : -int64_t{size};
     if (atBottom) {
-        if ((dy > 0 && mouseY < int64_t{newPos.bottom} + sepHeight) || (dy < 0 && mouseY > newPos.bottom))
+        if ((dy > 0 && mouseY < newPos.bottom + slack) || (dy < 0 && mouseY > newPos.bottom))
             return false;
         rc.bottom = SatAdd(rc.bottom, dy);
     } else {
-        if ((dy > 0 && mouseY < newPos.top) || (dy < 0 && mouseY > int64_t{newPos.top} + sepHeight))
+        if ((dy > 0 && mouseY < newPos.top) || (dy < 0 && mouseY > newPos.top + slack))
             return false;
         rc.top = SatAdd(rc.top, dy);
     }
@@ -158,13 +196,48 @@ bool DragSeparator(CUIRect& newPos, int sepHeight, int dy, int mouseY, int minHe
     return true;
 }
 
+} // namespace
+
+BoxLayoutResult LayoutBox(BoxAxis axis, const LayoutInput& in, const std::vector<LayoutItem>& items,
+                          const EstimateFn& estimate)
+{
+    if (axis == BoxAxis::Vertical)
+        return LayoutColumn(in.area, {in.extraWidth, 0}, in.scrollOffset, in.childPadding, items, estimate);
+
+    // A row's children move along it with the horizontal bar only.
+    std::vector<LayoutItem> turned;
+    turned.reserve(items.size());
+    for (const LayoutItem& it : items)
+        turned.push_back(Transposed(it));
+    BoxLayoutResult out = LayoutColumn(
+        Transposed(in.area), {0, in.extraWidth}, {0, in.scrollOffset.cx}, in.childPadding, turned,
+        [&estimate](int index, CSize available) { return Transposed(estimate(index, Transposed(available))); });
+    for (LayoutPlacement& place : out.children)
+        place.rect = Transposed(place.rect);
+    out.needed = Transposed(out.needed);
+    return out;
+}
+
+CUIRect BoxSeparatorRect(BoxAxis axis, const CUIRect& base, int size)
+{
+    if (axis == BoxAxis::Vertical)
+        return ColumnSeparator(base, size, true);
+    return Transposed(ColumnSeparator(Transposed(base), size, false));
+}
+
+bool DragBoxSeparator(BoxAxis axis, CUIRect& newPos, int size, int delta, int mouse, int minLength, int maxLength)
+{
+    if (axis == BoxAxis::Vertical)
+        return DragColumnSeparator(newPos, size, delta, mouse, minLength, maxLength, true);
+    CUIRect turned = Transposed(newPos);
+    if (!DragColumnSeparator(turned, size, delta, mouse, minLength, maxLength, false))
+        return false;
+    newPos = Transposed(turned);
+    return true;
+}
+
 namespace
 {
-
-CUIRect Transposed(const CUIRect& r)
-{
-    return {r.top, r.left, r.bottom, r.right};
-}
 
 // The thickness, range and position come from the skin. A thumb needs a
 // track longer than the thickness; with a thickness of at least 0 that makes

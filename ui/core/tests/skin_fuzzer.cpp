@@ -2,9 +2,10 @@
 // or more documents separated by NUL bytes (UTF-8); the first is the skin,
 // document i is "i.xml" to its includes. The skin is walked as the dialog
 // builder walks it (includes in place, the build's limits) into a model tree
-// whose elements keep their attributes; the model is laid out with the
-// vertical layout's arithmetic (heights, widths, paddings, insets, child
-// padding, floats with "pos" and "relativepos", scroll bars) and every image
+// whose elements keep their attributes; the model is laid out with the box
+// layout's arithmetic, a "HorizontalLayout" as a row and every other element
+// as a column (heights, widths, paddings, insets, child padding, floats with
+// "pos" and "relativepos", scroll bars, separators) and every image
 // description is planned against the window's paint rectangle. What this
 // checks: no walk passes its limits, no arithmetic overflows (UBSan), no piece
 // lies outside the paint rectangle and no tiled image takes more pieces than
@@ -154,42 +155,45 @@ void LayOutAndPaint(const ModelNode& node, const CUIRect& rect, int& imagesLeft)
     if (node.children.empty())
         return;
     CUIRect area = DeflatedBy(rect, node.Rect(L"inset"));
-    std::vector<VerticalItem> items;
+    const bool row = node.tag == L"HorizontalLayout";
+    const BoxAxis axis = row ? BoxAxis::Horizontal : BoxAxis::Vertical;
+    std::vector<LayoutItem> items;
     for (const auto& child : node.children) {
-        VerticalItem it;
+        LayoutItem it;
         it.visible = !(child->Get(L"visible") && !child->Flag(L"visible"));
         it.floating = child->Flag(L"float");
         it.padding = child->Rect(L"padding");
         it.fixedWidth = child->Number(L"width");
+        it.fixedHeight = child->Number(L"height");
         it.minWidth = child->Number(L"minwidth");
         it.maxWidth = child->Number(L"maxwidth", 9999);
         it.minHeight = child->Number(L"minheight");
         it.maxHeight = child->Number(L"maxheight", 9999);
         items.push_back(it);
     }
-    VerticalLayoutInput in;
+    LayoutInput in;
     in.area = area;
     in.childPadding = node.Number(L"childpadding");
     const bool bar = node.Flag(L"vscrollbar");
     if (bar)
         in.scrollOffset = CSize(0, node.Number(L"scrollpos"));
-    const VerticalLayoutResult out = LayoutVertical(in, items, [&](int i, CSize) {
+    const BoxLayoutResult out = LayoutBox(axis, in, items, [&](int i, CSize) {
         return CSize(node.children[static_cast<size_t>(i)]->Number(L"width"),
                      node.children[static_cast<size_t>(i)]->Number(L"height"));
     });
     if (bar) {
         const int thickness = node.Number(L"scrollbarwidth", 8);
         const CUIRect barRect(area.right, area.top, SatAdd(area.right, thickness), area.bottom);
-        const int range = std::max(0, SatSub(out.cyNeeded, area.GetHeight()));
+        const int range = std::max(0, SatSub(out.needed.cy, area.GetHeight()));
         LayoutScrollBar(barRect, thickness, false, true, true, range, ClampInt(node.Number(L"scrollpos"), 0, range));
-        SeparatorRect(rect, node.Number(L"sepheight"));
+        BoxSeparatorRect(axis, rect, node.Number(row ? L"sepwidth" : L"sepheight"));
     }
     for (size_t i = 0; i < node.children.size(); ++i) {
         const ModelNode& child = *node.children[i];
-        const VerticalPlacement& place = out.children[i];
-        if (place.kind == VerticalPlacement::Placed) {
+        const LayoutPlacement& place = out.children[i];
+        if (place.kind == LayoutPlacement::Placed) {
             LayOutAndPaint(child, place.rect, imagesLeft);
-        } else if (place.kind == VerticalPlacement::Floating) {
+        } else if (place.kind == LayoutPlacement::Floating) {
             const CUIRect pos = child.Rect(L"pos");
             const CUIRect relative = child.Rect(L"relativepos");
             CRelativePosUI rel;
