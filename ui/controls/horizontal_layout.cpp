@@ -1,7 +1,7 @@
 #include "ui/controls/horizontal_layout.h"
 
-#include "ui/controls/layout_children.h"
 #include "ui/core/attribute_values.h"
+#include "ui/core/layout_children.h"
 #include "ui/core/paint_manager.h"
 #include "ui/core/render_engine.h"
 #include "ui/core/skin_number_text.h"

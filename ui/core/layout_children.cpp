@@ -1,4 +1,4 @@
-#include "ui/controls/layout_children.h"
+#include "ui/core/layout_children.h"
 
 #include "ui/core/scroll_bar.h"
 
