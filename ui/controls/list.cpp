@@ -64,20 +64,13 @@ void CListBodyUI::SetPos(RECT rc)
     const bool hbar = BarShown(horizontalScrollBar);
     const CSize available(r.right - r.left + (hbar ? horizontalScrollBar->GetScrollRange() : 0), r.bottom - r.top);
 
-    std::vector<LayoutItem> layoutItems(items.GetSize());
+    std::vector<LayoutItem> layoutItems = ChildLayoutItems();
     int widest = 0;
     for (int i = 0; i < items.GetSize(); ++i) {
-        CControlUI* c = ChildAt(i);
         LayoutItem& it = layoutItems[i];
-        it.visible = c->IsVisible();
-        it.floating = c->IsFloat();
-        it.padding = CUIRect(c->GetPadding());
-        it.minWidth = c->GetMinWidth();
-        it.maxWidth = c->GetMaxWidth();
-        it.minHeight = c->GetMinHeight();
-        it.maxHeight = c->GetMaxHeight();
+        it.fixedWidth = 0; // a row is as wide as the body, never as its own fixed width
         if (it.visible && !it.floating) {
-            const SIZE sz = c->EstimateSize(available);
+            const SIZE sz = ChildAt(i)->EstimateSize(available);
             widest = std::max(widest, ClampInt(std::max<int>(0, sz.cx), it.minWidth, it.maxWidth));
         }
     }
@@ -89,25 +82,12 @@ void CListBodyUI::SetPos(RECT rc)
     for (LayoutItem& it : layoutItems)
         it.minWidth = std::max(it.minWidth, std::min(cxNeeded, it.maxWidth));
 
-    LayoutInput in;
-    in.area = CUIRect(r);
+    LayoutInput in = FlowInput(r);
     // Rows already reach the needed width through their minimum: the bar's
     // range may still be the one of a layout with other bars.
     in.extraWidth = 0;
-    in.scrollOffset = CSize(hbar ? horizontalScrollBar->GetScrollPos() : 0,
-                            BarShown(verticalScrollBar) ? verticalScrollBar->GetScrollPos() : 0);
-    in.childPadding = childPadding;
-    const BoxLayoutResult result = LayoutBox(BoxAxis::Vertical, in, layoutItems, [this](int index, CSize size) {
-        const SIZE sz = ChildAt(index)->EstimateSize(size);
-        return CSize(sz.cx, sz.cy);
-    });
-    for (int i = 0; i < items.GetSize(); ++i) {
-        const LayoutPlacement& place = result.children[i];
-        if (place.kind == LayoutPlacement::Floating)
-            SetFloatPos(i);
-        else if (place.kind == LayoutPlacement::Placed)
-            ChildAt(i)->SetPos(place.rect);
-    }
+    const BoxLayoutResult result = LayoutBox(BoxAxis::Vertical, in, layoutItems, ChildEstimate());
+    PlaceChildren(result.children);
 
     if (horizontalScrollBar) {
         const int innerWidth = r.right - r.left;

@@ -104,12 +104,7 @@ void CListHeaderItemUI::SetDragable(bool value)
 
 RECT CListHeaderItemUI::GetThumbRect() const
 {
-    RECT rc = itemRect;
-    if (sepWidth >= 0)
-        rc.left = rc.right - sepWidth;
-    else
-        rc.right = rc.left - sepWidth;
-    return rc;
+    return BoxSeparatorRect(BoxAxis::Horizontal, CUIRect(itemRect), sepWidth);
 }
 
 RECT CListHeaderItemUI::GrabRect() const

@@ -2,7 +2,6 @@
 
 #include "ui/controls/tile_layout_math.h"
 #include "ui/core/attribute_values.h"
-#include "ui/core/layout_children.h"
 #include "ui/core/skin_number_text.h"
 
 #include <cwchar>
@@ -56,16 +55,13 @@ void CTileLayoutUI::SetPos(RECT rc)
     CControlUI::SetPos(rc);
     if (items.IsEmpty()) {
         // Without children only the inset comes off; the bars place themselves.
-        ProcessScrollBar({itemRect.left + inset.left, itemRect.top + inset.top, itemRect.right - inset.right,
-                          itemRect.bottom - inset.bottom},
-                         0, 0);
+        ProcessScrollBar(DeflatedBy(itemRect, inset), 0, 0);
         return;
     }
     const RECT r = InnerRect();
-    const LayoutInput in = RowInputOf(*this, r, true);
-    const TileLayoutResult result = LayoutTile(in, RowItemsOf(*this), itemSize.cx, columns, EstimateOf(*this));
+    const TileLayoutResult result = LayoutTile(FlowInput(r), ChildLayoutItems(), itemSize.cx, columns, ChildEstimate());
     columns = result.columns;
-    ApplyPlacements(*this, result.children);
+    PlaceChildren(result.children);
     ProcessScrollBar(r, 0, result.cyNeeded);
 }
 

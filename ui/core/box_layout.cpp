@@ -1,186 +1,136 @@
-#include "ui/core/vertical_layout.h"
+#include "ui/core/box_layout.h"
 
 #include "ui/core/attribute_values.h"
 #include "ui/core/paint_manager.h"
 #include "ui/core/render_engine.h"
 #include "ui/core/saturating_int.h"
-#include "ui/core/scroll_bar.h"
 #include "ui/core/skin_number_text.h"
 
 #include <cwchar>
-#include <vector>
 
 namespace SkinUI
 {
 
-CVerticalLayoutUI::CVerticalLayoutUI() {}
-
-const wchar_t* CVerticalLayoutUI::GetClass() const
+UINT CBoxLayoutUI::GetControlFlags() const
 {
-    return L"VerticalLayoutUI";
+    return IsEnabled() && sepSize != 0 ? CONTROLFLAG_SETCURSOR : 0;
 }
 
-void* CVerticalLayoutUI::GetInterface(const wchar_t* iface)
-{
-    if (wcscmp(iface, L"VerticalLayout") == 0)
-        return this;
-    return CContainerUI::GetInterface(iface);
-}
-
-UINT CVerticalLayoutUI::GetControlFlags() const
-{
-    return IsEnabled() && sepHeight != 0 ? CONTROLFLAG_SETCURSOR : 0;
-}
-
-void CVerticalLayoutUI::SetSepHeight(int height)
-{
-    sepHeight = height;
-}
-int CVerticalLayoutUI::GetSepHeight() const
-{
-    return sepHeight;
-}
-
-void CVerticalLayoutUI::SetSepImmediate(bool immediate)
+void CBoxLayoutUI::SetSepImmediate(bool immediate)
 {
     if (immediateMode == immediate)
         return;
+    // A drag under way keeps no post-paint registration it would never drop.
     if (IsDragging() && !immediateMode && manager)
         manager->RemovePostPaint(this);
     immediateMode = immediate;
 }
 
-bool CVerticalLayoutUI::IsSepImmediate() const
+RECT CBoxLayoutUI::SepRect(bool tracking) const
 {
-    return immediateMode;
+    return BoxSeparatorRect(axis, CUIRect(tracking && IsDragging() ? newPos : itemRect), sepSize);
 }
 
-RECT CVerticalLayoutUI::GetSeparatorRect(bool tracking) const
-{
-    return BoxSeparatorRect(BoxAxis::Vertical, CUIRect(tracking && IsDragging() ? newPos : itemRect), sepHeight);
-}
-
-void CVerticalLayoutUI::SetPos(RECT rc)
+void CBoxLayoutUI::SetPos(RECT rc)
 {
     CControlUI::SetPos(rc);
-    const bool vbar = IsBarVisible(verticalScrollBar), hbar = IsBarVisible(horizontalScrollBar);
-    RECT r = InnerRect(); // less the inset and the visible bars
+    const RECT r = InnerRect(); // less the inset and the visible bars
     if (items.IsEmpty()) {
-        ProcessScrollBar(r, 0, 0);
+        // A row without children takes only the inset off: the bars place themselves.
+        ProcessScrollBar(axis == BoxAxis::Vertical ? r : RECT(DeflatedBy(itemRect, inset)), 0, 0);
         return;
     }
-
-    std::vector<LayoutItem> layoutItems(items.GetSize());
-    for (int i = 0; i < items.GetSize(); ++i) {
-        CControlUI* c = ChildAt(i);
-        LayoutItem& it = layoutItems[i];
-        it.visible = c->IsVisible();
-        it.floating = c->IsFloat();
-        it.padding = CUIRect(c->GetPadding());
-        it.fixedWidth = c->GetFixedWidth();
-        it.minWidth = c->GetMinWidth();
-        it.maxWidth = c->GetMaxWidth();
-        it.minHeight = c->GetMinHeight();
-        it.maxHeight = c->GetMaxHeight();
-    }
-    LayoutInput in;
-    in.area = CUIRect(r);
-    in.extraWidth = hbar ? horizontalScrollBar->GetScrollRange() : 0;
-    in.scrollOffset =
-        CSize(hbar ? horizontalScrollBar->GetScrollPos() : 0, vbar ? verticalScrollBar->GetScrollPos() : 0);
-    in.childPadding = childPadding;
-    const BoxLayoutResult result = LayoutBox(BoxAxis::Vertical, in, layoutItems, [this](int index, CSize available) {
-        const SIZE sz = ChildAt(index)->EstimateSize(available);
-        return CSize(sz.cx, sz.cy);
-    });
-    for (int i = 0; i < items.GetSize(); ++i) {
-        const LayoutPlacement& place = result.children[i];
-        if (place.kind == LayoutPlacement::Floating)
-            SetFloatPos(i);
-        else if (place.kind == LayoutPlacement::Placed)
-            ChildAt(i)->SetPos(place.rect);
-    }
-    ProcessScrollBar(r, 0, result.needed.cy);
+    const BoxLayoutResult result = LayoutBox(axis, FlowInput(r), ChildLayoutItems(), ChildEstimate());
+    PlaceChildren(result.children);
+    ProcessScrollBar(r, result.needed.cx, result.needed.cy);
 }
 
-void CVerticalLayoutUI::OnEvent(CEventMsg& event)
+void CBoxLayoutUI::OnEvent(CEventMsg& event)
 {
-    if (sepHeight != 0) {
-        switch (event.Type) {
-        case EVENT_BUTTONDOWN: {
-            const RECT sep = GetSeparatorRect(false);
-            if (IsEnabled() && ::PtInRect(&sep, event.MousePos)) {
-                buttonState |= BUTTONSTATE_CAPTURED;
-                lastMouse = event.MousePos;
-                newPos = itemRect;
-                if (!immediateMode && manager)
-                    manager->AddPostPaint(this);
-                return;
-            }
-            break;
-        }
-        case EVENT_BUTTONUP:
-            if (IsDragging()) {
-                buttonState &= ~BUTTONSTATE_CAPTURED;
-                itemRect = newPos;
-                if (!immediateMode && manager)
-                    manager->RemovePostPaint(this);
-                RequestParentUpdate();
-                return;
-            }
-            break;
-        case EVENT_MOUSEMOVE:
-            if (IsDragging()) {
-                const int dy = SatSub(event.MousePos.y, lastMouse.y);
-                lastMouse = event.MousePos;
-                CUIRect moved(newPos);
-                if (DragBoxSeparator(BoxAxis::Vertical, moved, sepHeight, dy, event.MousePos.y, GetMinHeight(),
-                                     GetMaxHeight())) {
-                    const RECT oldSep = GetSeparatorRect(true);
-                    newPos = moved;
-                    fixedSize.cy = CUIRect(newPos).GetHeight();
-                    if (immediateMode) {
-                        itemRect = newPos;
-                        RequestParentUpdate();
-                    } else if (manager) {
-                        RECT dirty = oldSep;
-                        const RECT tracking = GetSeparatorRect(true), resting = GetSeparatorRect(false);
-                        ::UnionRect(&dirty, &dirty, &tracking);
-                        ::UnionRect(&dirty, &dirty, &resting);
-                        manager->Invalidate(dirty);
-                    }
-                }
-                return;
-            }
-            break;
-        case EVENT_SETCURSOR: {
-            const RECT sep = GetSeparatorRect(false);
-            if (IsEnabled() && ::PtInRect(&sep, event.MousePos)) {
-                ::SetCursor(::LoadCursorW(nullptr, IDC_SIZENS));
-                return;
-            }
-            break;
-        }
-        default: break;
-        }
-    }
+    if (sepSize != 0 && OnSeparatorEvent(event))
+        return;
     CContainerUI::OnEvent(event);
 }
 
-void CVerticalLayoutUI::SetAttribute(const wchar_t* key, const wchar_t* value)
+bool CBoxLayoutUI::OnSeparatorEvent(const CEventMsg& event)
 {
-    if (wcscmp(key, L"sepheight") == 0)
-        SetSepHeight(ReadSkinDecimal(value));
+    const bool vertical = axis == BoxAxis::Vertical;
+    switch (event.Type) {
+    case EVENT_BUTTONDOWN: {
+        const RECT sep = SepRect(false);
+        if (!IsEnabled() || !::PtInRect(&sep, event.MousePos))
+            return false;
+        buttonState |= BUTTONSTATE_CAPTURED;
+        lastMouse = event.MousePos;
+        newPos = itemRect;
+        if (!immediateMode && manager)
+            manager->AddPostPaint(this);
+        return true;
+    }
+    case EVENT_BUTTONUP:
+        if (!IsDragging())
+            return false;
+        buttonState &= ~BUTTONSTATE_CAPTURED;
+        itemRect = newPos;
+        if (!immediateMode && manager)
+            manager->RemovePostPaint(this);
+        RequestParentUpdate();
+        return true;
+    case EVENT_MOUSEMOVE: {
+        if (!IsDragging())
+            return false;
+        const int mouse = vertical ? event.MousePos.y : event.MousePos.x;
+        const int delta = SatSub(mouse, vertical ? lastMouse.y : lastMouse.x);
+        lastMouse = event.MousePos;
+        CUIRect moved(newPos);
+        const int minLength = vertical ? GetMinHeight() : GetMinWidth();
+        const int maxLength = vertical ? GetMaxHeight() : GetMaxWidth();
+        if (DragBoxSeparator(axis, moved, sepSize, delta, mouse, minLength, maxLength)) {
+            const RECT oldSep = SepRect(true);
+            newPos = moved;
+            // The new length is stored as it stands: the parent places the layout.
+            if (vertical)
+                fixedSize.cy = moved.GetHeight();
+            else
+                fixedSize.cx = moved.GetWidth();
+            if (immediateMode) {
+                itemRect = newPos;
+                RequestParentUpdate();
+            } else if (manager) {
+                RECT dirty = oldSep;
+                const RECT tracking = SepRect(true), resting = SepRect(false);
+                ::UnionRect(&dirty, &dirty, &tracking);
+                ::UnionRect(&dirty, &dirty, &resting);
+                manager->Invalidate(dirty);
+            }
+        }
+        return true;
+    }
+    case EVENT_SETCURSOR: {
+        const RECT sep = SepRect(false);
+        if (!IsEnabled() || !::PtInRect(&sep, event.MousePos))
+            return false;
+        ::SetCursor(::LoadCursorW(nullptr, vertical ? IDC_SIZENS : IDC_SIZEWE));
+        return true;
+    }
+    default: return false;
+    }
+}
+
+void CBoxLayoutUI::SetAttribute(const wchar_t* key, const wchar_t* value)
+{
+    if (wcscmp(key, axis == BoxAxis::Vertical ? L"sepheight" : L"sepwidth") == 0)
+        sepSize = ReadSkinDecimal(value);
     else if (wcscmp(key, L"sepimm") == 0)
         SetSepImmediate(IsTrueText(value));
     else
         CContainerUI::SetAttribute(key, value);
 }
 
-void CVerticalLayoutUI::PostPaint(HDC dc)
+void CBoxLayoutUI::PostPaint(HDC dc)
 {
     if (IsDragging() && !immediateMode)
-        CRenderEngine::DrawColor(dc, GetSeparatorRect(true), 0xAA000000);
+        CRenderEngine::DrawColor(dc, SepRect(true), 0xAA000000);
 }
 
 } // namespace SkinUI

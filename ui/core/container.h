@@ -106,6 +106,15 @@ protected:
     // Moves the visible bars to pos and answers how far each one moved.
     SIZE MoveScrollBarsTo(SIZE pos);
 
+    // What a layout asks of the container's own children and bars, and where
+    // its placements go (layout_children.cpp). The flow input is the area
+    // with the visible bars' range and positions and the child padding.
+    std::vector<LayoutItem> ChildLayoutItems() const;
+    LayoutInput FlowInput(const RECT& area) const;
+    EstimateFn ChildEstimate() const;
+    // Floating children go to SetFloatPos, placed ones to their SetPos.
+    void PlaceChildren(const std::vector<LayoutPlacement>& placements);
+
     CStdPtrArray items;
     RECT inset = {0, 0, 0, 0};
     int childPadding = 0;

@@ -1,16 +1,16 @@
-#include "ui/core/layout_children.h"
+#include "ui/core/container.h"
 
 #include "ui/core/scroll_bar.h"
 
 namespace SkinUI
 {
 
-std::vector<LayoutItem> RowItemsOf(const IContainerUI& container)
+std::vector<LayoutItem> CContainerUI::ChildLayoutItems() const
 {
-    std::vector<LayoutItem> items(container.GetCount());
-    for (int i = 0; i < container.GetCount(); ++i) {
-        const CControlUI* c = container.GetItemAt(i);
-        LayoutItem& it = items[i];
+    std::vector<LayoutItem> layoutItems(items.GetSize());
+    for (int i = 0; i < items.GetSize(); ++i) {
+        const CControlUI* c = ChildAt(i);
+        LayoutItem& it = layoutItems[i];
         it.visible = c->IsVisible();
         it.floating = c->IsFloat();
         it.padding = CUIRect(c->GetPadding());
@@ -21,39 +21,37 @@ std::vector<LayoutItem> RowItemsOf(const IContainerUI& container)
         it.minHeight = c->GetMinHeight();
         it.maxHeight = c->GetMaxHeight();
     }
-    return items;
+    return layoutItems;
 }
 
-LayoutInput RowInputOf(const CContainerUI& container, const RECT& inner, bool verticalScroll)
+LayoutInput CContainerUI::FlowInput(const RECT& area) const
 {
-    const CScrollBarUI* hbar = container.GetHorizontalScrollBar();
-    const CScrollBarUI* vbar = container.GetVerticalScrollBar();
-    const bool hVisible = hbar != nullptr && hbar->IsVisible();
-    const bool vVisible = verticalScroll && vbar != nullptr && vbar->IsVisible();
+    const bool hbar = IsBarVisible(horizontalScrollBar), vbar = IsBarVisible(verticalScrollBar);
     LayoutInput in;
-    in.area = CUIRect(inner);
-    in.extraWidth = hVisible ? hbar->GetScrollRange() : 0;
-    in.scrollOffset = CSize(hVisible ? hbar->GetScrollPos() : 0, vVisible ? vbar->GetScrollPos() : 0);
-    in.childPadding = container.GetChildPadding();
+    in.area = CUIRect(area);
+    in.extraWidth = hbar ? horizontalScrollBar->GetScrollRange() : 0;
+    in.scrollOffset =
+        CSize(hbar ? horizontalScrollBar->GetScrollPos() : 0, vbar ? verticalScrollBar->GetScrollPos() : 0);
+    in.childPadding = childPadding;
     return in;
 }
 
-EstimateFn EstimateOf(const IContainerUI& container)
+EstimateFn CContainerUI::ChildEstimate() const
 {
-    return [&container](int index, CSize available) {
-        const SIZE sz = container.GetItemAt(index)->EstimateSize(available);
+    return [this](int index, CSize available) {
+        const SIZE sz = ChildAt(index)->EstimateSize(available);
         return CSize(sz.cx, sz.cy);
     };
 }
 
-void ApplyPlacements(CContainerUI& container, const std::vector<LayoutPlacement>& placements)
+void CContainerUI::PlaceChildren(const std::vector<LayoutPlacement>& placements)
 {
     for (size_t i = 0; i < placements.size(); ++i) {
         const int index = static_cast<int>(i);
         if (placements[i].kind == LayoutPlacement::Floating)
-            container.SetFloatPos(index);
+            SetFloatPos(index);
         else if (placements[i].kind == LayoutPlacement::Placed)
-            container.GetItemAt(index)->SetPos(placements[i].rect);
+            ChildAt(index)->SetPos(placements[i].rect);
     }
 }
 

@@ -3,39 +3,22 @@
 // bottom (or top) edge that the user drags to resize the layout.
 #pragma once
 
-#include "ui/core/container.h"
+#include "ui/core/box_layout.h"
 
 namespace SkinUI
 {
 
-class CVerticalLayoutUI : public CContainerUI
+class CVerticalLayoutUI : public CBoxLayoutUI
 {
 public:
-    CVerticalLayoutUI();
+    CVerticalLayoutUI() : CBoxLayoutUI(BoxAxis::Vertical) {}
 
     const wchar_t* GetClass() const override;
     void* GetInterface(const wchar_t* name) override;
-    UINT GetControlFlags() const override;
 
-    void SetSepHeight(int height);
-    int GetSepHeight() const;
-    void SetSepImmediate(bool immediate);
-    bool IsSepImmediate() const;
-    RECT GetSeparatorRect(bool tracking) const;
-
-    void SetPos(RECT rc) override;
-    void OnEvent(CEventMsg& event) override;
-    void SetAttribute(const wchar_t* name, const wchar_t* value) override;
-    void PostPaint(HDC dc) override;
-
-private:
-    bool IsDragging() const { return (buttonState & BUTTONSTATE_CAPTURED) != 0; }
-
-    int sepHeight = 0;
-    UINT buttonState = 0;
-    POINT lastMouse = {0, 0};
-    RECT newPos = {0, 0, 0, 0};
-    bool immediateMode = false;
+    void SetSepHeight(int height) { sepSize = height; }
+    int GetSepHeight() const { return sepSize; }
+    RECT GetSeparatorRect(bool tracking) const { return SepRect(tracking); }
 };
 
 } // namespace SkinUI
