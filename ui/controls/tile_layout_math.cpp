@@ -42,12 +42,8 @@ TileLayoutResult LayoutTile(const LayoutInput& in, const std::vector<LayoutItem>
     for (size_t i = 0; i < items.size(); ++i) {
         const LayoutItem& it = items[i];
         LayoutPlacement& place = out.children[i];
-        if (!it.visible)
+        if (!InFlow(it, place))
             continue;
-        if (it.floating) {
-            place.kind = LayoutPlacement::Floating;
-            continue;
-        }
         if (placed % columns == 0) {
             // A new row: as high as the tallest of its children asks to be.
             size_t k = i;

@@ -44,6 +44,13 @@ CUIRect PlaceFloating(const CUIRect& container, CSize fixedXY, int width, int he
     return r;
 }
 
+bool InFlow(const LayoutItem& item, LayoutPlacement& place)
+{
+    if (item.visible && item.floating)
+        place.kind = LayoutPlacement::Floating;
+    return item.visible && !item.floating;
+}
+
 namespace
 {
 
@@ -111,12 +118,8 @@ BoxLayoutResult LayoutColumn(const CUIRect& area, CSize extra, CSize scrollOffse
     for (size_t i = 0; i < items.size(); ++i) {
         const LayoutItem& it = items[i];
         LayoutPlacement& place = out.children[i];
-        if (!it.visible)
+        if (!InFlow(it, place))
             continue;
-        if (it.floating) {
-            place.kind = LayoutPlacement::Floating;
-            continue;
-        }
         remaining -= it.padding.top;
         CSize sz = estimate(static_cast<int>(i), {available.cx, SatInt(remaining)});
         int height;

@@ -64,6 +64,11 @@ struct LayoutInput {
 
 using EstimateFn = std::function<CSize(int index, CSize available)>;
 
+// Whether a layout lines the item up with the others: a hidden item is
+// skipped, a floating one is marked for its container to place by its own
+// position.
+bool InFlow(const LayoutItem& item, LayoutPlacement& place);
+
 // The axis a box layout lines its children up along: a column (the vertical
 // layout, the list body) or a row (the horizontal layout). Besides the
 // direction, the two keep three rules of their own:
