@@ -109,12 +109,13 @@ LRESULT CALLBACK backdropProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
     if (message == WM_PAINT) {
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(hwnd, &ps);
+        const POINT origin = {ps.rcPaint.left, ps.rcPaint.top};
         const ScreenSize s = screenSize();
         const int w = ps.rcPaint.right - ps.rcPaint.left, h = ps.rcPaint.bottom - ps.rcPaint.top;
         std::vector<uint32_t> pixels(static_cast<size_t>(w) * h);
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {
-                const PatternRgb c = backdropAt(ps.rcPaint.left + x, ps.rcPaint.top + y, s.width, s.height);
+                const PatternRgb c = backdropAt(origin.x + x, origin.y + y, s.width, s.height);
                 pixels[static_cast<size_t>(y) * w + x] = uint32_t{c.r} << 16 | uint32_t{c.g} << 8 | c.b;
             }
         BITMAPINFO bi = {};
@@ -141,8 +142,14 @@ Backdrop::Backdrop(UiThread& uiThread) : thread(uiThread)
         wc.lpszClassName = L"RoadBackdrop";
         RegisterClassW(&wc);
         const ScreenSize s = screenSize();
-        window = CreateWindowExW(WS_EX_NOACTIVATE, wc.lpszClassName, L"RoadBackdrop", WS_POPUP, 0, 0, s.width, s.height,
-                                 nullptr, nullptr, wc.hInstance, nullptr);
+        // Disabled: it takes no input and no focus. One column short of the
+        // screen's width: under a window manager a full-screen window stands
+        // above every other while it, or nothing, has the focus. An
+        // application window, so Wine lets the manager stack it (unmanaged,
+        // it would stay above the managed ones).
+        window = CreateWindowExW(WS_EX_NOACTIVATE | WS_EX_APPWINDOW, wc.lpszClassName, L"RoadBackdrop",
+                                 WS_POPUP | WS_DISABLED, 0, 0, s.width - 1, s.height, nullptr, nullptr, wc.hInstance,
+                                 nullptr);
         ShowWindow(window, SW_SHOWNOACTIVATE);
     });
 }

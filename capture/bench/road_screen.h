@@ -47,8 +47,9 @@ struct PixelWant {
 // the screen; -1 when that did not happen within timeoutMs.
 double waitForScreen(const std::vector<PixelWant>& wants, double timeoutMs);
 
-// A full-screen window of a desktop-like picture (desktopPatternAt), below
-// every other window and never active, as a desktop behind the capture.
+// A window of a desktop-like picture (desktopPatternAt) over the screen but
+// its last column, below every other window and never active, as a desktop
+// behind the capture.
 class Backdrop
 {
 public:
