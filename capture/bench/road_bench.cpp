@@ -222,9 +222,17 @@ void ConfirmRoad(benchmark::State& state)
         double clicked = 0, shown = 0;
         if (!check(state, request()) || !check(state, startWindowShown()) || !check(state, freeze(&clicked, &shown)))
             break;
-        mouseDrag({0, 0}, {s.width - 1, s.height - 1});
-        RECT toolbar;
-        if (!check(state, toolbarShown(&toolbar)))
+        // The toolbar of a selection of the whole screen stands inside its
+        // top-right corner; a drag the system took only in part is done again.
+        RECT toolbar = {};
+        Failure selected = "no selection of the whole screen";
+        for (int attempt = 0; attempt < 3 && selected != nullptr; ++attempt) {
+            mouseDrag({0, 0}, {s.width - 1, s.height - 1});
+            selected = toolbarShown(&toolbar);
+            if (selected == nullptr && (toolbar.left != s.width - 1 - 83 || toolbar.top != 3))
+                selected = "no selection of the whole screen";
+        }
+        if (!check(state, selected))
             break;
         const double t0 = roadNowMs();
         mouseClick(toolbar.left + 61, toolbar.top + 17);
