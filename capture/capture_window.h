@@ -4,8 +4,8 @@
 // language folder, one close handler, deletion in the final message, and the
 // translation of each skin's texts while it is attached.
 
-#include "ui/core/control.h"
-#include "ui/core/window_base.h"
+#include "ui/core/control_tree/control.h"
+#include "ui/core/window/window_base.h"
 
 class CaptureWindow : public SkinUI::WindowImplBase
 {

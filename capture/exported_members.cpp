@@ -4,11 +4,11 @@
 // inline and implicit ones below are emitted only where something takes their
 // address, so this table does; nothing calls through it.
 #include "ui/controls/tree_view.h"
-#include "ui/core/event_source.h"
-#include "ui/core/render_engine.h"
-#include "ui/core/ui_geometry.h"
-#include "ui/core/ui_markup.h"
-#include "ui/core/wait_cursor.h"
+#include "ui/core/control_tree/event_source.h"
+#include "ui/core/drawing/render_engine.h"
+#include "ui/core/skin/ui_markup.h"
+#include "ui/core/types/ui_geometry.h"
+#include "ui/core/window/wait_cursor.h"
 
 #include <tuple>
 

@@ -1,7 +1,7 @@
 #include "capture/i18n_translate.h"
 
 #include "capture/i18n_manager.h"
-#include "ui/core/paint_manager.h"
+#include "ui/core/paint_manager/paint_manager.h"
 
 using SkinUI::CControlUI;
 

@@ -3,7 +3,7 @@
 // The translation pass over a skin's control tree: every "${key}" in a
 // control's text and tool tip becomes the key's text in the language file.
 
-#include "ui/core/control.h"
+#include "ui/core/control_tree/control.h"
 
 #include <string>
 

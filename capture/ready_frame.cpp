@@ -2,7 +2,7 @@
 
 #include "capture/capture_session.h"
 #include "capture/main_frame.h"
-#include "ui/core/gdi_handles.h"
+#include "ui/core/drawing/gdi_handles.h"
 
 #include <cstring>
 

@@ -1,7 +1,7 @@
 #include "capture/selection_canvas.h"
 
 #include "capture/dim_pixels.h"
-#include "ui/core/gdi_handles.h"
+#include "ui/core/drawing/gdi_handles.h"
 
 #include <gdiplus.h>
 

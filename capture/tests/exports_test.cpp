@@ -2,8 +2,8 @@
 // program that imported them would call them. Objects are made by the
 // library's code and looked at through this program's copy of the headers.
 #include "ui/controls/tree_view.h"
-#include "ui/core/ui_containers.h"
-#include "ui/core/ui_geometry.h"
+#include "ui/core/types/ui_containers.h"
+#include "ui/core/types/ui_geometry.h"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,8 @@
 #include "capture_test_util.h"
 #include "foundation/module_path.h"
 #include "ui/controls/label.h"
-#include "ui/core/paint_manager.h"
-#include "ui/core/vertical_layout.h"
+#include "ui/core/layout/vertical_layout.h"
+#include "ui/core/paint_manager/paint_manager.h"
 
 #include <gtest/gtest.h>
 

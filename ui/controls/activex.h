@@ -5,8 +5,8 @@
 // else in a child host window of its own. CActiveXCtrl is the OLE site.
 #pragma once
 
-#include "ui/core/control.h"
-#include "ui/core/ui_interfaces.h"
+#include "ui/core/control_tree/control.h"
+#include "ui/core/control_tree/ui_interfaces.h"
 
 #include <ole2.h>
 

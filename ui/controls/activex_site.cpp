@@ -1,7 +1,7 @@
 #include "ui/controls/activex_site.h"
 
 #include "ui/controls/activex.h"
-#include "ui/core/paint_manager.h"
+#include "ui/core/paint_manager/paint_manager.h"
 
 namespace SkinUI
 {

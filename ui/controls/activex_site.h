@@ -3,7 +3,7 @@
 // enumerator and the in-place frame it hands out.
 #pragma once
 
-#include "ui/core/window_base.h"
+#include "ui/core/window/window_base.h"
 
 #include <ocidl.h>
 #include <ole2.h>

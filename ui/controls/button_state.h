@@ -2,7 +2,7 @@
 // state: buttons, edits and sliders keep them the same way.
 #pragma once
 
-#include "ui/core/control.h"
+#include "ui/core/control_tree/control.h"
 
 namespace SkinUI
 {

@@ -1,6 +1,6 @@
 #include "ui/controls/child_layout.h"
 
-#include "ui/core/dialog_builder.h"
+#include "ui/core/skin/dialog_builder.h"
 
 #include <cwchar>
 #include <vector>

@@ -2,7 +2,7 @@
 // XML text), built when the layout is initialised.
 #pragma once
 
-#include "ui/core/container.h"
+#include "ui/core/control_tree/container.h"
 
 namespace SkinUI
 {

@@ -2,9 +2,9 @@
 
 #include "ui/controls/combo_arrow.h"
 #include "ui/controls/list_element.h"
-#include "ui/core/attribute_values.h"
-#include "ui/core/render_engine.h"
-#include "ui/core/scroll_bar.h"
+#include "ui/core/control_tree/scroll_bar.h"
+#include "ui/core/drawing/render_engine.h"
+#include "ui/core/skin/attribute_values.h"
 
 #include <algorithm>
 #include <cwchar>

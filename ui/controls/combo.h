@@ -5,10 +5,10 @@
 #pragma once
 
 #include "ui/controls/list_interfaces.h"
-#include "ui/core/container.h"
-#include "ui/core/paint_manager.h"
-#include "ui/core/vertical_layout.h"
-#include "ui/core/window_base.h"
+#include "ui/core/control_tree/container.h"
+#include "ui/core/layout/vertical_layout.h"
+#include "ui/core/paint_manager/paint_manager.h"
+#include "ui/core/window/window_base.h"
 
 namespace SkinUI
 {

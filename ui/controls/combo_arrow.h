@@ -2,8 +2,8 @@
 // the strip's image description. Free of Windows calls, tested natively.
 #pragma once
 
-#include "ui/core/ui_string.h"
-#include "ui/core/ui_win_types.h"
+#include "ui/core/types/ui_string.h"
+#include "ui/core/types/ui_win_types.h"
 
 namespace SkinUI
 {

@@ -19,7 +19,7 @@
 #include "ui/controls/tile_layout.h"
 #include "ui/controls/tree_view.h"
 #include "ui/controls/web_browser.h"
-#include "ui/core/control_factory.h"
+#include "ui/core/skin/control_factory.h"
 
 namespace SkinUI
 {

@@ -2,8 +2,8 @@
 
 #include "ui/controls/mouse_passing.h"
 #include "ui/controls/popup_field.h"
-#include "ui/core/paint_manager.h"
-#include "ui/core/window_base.h"
+#include "ui/core/paint_manager/paint_manager.h"
+#include "ui/core/window/window_base.h"
 
 #include <commctrl.h>
 

@@ -5,10 +5,10 @@
 #include "ui/controls/edit_window.h"
 #include "ui/controls/mouse_passing.h"
 #include "ui/controls/popup_field.h"
-#include "ui/core/attribute_values.h"
-#include "ui/core/paint_manager.h"
-#include "ui/core/render_engine.h"
-#include "ui/core/skin_number_text.h"
+#include "ui/core/drawing/render_engine.h"
+#include "ui/core/paint_manager/paint_manager.h"
+#include "ui/core/skin/attribute_values.h"
+#include "ui/core/skin/skin_number_text.h"
 
 #include <cwchar>
 

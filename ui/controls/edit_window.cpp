@@ -1,7 +1,7 @@
 #include "ui/controls/edit_window.h"
 
 #include "ui/controls/edit.h"
-#include "ui/core/gdiplus_objects.h"
+#include "ui/core/drawing/gdiplus_objects.h"
 
 #include <vector>
 

@@ -2,7 +2,7 @@
 // It deletes itself when its window is destroyed.
 #pragma once
 
-#include "ui/core/window_base.h"
+#include "ui/core/window/window_base.h"
 
 namespace SkinUI
 {

@@ -3,7 +3,7 @@
 // (or left) edge that the user drags to resize the layout.
 #pragma once
 
-#include "ui/core/box_layout.h"
+#include "ui/core/layout/box_layout.h"
 
 namespace SkinUI
 {

@@ -1,9 +1,9 @@
 #include "ui/controls/label.h"
 
-#include "ui/core/attribute_values.h"
-#include "ui/core/gdiplus_objects.h"
-#include "ui/core/paint_manager.h"
-#include "ui/core/render_engine.h"
+#include "ui/core/drawing/gdiplus_objects.h"
+#include "ui/core/drawing/render_engine.h"
+#include "ui/core/paint_manager/paint_manager.h"
+#include "ui/core/skin/attribute_values.h"
 
 #include <cwchar>
 

@@ -3,7 +3,7 @@
 // effect text through GDI+ with a gradient fill, a shadow and a stroke.
 #pragma once
 
-#include "ui/core/control.h"
+#include "ui/core/control_tree/control.h"
 
 namespace SkinUI
 {

@@ -2,10 +2,10 @@
 
 #include "ui/controls/list_element.h"
 
-#include "ui/core/attribute_values.h"
-#include "ui/core/layout_math.h"
-#include "ui/core/paint_manager.h"
-#include "ui/core/scroll_bar.h"
+#include "ui/core/control_tree/scroll_bar.h"
+#include "ui/core/layout/layout_math.h"
+#include "ui/core/paint_manager/paint_manager.h"
+#include "ui/core/skin/attribute_values.h"
 
 #include <algorithm>
 #include <cwchar>

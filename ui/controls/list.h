@@ -6,7 +6,7 @@
 
 #include "ui/controls/list_header.h"
 #include "ui/controls/list_interfaces.h"
-#include "ui/core/vertical_layout.h"
+#include "ui/core/layout/vertical_layout.h"
 
 namespace SkinUI
 {

@@ -1,8 +1,8 @@
 #include "ui/controls/list_element.h"
 
-#include "ui/core/paint_manager.h"
-#include "ui/core/render_engine.h"
-#include "ui/core/scroll_bar.h"
+#include "ui/core/control_tree/scroll_bar.h"
+#include "ui/core/drawing/render_engine.h"
+#include "ui/core/paint_manager/paint_manager.h"
 
 #include <algorithm>
 #include <cwchar>

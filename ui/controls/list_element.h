@@ -6,7 +6,7 @@
 #pragma once
 
 #include "ui/controls/list_interfaces.h"
-#include "ui/core/container.h"
+#include "ui/core/control_tree/container.h"
 
 namespace SkinUI
 {

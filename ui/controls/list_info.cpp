@@ -1,6 +1,6 @@
 #include "ui/controls/list_info.h"
 
-#include "ui/core/attribute_values.h"
+#include "ui/core/skin/attribute_values.h"
 
 #include <cwchar>
 

@@ -3,8 +3,8 @@
 // attribute rules are tested natively in tables.
 #pragma once
 
-#include "ui/core/ui_string.h"
-#include "ui/core/ui_win_types.h"
+#include "ui/core/types/ui_string.h"
+#include "ui/core/types/ui_win_types.h"
 
 #include <cstdint>
 

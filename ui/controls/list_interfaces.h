@@ -4,7 +4,7 @@
 #pragma once
 
 #include "ui/controls/list_info.h"
-#include "ui/core/control.h"
+#include "ui/core/control_tree/control.h"
 
 namespace SkinUI
 {

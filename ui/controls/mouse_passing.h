@@ -2,7 +2,7 @@
 // to their parent, or to their base class's OnEvent when they have none.
 #pragma once
 
-#include "ui/core/control.h"
+#include "ui/core/control_tree/control.h"
 
 namespace SkinUI
 {

@@ -5,8 +5,8 @@
 // and a repaint when an enabled field loses the focus.
 #pragma once
 
-#include "ui/core/control.h"
-#include "ui/core/paint_manager.h"
+#include "ui/core/control_tree/control.h"
+#include "ui/core/paint_manager/paint_manager.h"
 
 namespace SkinUI
 {

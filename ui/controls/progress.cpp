@@ -1,8 +1,8 @@
 #include "ui/controls/progress.h"
 
 #include "ui/controls/attribute_table.h"
-#include "ui/core/attribute_values.h"
-#include "ui/core/skin_number_text.h"
+#include "ui/core/skin/attribute_values.h"
+#include "ui/core/skin/skin_number_text.h"
 
 #include <cwchar>
 

@@ -6,7 +6,7 @@
 // allow (INT_MIN..INT_MAX) neither overflow nor divide by zero.
 #pragma once
 
-#include "ui/core/ui_geometry.h"
+#include "ui/core/types/ui_geometry.h"
 
 namespace SkinUI
 {

@@ -2,11 +2,11 @@
 
 #include "ui/controls/attribute_table.h"
 #include "ui/controls/rich_text_host.h"
-#include "ui/core/attribute_values.h"
-#include "ui/core/paint_manager.h"
-#include "ui/core/render_engine.h"
-#include "ui/core/scroll_bar.h"
-#include "ui/core/skin_number_text.h"
+#include "ui/core/control_tree/scroll_bar.h"
+#include "ui/core/drawing/render_engine.h"
+#include "ui/core/paint_manager/paint_manager.h"
+#include "ui/core/skin/attribute_values.h"
+#include "ui/core/skin/skin_number_text.h"
 
 #include <cwchar>
 #include <vector>

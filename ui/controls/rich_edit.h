@@ -6,8 +6,8 @@
 // background only, empty text.
 #pragma once
 
-#include "ui/core/container.h"
-#include "ui/core/ui_interfaces.h"
+#include "ui/core/control_tree/container.h"
+#include "ui/core/control_tree/ui_interfaces.h"
 
 namespace SkinUI
 {

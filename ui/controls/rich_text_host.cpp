@@ -1,8 +1,8 @@
 #include "ui/controls/rich_text_host.h"
 
 #include "ui/controls/rich_edit.h"
-#include "ui/core/paint_manager.h"
-#include "ui/core/scroll_bar.h"
+#include "ui/core/control_tree/scroll_bar.h"
+#include "ui/core/paint_manager/paint_manager.h"
 
 #include <cwchar>
 

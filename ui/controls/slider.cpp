@@ -3,9 +3,9 @@
 #include "ui/controls/attribute_table.h"
 #include "ui/controls/button_state.h"
 #include "ui/controls/mouse_passing.h"
-#include "ui/core/attribute_values.h"
-#include "ui/core/paint_manager.h"
-#include "ui/core/skin_number_text.h"
+#include "ui/core/paint_manager/paint_manager.h"
+#include "ui/core/skin/attribute_values.h"
+#include "ui/core/skin/skin_number_text.h"
 
 #include <cwchar>
 

@@ -1,7 +1,7 @@
 #include "ui/controls/tab_layout.h"
 
-#include "ui/core/paint_manager.h"
-#include "ui/core/skin_number_text.h"
+#include "ui/core/paint_manager/paint_manager.h"
+#include "ui/core/skin/skin_number_text.h"
 
 #include <algorithm>
 #include <cwchar>

@@ -2,7 +2,7 @@
 // reports "tabselect" (wParam: the new page, lParam: the previous one).
 #pragma once
 
-#include "ui/core/container.h"
+#include "ui/core/control_tree/container.h"
 
 namespace SkinUI
 {

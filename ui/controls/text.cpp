@@ -1,8 +1,8 @@
 #include "ui/controls/text.h"
 
 #include "ui/controls/mouse_passing.h"
-#include "ui/core/paint_manager.h"
-#include "ui/core/render_engine.h"
+#include "ui/core/drawing/render_engine.h"
+#include "ui/core/paint_manager/paint_manager.h"
 
 #include <algorithm>
 #include <cwchar>

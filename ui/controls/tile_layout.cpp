@@ -1,8 +1,8 @@
 #include "ui/controls/tile_layout.h"
 
 #include "ui/controls/tile_layout_math.h"
-#include "ui/core/attribute_values.h"
-#include "ui/core/skin_number_text.h"
+#include "ui/core/skin/attribute_values.h"
+#include "ui/core/skin/skin_number_text.h"
 
 #include <cwchar>
 

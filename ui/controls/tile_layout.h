@@ -2,7 +2,7 @@
 // as many items of `itemsize` width as fit), each child centred in its cell.
 #pragma once
 
-#include "ui/core/container.h"
+#include "ui/core/control_tree/container.h"
 
 namespace SkinUI
 {

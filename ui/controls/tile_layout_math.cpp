@@ -1,6 +1,6 @@
 #include "ui/controls/tile_layout_math.h"
 
-#include "ui/core/saturating_int.h"
+#include "ui/core/types/saturating_int.h"
 
 #include <algorithm>
 #include <cstdint>

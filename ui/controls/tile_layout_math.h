@@ -1,10 +1,10 @@
 // The arithmetic of the tile layout, free of Windows calls so it is tested
 // natively in tables. The layout gathers its children's figures, calls it and
 // applies the rectangles. (The horizontal layout is a box layout: its
-// arithmetic is LayoutBox in ui/core/layout_math.h.)
+// arithmetic is LayoutBox in ui/core/layout/layout_math.h.)
 #pragma once
 
-#include "ui/core/layout_math.h"
+#include "ui/core/layout/layout_math.h"
 
 namespace SkinUI
 {

@@ -1,8 +1,8 @@
 #include "ui/controls/tree_view.h"
 
-#include "ui/core/attribute_values.h"
-#include "ui/core/paint_manager.h"
-#include "ui/core/render_engine.h"
+#include "ui/core/drawing/render_engine.h"
+#include "ui/core/paint_manager/paint_manager.h"
+#include "ui/core/skin/attribute_values.h"
 
 #include <cwchar>
 

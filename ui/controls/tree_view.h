@@ -10,7 +10,7 @@
 #include "ui/controls/list.h"
 #include "ui/controls/list_element.h"
 #include "ui/controls/option.h"
-#include "ui/core/ui_interfaces.h"
+#include "ui/core/control_tree/ui_interfaces.h"
 
 namespace SkinUI
 {

@@ -1,6 +1,6 @@
 #include "ui/controls/web_browser.h"
 
-#include "ui/core/paint_manager.h"
+#include "ui/core/paint_manager/paint_manager.h"
 
 // clang-format off
 #include <exdispid.h>

@@ -3,7 +3,7 @@
 #include "ui/controls/activex_site.h"
 #include "ui/controls/flash.h"
 #include "ui/controls/web_browser.h"
-#include "ui/core/container.h"
+#include "ui/core/control_tree/container.h"
 #include "ui/core/tests/window_test_support.h"
 
 #include <gtest/gtest.h>

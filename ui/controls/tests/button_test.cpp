@@ -1,6 +1,6 @@
 #include "control_test_window.h"
 #include "ui/controls/button.h"
-#include "ui/core/vertical_layout.h"
+#include "ui/core/layout/vertical_layout.h"
 
 #include <gtest/gtest.h>
 

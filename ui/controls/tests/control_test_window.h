@@ -3,8 +3,8 @@
 // A real window whose messages go to a paint manager, with one root control,
 // and the notifications it sends collected by type and sender name.
 
-#include "ui/core/control.h"
-#include "ui/core/paint_manager.h"
+#include "ui/core/control_tree/control.h"
+#include "ui/core/paint_manager/paint_manager.h"
 
 #include <string>
 #include <vector>

@@ -1,6 +1,6 @@
 #include "skin_window.h"
 #include "ui/controls/date_time.h"
-#include "ui/core/container.h"
+#include "ui/core/control_tree/container.h"
 #include "ui/core/tests/window_test_support.h"
 
 #include <commctrl.h>

@@ -1,7 +1,7 @@
 #include "control_test_window.h"
 #include "ui/controls/label.h"
+#include "ui/core/layout/vertical_layout.h"
 #include "ui/core/tests/render_test_support.h"
-#include "ui/core/vertical_layout.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "skin_window.h"
 #include "ui/controls/rich_edit.h"
 #include "ui/controls/rich_text_host.h"
-#include "ui/core/scroll_bar.h"
+#include "ui/core/control_tree/scroll_bar.h"
 #include "ui/core/tests/window_test_support.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 #include "skin_window.h"
 
 #include "ui/controls/control_tags.h"
-#include "ui/core/dialog_builder.h"
+#include "ui/core/layout/vertical_layout.h"
+#include "ui/core/skin/dialog_builder.h"
 #include "ui/core/tests/window_test_support.h"
-#include "ui/core/vertical_layout.h"
 
 using namespace SkinUI;
 

@@ -1,6 +1,6 @@
 #include "skin_window.h"
 #include "ui/controls/tree_view.h"
-#include "ui/core/dialog_builder.h"
+#include "ui/core/skin/dialog_builder.h"
 #include "ui/core/tests/window_test_support.h"
 
 #include <gtest/gtest.h>

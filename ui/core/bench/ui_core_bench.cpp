@@ -2,8 +2,8 @@
 // the string map against std::unordered_map on 10,000 control names.
 
 #include "ui/core/bench/bench_ratio.h"
-#include "ui/core/ui_containers.h"
-#include "ui/core/ui_markup.h"
+#include "ui/core/skin/ui_markup.h"
+#include "ui/core/types/ui_containers.h"
 
 #include <tinyxml.h>
 

@@ -14,11 +14,11 @@
 
 #include <windows.h>
 
-#include "ui/core/container.h"
-#include "ui/core/dialog_builder.h"
-#include "ui/core/gdi_handles.h"
-#include "ui/core/paint_manager.h"
-#include "ui/core/vertical_layout.h"
+#include "ui/core/control_tree/container.h"
+#include "ui/core/drawing/gdi_handles.h"
+#include "ui/core/layout/vertical_layout.h"
+#include "ui/core/paint_manager/paint_manager.h"
+#include "ui/core/skin/dialog_builder.h"
 
 #include <vector>
 

@@ -3,7 +3,7 @@
 // made on the first run by make_zip_fixtures.py --bench.
 
 #include "ui/core/bench/bench_ratio.h"
-#include "ui/core/zip_resource.h"
+#include "ui/core/resources/zip_resource.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "ui/core/attribute_values.h"
+#include "ui/core/skin/attribute_values.h"
 
 #include <string>
 #include <utility>

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "ui/core/container.h"
-#include "ui/core/dialog_builder.h"
-#include "ui/core/skin_walk.h"
+#include "ui/core/control_tree/container.h"
+#include "ui/core/layout/vertical_layout.h"
+#include "ui/core/skin/dialog_builder.h"
+#include "ui/core/skin/skin_walk.h"
 #include "ui/core/tests/window_test_support.h"
-#include "ui/core/vertical_layout.h"
 
 #include <memory>
 #include <string>

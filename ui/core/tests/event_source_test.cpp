@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "ui/core/event_source.h"
+#include "ui/core/control_tree/event_source.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "ui/core/layout_math.h"
+#include "ui/core/layout/layout_math.h"
 
 #include <ostream>
 #include <vector>

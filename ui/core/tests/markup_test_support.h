@@ -2,7 +2,7 @@
 
 // Helpers shared by the skin parser's tests, fuzzer and benchmark.
 
-#include "ui/core/ui_markup.h"
+#include "ui/core/skin/ui_markup.h"
 
 #include <cwchar>
 #include <string>

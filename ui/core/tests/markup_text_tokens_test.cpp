@@ -2,7 +2,7 @@
 
 #include <cwchar>
 
-#include "ui/core/markup_text_tokens.h"
+#include "ui/core/drawing/markup_text_tokens.h"
 
 using namespace SkinUI;
 

@@ -3,10 +3,10 @@
 // attribute lists and the resource-parent chain.
 #include <gtest/gtest.h>
 
-#include "ui/core/paint_manager.h"
-#include "ui/core/render_engine.h"
+#include "ui/core/drawing/render_engine.h"
+#include "ui/core/paint_manager/paint_manager.h"
+#include "ui/core/skin/ui_markup.h"
 #include "ui/core/tests/render_test_support.h"
-#include "ui/core/ui_markup.h"
 
 using namespace SkinUI;
 

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "ui/core/container.h"
-#include "ui/core/gdiplus_session.h"
-#include "ui/core/scroll_bar.h"
+#include "ui/core/control_tree/container.h"
+#include "ui/core/control_tree/scroll_bar.h"
+#include "ui/core/drawing/gdiplus_session.h"
+#include "ui/core/layout/vertical_layout.h"
 #include "ui/core/tests/render_test_support.h"
 #include "ui/core/tests/window_test_support.h"
-#include "ui/core/vertical_layout.h"
 
 #include <cstdint>
 #include <memory>

@@ -3,8 +3,8 @@
 // or Activate).
 #pragma once
 
-#include "ui/core/control.h"
-#include "ui/core/paint_manager.h"
+#include "ui/core/control_tree/control.h"
+#include "ui/core/paint_manager/paint_manager.h"
 
 #include <string>
 #include <vector>

@@ -5,12 +5,12 @@
 #include <cstring>
 #include <vector>
 
-#include "ui/core/color_hsl.h"
-#include "ui/core/gradient_bands.h"
-#include "ui/core/image_description.h"
-#include "ui/core/image_pieces.h"
-#include "ui/core/pixel_blend.h"
-#include "ui/core/skin_number_text.h"
+#include "ui/core/drawing/color_hsl.h"
+#include "ui/core/drawing/gradient_bands.h"
+#include "ui/core/drawing/image_description.h"
+#include "ui/core/drawing/image_pieces.h"
+#include "ui/core/drawing/pixel_blend.h"
+#include "ui/core/skin/skin_number_text.h"
 
 using namespace SkinUI;
 

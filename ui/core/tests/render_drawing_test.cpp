@@ -5,8 +5,8 @@
 
 #include <cstdlib>
 
-#include "ui/core/paint_manager.h"
-#include "ui/core/render_engine.h"
+#include "ui/core/drawing/render_engine.h"
+#include "ui/core/paint_manager/paint_manager.h"
 #include "ui/core/tests/render_test_support.h"
 #include "ui/core/tests/window_test_support.h"
 

@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "ui/core/gdi_handles.h"
-#include "ui/core/paint_manager.h"
+#include "ui/core/drawing/gdi_handles.h"
+#include "ui/core/paint_manager/paint_manager.h"
 #include "ui/core/tests/scratch_folder.h"
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION

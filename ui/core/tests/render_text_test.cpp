@@ -3,8 +3,8 @@
 // images on a line, and a Chinese string through the substitute font.
 #include <gtest/gtest.h>
 
-#include "ui/core/paint_manager.h"
-#include "ui/core/render_engine.h"
+#include "ui/core/drawing/render_engine.h"
+#include "ui/core/paint_manager/paint_manager.h"
 #include "ui/core/tests/render_test_support.h"
 
 using namespace SkinUI;

@@ -20,13 +20,13 @@
 #include <string>
 #include <vector>
 
-#include "ui/core/attribute_values.h"
-#include "ui/core/image_description.h"
-#include "ui/core/image_pieces.h"
-#include "ui/core/layout_math.h"
-#include "ui/core/saturating_int.h"
-#include "ui/core/skin_number_text.h"
-#include "ui/core/skin_walk.h"
+#include "ui/core/drawing/image_description.h"
+#include "ui/core/drawing/image_pieces.h"
+#include "ui/core/layout/layout_math.h"
+#include "ui/core/skin/attribute_values.h"
+#include "ui/core/skin/skin_number_text.h"
+#include "ui/core/skin/skin_walk.h"
+#include "ui/core/types/saturating_int.h"
 
 namespace
 {

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "ui/core/image_description.h"
-#include "ui/core/image_pieces.h"
-#include "ui/core/markup_text_tokens.h"
+#include "ui/core/drawing/image_description.h"
+#include "ui/core/drawing/image_pieces.h"
+#include "ui/core/drawing/markup_text_tokens.h"
 
 namespace
 {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/core/skin_walk.h"
+#include "ui/core/skin/skin_walk.h"
 
 using namespace SkinUI;
 

@@ -1,4 +1,4 @@
-#include "ui/core/ui_containers.h"
+#include "ui/core/types/ui_containers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "ui/core/ui_geometry.h"
+#include "ui/core/types/ui_geometry.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The skin parser over arbitrary bytes: the first byte picks the encoding,
 // the rest is the document. Every parsed element and attribute is read.
 
+#include "ui/core/skin/ui_markup.h"
 #include "ui/core/tests/markup_test_support.h"
-#include "ui/core/ui_markup.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,5 +1,5 @@
 #include "ui/core/tests/heap_block.h"
-#include "ui/core/ui_string.h"
+#include "ui/core/types/ui_string.h"
 
 #include <gtest/gtest.h>
 

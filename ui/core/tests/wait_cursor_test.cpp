@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "ui/core/wait_cursor.h"
+#include "ui/core/window/wait_cursor.h"
 
 using namespace SkinUI;
 

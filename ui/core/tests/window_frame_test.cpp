@@ -6,7 +6,7 @@
 
 #include <windows.h>
 
-#include "ui/core/scroll_bar.h"
+#include "ui/core/control_tree/scroll_bar.h"
 #include "ui/core/tests/render_test_support.h"
 #include "ui/core/tests/window_test_support.h"
 

@@ -6,8 +6,8 @@
 
 #include <commctrl.h>
 
+#include "ui/core/layout/vertical_layout.h"
 #include "ui/core/tests/window_test_support.h"
-#include "ui/core/vertical_layout.h"
 
 #include <algorithm>
 #include <atomic>

@@ -2,7 +2,7 @@
 // first-layout notification.
 #include <gtest/gtest.h>
 
-#include "ui/core/skin_walk.h"
+#include "ui/core/skin/skin_walk.h"
 #include "ui/core/tests/window_test_support.h"
 
 #include <cstdint>

@@ -6,7 +6,7 @@
 #include <windows.h>
 
 #include "ui/core/tests/probe_control.h"
-#include "ui/core/window_base.h"
+#include "ui/core/window/window_base.h"
 
 #include <functional>
 #include <string>

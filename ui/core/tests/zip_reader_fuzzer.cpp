@@ -4,7 +4,7 @@
 // drawn from the input. Every extraction that succeeds must deliver the
 // entry it was asked for: the reference bytes.
 
-#include "ui/core/zip_resource.h"
+#include "ui/core/resources/zip_resource.h"
 
 #include <sys/mman.h>
 #include <unistd.h>

@@ -1,10 +1,10 @@
+#include "ui/core/resources/zip_archive.h"
+#include "ui/core/resources/zip_resource.h"
+#include "ui/core/resources/zip_time.h"
+#include "ui/core/resources/zip_unpacker.h"
+#include "ui/core/skin/ui_markup.h"
+#include "ui/core/skin/ui_markup_file.h"
 #include "ui/core/tests/scratch_folder.h"
-#include "ui/core/ui_markup.h"
-#include "ui/core/ui_markup_file.h"
-#include "ui/core/zip_archive.h"
-#include "ui/core/zip_resource.h"
-#include "ui/core/zip_time.h"
-#include "ui/core/zip_unpacker.h"
 
 #include <gtest/gtest.h>
 
