@@ -26,8 +26,8 @@
 #include "host/response_handler.h"
 #include "host/screenshot_encoder.h"
 #include "host/tests/fake_capture/capture_pattern.h"
-#include "image/px_image.h"
-#include "image/px_mem_file.h"
+#include "image/core/px_image.h"
+#include "image/streams/px_mem_file.h"
 
 namespace
 {

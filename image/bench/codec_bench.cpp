@@ -17,10 +17,10 @@
 
 #include <png.h>
 
-#include "image/bmp_codec.h"
-#include "image/png_codec.h"
-#include "image/px_image.h"
-#include "image/px_mem_file.h"
+#include "image/codecs/bmp_codec.h"
+#include "image/codecs/png_codec.h"
+#include "image/core/px_image.h"
+#include "image/streams/px_mem_file.h"
 
 namespace
 {

@@ -19,7 +19,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "image/bench/side_by_side.h"
-#include "image/px_image.h"
+#include "image/core/px_image.h"
 
 namespace
 {

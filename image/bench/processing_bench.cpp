@@ -20,8 +20,8 @@
 #include <vector>
 
 #include "image/bench/side_by_side.h"
-#include "image/px_fourier_grid.h"
-#include "image/px_image.h"
+#include "image/core/px_image.h"
+#include "image/processing/px_fourier_grid.h"
 
 namespace
 {

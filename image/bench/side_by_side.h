@@ -26,7 +26,7 @@
 
 #include <opencv2/core.hpp>
 
-#include "image/px_cpu_features.h"
+#include "image/core/px_cpu_features.h"
 
 struct BenchSide {
     std::function<void()> prepare; // not timed; may be empty

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "image/bgrx_rows.h"
+#include "image/windows/bgrx_rows.h"
 
 namespace
 {

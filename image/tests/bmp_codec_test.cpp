@@ -1,4 +1,4 @@
-#include "image/bmp_codec.h"
+#include "image/codecs/bmp_codec.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "image/bmp_codec.h"
-#include "image/px_mem_file.h"
+#include "image/codecs/bmp_codec.h"
+#include "image/streams/px_mem_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

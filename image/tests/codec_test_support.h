@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "image/px_image.h"
-#include "image/px_mem_file.h"
+#include "image/core/px_image.h"
+#include "image/streams/px_mem_file.h"
 
 // Helpers shared by the BMP and PNG codec tests.
 namespace codec_test

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <memory>
 
-#include "image/dib_reader.h"
-#include "image/px_image.h"
+#include "image/codecs/dib_reader.h"
+#include "image/core/px_image.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -1,11 +1,11 @@
-#include "image/dib_reader.h"
+#include "image/codecs/dib_reader.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <vector>
 
-#include "image/px_image.h"
+#include "image/core/px_image.h"
 
 using Bytes = std::vector<uint8_t>;
 

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "image/exif_parser.h"
-#include "image/px_mem_file.h"
+#include "image/codecs/exif_parser.h"
+#include "image/streams/px_mem_file.h"
 
 namespace
 {

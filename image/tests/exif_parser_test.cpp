@@ -1,10 +1,10 @@
-#include "image/exif_parser.h"
+#include "image/codecs/exif_parser.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "image/px_mem_file.h"
+#include "image/streams/px_mem_file.h"
 #include "image/tests/exif_test_support.h"
 
 using namespace exif_test;

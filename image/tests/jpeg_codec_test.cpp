@@ -1,4 +1,4 @@
-#include "image/jpeg_codec.h"
+#include "image/codecs/jpeg_codec.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +13,8 @@
 
 #include <jpeglib.h>
 
-#include "image/px_image.h"
-#include "image/px_mem_file.h"
+#include "image/core/px_image.h"
+#include "image/streams/px_mem_file.h"
 #include "image/tests/exif_test_support.h"
 
 #ifndef _WIN32

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <memory>
 
-#include "image/jpeg_codec.h"
-#include "image/px_mem_file.h"
+#include "image/codecs/jpeg_codec.h"
+#include "image/streams/px_mem_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -1,4 +1,4 @@
-#include "image/png_codec.h"
+#include "image/codecs/png_codec.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The alpha plane, vertical flips, gray conversion and the negative.
 #include <gtest/gtest.h>
 
-#include "image/px_image.h"
+#include "image/core/px_image.h"
 #include "image/tests/px_test_support.h"
 
 TEST(PxAlpha, CreateSetAndRead)

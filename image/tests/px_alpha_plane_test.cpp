@@ -2,7 +2,7 @@
 // palette alpha and flattening.
 #include <gtest/gtest.h>
 
-#include "image/px_image.h"
+#include "image/core/px_image.h"
 #include "image/tests/px_geometry_test_support.h"
 
 TEST(PxAlphaPlane, FillInvertMirrorAndPointers)

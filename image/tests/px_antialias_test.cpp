@@ -1,7 +1,7 @@
 // Stair-step anti-aliasing.
 #include <gtest/gtest.h>
 
-#include "image/px_image.h"
+#include "image/core/px_image.h"
 #include "image/tests/px_processing_support.h"
 
 namespace

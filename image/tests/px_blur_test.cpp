@@ -5,8 +5,8 @@
 #include <numeric>
 #include <random>
 
-#include "image/px_image.h"
-#include "image/px_row_iterator.h"
+#include "image/core/px_image.h"
+#include "image/core/px_row_iterator.h"
 #include "image/tests/px_processing_support.h"
 
 namespace

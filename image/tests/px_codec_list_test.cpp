@@ -1,7 +1,7 @@
 // The codecs this build really has, reached through the format dispatch.
 #include <gtest/gtest.h>
 
-#include "image/px_image.h"
+#include "image/core/px_image.h"
 #include "image/tests/codec_test_support.h"
 
 namespace

@@ -1,7 +1,7 @@
 // Lowering and raising the colour depth, and dithering to one bit.
 #include <gtest/gtest.h>
 
-#include "image/px_image.h"
+#include "image/core/px_image.h"
 #include "image/tests/px_geometry_test_support.h"
 
 namespace

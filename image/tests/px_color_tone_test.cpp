@@ -6,8 +6,8 @@
 #include <cmath>
 #include <limits>
 
-#include "image/px_image.h"
-#include "image/px_processing.h"
+#include "image/core/px_image.h"
+#include "image/processing/px_processing.h"
 #include "image/tests/px_processing_support.h"
 
 namespace

@@ -3,7 +3,7 @@
 
 #include <climits>
 
-#include "image/px_image.h"
+#include "image/core/px_image.h"
 #include "image/tests/px_geometry_test_support.h"
 
 TEST(PxCrop, PictureCoordinatesClampAndOrder)

@@ -11,7 +11,7 @@
 #include <sstream>
 #include <string>
 
-#include "image/px_image.h"
+#include "image/core/px_image.h"
 #include "image/tests/px_processing_support.h"
 
 namespace

@@ -1,7 +1,7 @@
 // The arithmetic behind device drawing and text boxes.
 #include <gtest/gtest.h>
 
-#include "image/px_draw_math.h"
+#include "image/windows/px_draw_math.h"
 
 TEST(PxDrawMath, VisibleTargetIsTheClippedRectangle)
 {

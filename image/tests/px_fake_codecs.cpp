@@ -1,7 +1,7 @@
 #include "image/tests/px_fake_codecs.h"
 
-#include "image/px_codec.h"
-#include "image/px_file.h"
+#include "image/codecs/px_codec.h"
+#include "image/streams/px_file.h"
 
 uint32_t gFakeCodecMask = 0xE;
 int gFakeDecodeCalls[4] = {};

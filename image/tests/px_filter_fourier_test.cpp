@@ -7,9 +7,9 @@
 #include <functional>
 #include <random>
 
-#include "image/px_fourier_grid.h"
-#include "image/px_image.h"
-#include "image/px_processing.h"
+#include "image/core/px_image.h"
+#include "image/processing/px_fourier_grid.h"
+#include "image/processing/px_processing.h"
 #include "image/tests/px_processing_support.h"
 
 namespace

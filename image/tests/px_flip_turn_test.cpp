@@ -3,7 +3,7 @@
 // the tiles and the bit packing.
 #include <gtest/gtest.h>
 
-#include "image/px_image.h"
+#include "image/core/px_image.h"
 #include "image/tests/px_geometry_test_support.h"
 
 namespace

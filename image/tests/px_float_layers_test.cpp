@@ -1,8 +1,8 @@
 // Float points and rectangles; layers.
 #include <gtest/gtest.h>
 
-#include "image/px_float_geometry.h"
-#include "image/px_image.h"
+#include "image/core/px_image.h"
+#include "image/geometry/px_float_geometry.h"
 #include "image/tests/px_test_support.h"
 
 TEST(PxFloatRect, Intersections)

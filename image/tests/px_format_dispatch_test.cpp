@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "image/px_image.h"
-#include "image/px_mem_file.h"
+#include "image/core/px_image.h"
+#include "image/streams/px_mem_file.h"
 #include "image/tests/px_fake_codecs.h"
 #include "image/tests/px_test_support.h"
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "image/px_image.h"
+#include "image/core/px_image.h"
 #include "image/tests/px_test_support.h"
 
 namespace

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "image/px_image.h"
+#include "image/core/px_image.h"
 #include "image/tests/px_test_support.h"
 
 // A colour that names its pixel, so a moved pixel shows where it came from.

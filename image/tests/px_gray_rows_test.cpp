@@ -4,7 +4,7 @@
 #include <random>
 #include <vector>
 
-#include "image/px_gray_rows.h"
+#include "image/processing/px_gray_rows.h"
 
 namespace
 {

@@ -3,8 +3,8 @@
 
 #include <vector>
 
-#include "image/px_image.h"
-#include "image/px_mem_file.h"
+#include "image/core/px_image.h"
+#include "image/streams/px_mem_file.h"
 
 namespace
 {

@@ -5,7 +5,7 @@
 #include <limits>
 #include <string>
 
-#include "image/px_image.h"
+#include "image/core/px_image.h"
 #include "image/tests/px_test_support.h"
 
 TEST(PxImageCore, FreshImageDefaults)

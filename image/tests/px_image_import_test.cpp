@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "image/px_image.h"
+#include "image/core/px_image.h"
 #include "image/tests/px_test_support.h"
 
 TEST(PxImageImport, ThirtyTwoBitsBecomeRgbWithAlpha)

@@ -1,7 +1,7 @@
 // Mixing two images and the flood fill.
 #include <gtest/gtest.h>
 
-#include "image/px_image.h"
+#include "image/core/px_image.h"
 #include "image/tests/px_processing_support.h"
 
 TEST(PxMix, WorkedOperations)

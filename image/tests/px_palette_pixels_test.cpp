@@ -4,8 +4,8 @@
 #include <set>
 #include <vector>
 
-#include "image/px_image.h"
-#include "image/px_row_iterator.h"
+#include "image/core/px_image.h"
+#include "image/core/px_row_iterator.h"
 #include "image/tests/px_test_support.h"
 
 TEST(PxPixels, UnpacksOneAndFourBitIndices)

@@ -3,7 +3,7 @@
 // curvature repair.
 #include <gtest/gtest.h>
 
-#include "image/px_image.h"
+#include "image/core/px_image.h"
 #include "image/tests/px_processing_support.h"
 
 TEST(PxPlanes, MergeResizesToTheFirstPlane)

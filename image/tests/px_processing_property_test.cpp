@@ -10,8 +10,8 @@
 #include <limits>
 #include <random>
 
-#include "image/px_image.h"
-#include "image/px_processing.h"
+#include "image/core/px_image.h"
+#include "image/processing/px_processing.h"
 #include "image/tests/px_processing_support.h"
 
 #ifndef TAV_PROPERTY_SEED

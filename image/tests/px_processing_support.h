@@ -6,8 +6,8 @@
 #include <random>
 #include <vector>
 
-#include "image/px_cpu_features.h"
-#include "image/px_image.h"
+#include "image/core/px_cpu_features.h"
+#include "image/core/px_image.h"
 #include "image/tests/px_test_support.h"
 
 // An 8-bit gray image; values are stored rows, bottom row first.

@@ -4,7 +4,7 @@
 
 #include <random>
 
-#include "image/px_image.h"
+#include "image/core/px_image.h"
 #include "image/tests/px_geometry_test_support.h"
 
 TEST(PxResize, SimpleWorkedCases)

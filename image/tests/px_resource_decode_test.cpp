@@ -1,7 +1,7 @@
 // Decoding from a module resource (Windows only): the refusals.
 #include <gtest/gtest.h>
 
-#include "image/px_image.h"
+#include "image/core/px_image.h"
 
 TEST(PxResourceDecode, AResourceThatCannotBeLoaded)
 {

@@ -4,7 +4,7 @@
 #include <climits>
 #include <vector>
 
-#include "image/px_image.h"
+#include "image/core/px_image.h"
 #include "image/tests/px_geometry_test_support.h"
 
 namespace

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "image/px_image.h"
+#include "image/core/px_image.h"
 #include "image/tests/px_test_support.h"
 
 namespace

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "image/px_io_file.h"
-#include "image/px_mem_file.h"
+#include "image/streams/px_io_file.h"
+#include "image/streams/px_mem_file.h"
 
 namespace
 {

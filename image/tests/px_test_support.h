@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "image/px_image.h"
+#include "image/core/px_image.h"
 
 // An image whose inner buffers a test can arrange and inspect: layers and
 // frames without the later layer operations, planes, the raw state.

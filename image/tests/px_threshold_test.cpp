@@ -1,7 +1,7 @@
 // Thresholds: fixed level, mask, painting by gray level, optimal level.
 #include <gtest/gtest.h>
 
-#include "image/px_image.h"
+#include "image/core/px_image.h"
 #include "image/tests/px_processing_support.h"
 
 TEST(PxThreshold, FixedLevelAndMask)

@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "image/px_image.h"
+#include "image/core/px_image.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "host/tests/fake_capture/capture_pattern.h"
-#include "image/px_image.h"
+#include "image/core/px_image.h"
 
 namespace
 {

@@ -6,10 +6,10 @@
 
 #include <cstring>
 
-#include "image/px_image.h"
-#include "image/px_text_box_info.h"
+#include "image/core/px_image.h"
 #include "image/tests/px_test_support.h"
-#include "image/win_gdi.h"
+#include "image/windows/px_text_box_info.h"
+#include "image/windows/win_gdi.h"
 
 namespace
 {

@@ -1,8 +1,8 @@
-// The framework's GDI owners are the image library's (image/win_gdi.h), taken
+// The framework's GDI owners are the image library's (image/windows/win_gdi.h), taken
 // into SkinUI so paint code names them like the rest of the framework.
 #pragma once
 
-#include "image/win_gdi.h"
+#include "image/windows/win_gdi.h"
 
 namespace SkinUI
 {

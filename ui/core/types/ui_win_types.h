@@ -5,7 +5,7 @@
 // sanitizers, fuzzers) gets stand-ins with the same layouts from the image
 // library's header, plus the few the UI adds.
 
-#include "image/win_types.h"
+#include "image/core/win_types.h"
 
 #ifndef _WIN32
 struct SIZE {

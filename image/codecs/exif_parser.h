@@ -1,0 +1,89 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "image/codecs/exif_data.h"
+
+class PxFile;
+
+// Splits a JPEG stream into its marker sections up to the start of the scan,
+// and reads the EXIF block (APP1) and the first comment (COM) into a
+// PxExifData record. Every read is bounded by the section it reads from.
+// Kept sections can be written back as a JPEG, which is how a re-encoded
+// JPEG carries the EXIF block and comment of the one it was decoded from.
+class PxExifParser
+{
+public:
+    // Read flags of ReadSections: parse the EXIF block and the comment; keep
+    // the compressed data after the scan header as one last section.
+    enum : int { ReadExifAndComment = 1, KeepImageData = 2 };
+    // Marker of the section that holds the compressed data.
+    static constexpr int ImageDataMarker = 0x123;
+
+    // With null the parser allocates and owns a zeroed record.
+    explicit PxExifParser(PxExifData* data = nullptr);
+    ~PxExifParser();
+
+    PxExifParser(const PxExifParser&) = delete;
+    PxExifParser& operator=(const PxExifParser&) = delete;
+
+    bool ReadSections(PxFile* stream, int flags);
+    // `content` is an APP1 section after its two length bytes.
+    bool ProcessExif(const uint8_t* content, uint32_t length);
+
+    // Frees every section but the first APP1 and the first COM, which become
+    // sections 0 and 1 (in that order). A thumbnail inside a freed section
+    // (a later APP1's) is cleared from the record, as is every thumbnail when
+    // the parser goes.
+    void KeepExifAndComment();
+    // The first section (the last one aside) with this marker: its bytes (the
+    // two length bytes first) and their count, or null.
+    const uint8_t* FindMarkerSection(int marker, uint32_t* size = nullptr) const;
+    // Start of image, a JFIF header unless the first section is APP0 or APP1,
+    // every section with its marker, then the compressed data unchanged.
+    // Needs the scan header and the data (ReadSections with KeepImageData).
+    bool WriteSections(PxFile* stream);
+
+    const PxExifData& Data() const { return *data; }
+    const char* GetErrorText() const { return errorText; }
+    int32_t GetSectionCount() const { return sectionCount; }
+
+private:
+    struct Section {
+        uint8_t* bytes; // the two big-endian length bytes, then the content
+        int32_t marker;
+        uint32_t size;
+    };
+    static constexpr int MaxSections = 20;
+
+    bool ReadSection(PxFile* stream, int flags, bool& scanReached);
+    bool ReadImageData(PxFile* stream);
+    bool ProcessDirectory(uint32_t offset, int nesting);
+    void ProcessTag(uint16_t tag, uint16_t format, uint32_t byteCount, const uint8_t* value);
+    void CopyComment(const uint8_t* text, uint32_t length);
+    void CopyUserComment(const uint8_t* value, uint32_t byteCount);
+    void DropLastSection();
+    void FreeSection(Section& section);
+    void SetError(const char* text);
+
+    uint16_t Get16(const uint8_t* p) const;
+    uint32_t Get32(const uint8_t* p) const;
+    double NumericValue(const uint8_t* value, uint16_t format) const;
+
+    PxExifData* data;
+    char errorText[256];
+    int32_t largestImageDimension = 0;
+    bool bigEndian = false;
+    Section sections[MaxSections];
+    int32_t sectionCount = 0;
+    bool ownsData;
+
+    // The TIFF data of the APP1 block being processed.
+    const uint8_t* tiff = nullptr;
+    uint32_t tiffLength = 0;
+    uint32_t thumbnailOffset = 0;
+    uint32_t thumbnailLength = 0;
+    int directoriesLeft = 0;
+    bool commentSeen = false;
+};

@@ -1,0 +1,289 @@
+#include "image/codecs/jpeg_codec.h"
+
+#include <cmath>
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+
+#include <jpeglib.h>
+
+#include "image/codecs/jpeg_error_manager.h"
+#include "image/codecs/jpeg_file_adapter.h"
+#include "image/codecs/px_codec.h"
+#include "image/streams/px_file.h"
+
+namespace
+{
+
+// libjpeg-turbo takes and gives blue-green-red rows (JCS_EXT_BGR), the
+// image's own pixel order, so rows go to and from libjpeg without a copy.
+#ifndef JCS_EXTENSIONS
+#error "the JPEG codec needs libjpeg-turbo's colour-space extensions"
+#endif
+
+constexpr JDIMENSION RowsPerCall = 16;
+
+int32_t dpiFromDouble(double dpi)
+{
+    if (!(dpi > 0))
+        return 0;
+    return dpi >= 1e6 ? 1000000 : static_cast<int32_t>(dpi);
+}
+
+// Runs the compression; on a libjpeg error returns false (message already in
+// the error manager's buffer). No object with a destructor lives in this frame.
+bool compress(jpeg_compress_struct& cinfo, PxJpegErrorManager& errors, PxJpegFileAdapter& adapter, const PxImage& image,
+              uint32_t options, int32_t smoothingFactor)
+{
+    cinfo.err = &errors.base;
+    if (setjmp(errors.jump)) {
+        jpeg_destroy_compress(&cinfo);
+        return false;
+    }
+    jpeg_create_compress(&cinfo);
+    adapter.AttachTo(&cinfo);
+
+    const bool gray = image.IsPaletted();
+    cinfo.image_width = static_cast<JDIMENSION>(image.GetWidth());
+    cinfo.image_height = static_cast<JDIMENSION>(image.GetHeight());
+    cinfo.input_components = gray ? 1 : 3;
+    cinfo.in_color_space = gray ? JCS_GRAYSCALE : JCS_EXT_BGR;
+
+    jpeg_set_defaults(&cinfo);
+    if (options & PXJPEG_ARITHMETIC)
+        cinfo.arith_code = TRUE;
+    if (options & PXJPEG_OPTIMIZE)
+        cinfo.optimize_coding = TRUE;
+    if (options & PXJPEG_WRITE_GRAY)
+        jpeg_set_colorspace(&cinfo, JCS_GRAYSCALE);
+    if (options & PXJPEG_SMOOTHING)
+        cinfo.smoothing_factor = smoothingFactor;
+    jpeg_set_quality(&cinfo, image.GetCompressionQuality(), (options & PXJPEG_FORCE_BASELINE) ? TRUE : FALSE);
+    if (options & PXJPEG_PROGRESSIVE)
+        jpeg_simple_progression(&cinfo);
+
+    // Components beyond the colour space's count are not used by libjpeg.
+    cinfo.comp_info[0].h_samp_factor = 2;
+    cinfo.comp_info[0].v_samp_factor = 2;
+    if (options & PXJPEG_LUMA_2X1)
+        cinfo.comp_info[0].v_samp_factor = 1;
+    if (options & PXJPEG_LUMA_1X1)
+        cinfo.comp_info[0].h_samp_factor = cinfo.comp_info[0].v_samp_factor = 1;
+    for (int c = 1; c < 3; ++c)
+        cinfo.comp_info[c].h_samp_factor = cinfo.comp_info[c].v_samp_factor = 1;
+
+    cinfo.density_unit = 1;
+    cinfo.X_density = static_cast<UINT16>(image.GetHorizontalDpi());
+    cinfo.Y_density = static_cast<UINT16>(image.GetVerticalDpi());
+
+    jpeg_start_compress(&cinfo, TRUE);
+    const uint32_t height = cinfo.image_height;
+    // The picture's top row is the last stored row.
+    while (cinfo.next_scanline < height) {
+        JSAMPROW rows[RowsPerCall];
+        JDIMENSION count = 0;
+        for (; count < RowsPerCall && cinfo.next_scanline + count < height; ++count) {
+            rows[count] = image.GetPixelRow(height - 1 - (cinfo.next_scanline + count));
+        }
+        jpeg_write_scanlines(&cinfo, rows, count);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    return true;
+}
+
+} // namespace
+
+PxImageJPG::PxImageJPG() : PxImage(PXIMAGE_FORMAT_JPG), exifData() {}
+
+PxImageJPG::~PxImageJPG() = default;
+
+bool PxImageJPG::Encode(PxFile* stream)
+{
+    if (CheckEncodeArgs(stream))
+        return false;
+    if (IsPaletted() && !(IsGrayScale() && GetBitsPerPixel() == 8)) {
+        SetErrorText("JPEG can save only RGB or GreyScale images");
+        return false;
+    }
+    const int32_t start = stream->Tell();
+    {
+        PxJpegFileAdapter adapter(stream);
+        PxJpegErrorManager errors(state.errorText);
+        jpeg_compress_struct cinfo;
+        if (!compress(cinfo, errors, adapter, *this, GetCodecOptions(PXIMAGE_FORMAT_JPG), smoothingFactor))
+            return false;
+    }
+    if (exifParser != nullptr && exifData.exifFound)
+        CarryExifInto(stream, start);
+    return true;
+}
+
+// Rewrites the JPEG just written at `start` with the EXIF block and comment
+// of the JPEG this object decoded. The JPEG stays valid whatever happens: a
+// failure here leaves it as libjpeg wrote it, or rewrites it whole.
+void PxImageJPG::CarryExifInto(PxFile* stream, int32_t start)
+{
+    exifParser->KeepExifAndComment();
+    stream->Seek(start, 0);
+    const bool read = exifParser->ReadSections(stream, PxExifParser::KeepImageData);
+    stream->Seek(start, 0);
+    if (read)
+        exifParser->WriteSections(stream);
+    stream->Seek(0, 2);
+}
+
+bool PxImageJPG::Decode(PxFile* stream)
+{
+    if (stream == nullptr) {
+        SetErrorText("null file handler");
+        return false;
+    }
+    const bool exifFound = ReadExif(stream);
+    PxJpegFileAdapter adapter(stream);
+    PxJpegErrorManager errors(state.errorText);
+    jpeg_decompress_struct cinfo;
+    return Decompress(cinfo, errors, adapter, exifFound);
+}
+
+// No object with a destructor lives in this frame: libjpeg errors jump back
+// to the setjmp below.
+bool PxImageJPG::Decompress(jpeg_decompress_struct& cinfo, PxJpegErrorManager& errors, PxJpegFileAdapter& adapter,
+                            bool exifFound)
+{
+    cinfo.err = &errors.base;
+    if (setjmp(errors.jump)) {
+        jpeg_destroy_decompress(&cinfo);
+        return false;
+    }
+    jpeg_create_decompress(&cinfo);
+    // A hostile header can ask for gigabytes of whole-image buffers (a
+    // progressive or scaled-down file keeps all coefficients of the full
+    // size): libjpeg stops with "Backing store not supported" past this.
+    cinfo.mem->max_memory_to_use = static_cast<long>(2 * PXIMAGE_MAX_MEMORY);
+    adapter.AttachTo(&cinfo);
+    jpeg_read_header(&cinfo, TRUE);
+
+    const uint32_t options = GetCodecOptions(PXIMAGE_FORMAT_JPG);
+    const bool quantize = (options & PXJPEG_QUANTIZE) != 0;
+    if (options & PXJPEG_READ_GRAY)
+        cinfo.out_color_space = JCS_GRAYSCALE;
+    if (quantize) {
+        cinfo.quantize_colors = TRUE;
+        cinfo.desired_number_of_colors = GetCompressionQuality();
+    }
+    if (options & PXJPEG_DITHER)
+        cinfo.dither_mode = static_cast<J_DITHER_MODE>(ditherMode);
+    if (options & PXJPEG_ONE_PASS_QUANTIZE)
+        cinfo.two_pass_quantize = FALSE;
+    if (options & PXJPEG_NO_FANCY_UPSAMPLING)
+        cinfo.do_fancy_upsampling = FALSE;
+    // libjpeg reads a denominator of 0 as an enlargement; 0 means full size here.
+    if (GetDecodeScale() != 0)
+        cinfo.scale_denom = GetDecodeScale();
+
+    if (GetCancelRequest() == -1) {
+        jpeg_calc_output_dimensions(&cinfo);
+        header.biWidth = static_cast<LONG>(cinfo.output_width);
+        header.biHeight = static_cast<LONG>(cinfo.output_height);
+        SetFormatId(PXIMAGE_FORMAT_JPG);
+        jpeg_destroy_decompress(&cinfo);
+        return true;
+    }
+
+    const bool cmyk = cinfo.num_components == 4 && !quantize;
+    if (cinfo.out_color_space == JCS_RGB && !quantize)
+        cinfo.out_color_space = JCS_EXT_BGR;
+    jpeg_start_decompress(&cinfo);
+    if (Create(static_cast<int32_t>(cinfo.output_width), static_cast<int32_t>(cinfo.output_height),
+               8 * static_cast<uint32_t>(cinfo.output_components), PXIMAGE_FORMAT_JPG) == nullptr) {
+        jpeg_destroy_decompress(&cinfo);
+        return false;
+    }
+
+    if (exifFound) {
+        if (exifData.xResolution != 0 && exifData.resolutionUnitFactor != 0) {
+            SetHorizontalDpi(dpiFromDouble(double{exifData.xResolution} / exifData.resolutionUnitFactor));
+        }
+        if (exifData.yResolution != 0 && exifData.resolutionUnitFactor != 0) {
+            SetVerticalDpi(dpiFromDouble(double{exifData.yResolution} / exifData.resolutionUnitFactor));
+        }
+    } else if (cinfo.density_unit == 0) {
+        if (cinfo.X_density != 0 && cinfo.Y_density != 0) {
+            SetVerticalDpi(
+                dpiFromDouble(GetHorizontalDpi() * (static_cast<double>(cinfo.Y_density) / cinfo.X_density)));
+        }
+    } else if (cinfo.density_unit == 2) {
+        SetHorizontalDpi(static_cast<int32_t>(std::floor(cinfo.X_density * 2.54 + 0.5)));
+        SetVerticalDpi(static_cast<int32_t>(std::floor(cinfo.Y_density * 2.54 + 0.5)));
+    } else {
+        SetHorizontalDpi(cinfo.X_density);
+        SetVerticalDpi(cinfo.Y_density);
+    }
+
+    if (quantize) {
+        // The palette keeps its 256 entries (so the rows stay where they are);
+        // libjpeg's colours fill the first ones, the rest stay black.
+        const bool oneChannel = cinfo.out_color_components == 1;
+        SetPaletteFromChannels(static_cast<uint32_t>(cinfo.actual_number_of_colors), cinfo.colormap[0],
+                               oneChannel ? nullptr : cinfo.colormap[1], oneChannel ? nullptr : cinfo.colormap[2]);
+    } else if (cinfo.out_color_space == JCS_GRAYSCALE) {
+        SetGrayPalette();
+    }
+
+    // Rows that fit the image's rows are decoded in place; CMYK, and rows of
+    // unusual component counts wider than the image's, go through a row of libjpeg's.
+    const uint32_t stride = GetRowStride();
+    const size_t rowBytes = size_t{cinfo.output_width} * static_cast<size_t>(cinfo.output_components);
+    JSAMPARRAY row = nullptr;
+    if (cmyk || rowBytes > stride) {
+        row = (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE,
+                                         static_cast<JDIMENSION>(rowBytes), 1);
+    }
+    const uint32_t height = cinfo.output_height;
+    while (cinfo.output_scanline < height) {
+        if (GetCancelRequest() != 0) {
+            jpeg_destroy_decompress(&cinfo);
+            return false;
+        }
+        JSAMPROW target = GetPixelRow(height - 1 - cinfo.output_scanline);
+        if (row == nullptr) {
+            jpeg_read_scanlines(&cinfo, &target, 1);
+        } else if (cmyk) {
+            // Adobe's inverted CMYK: each colour channel scaled by K.
+            jpeg_read_scanlines(&cinfo, row, 1);
+            const JSAMPLE* source = row[0];
+            for (JDIMENSION x = 0; x < cinfo.output_width; ++x, source += 4, target += 3) {
+                const unsigned k = source[3];
+                target[0] = static_cast<JSAMPLE>(k * source[2] / 255);
+                target[1] = static_cast<JSAMPLE>(k * source[1] / 255);
+                target[2] = static_cast<JSAMPLE>(k * source[0] / 255);
+            }
+        } else {
+            jpeg_read_scanlines(&cinfo, row, 1);
+            std::memcpy(target, row[0], stride);
+        }
+    }
+    jpeg_finish_decompress(&cinfo);
+    jpeg_destroy_decompress(&cinfo);
+    return true;
+}
+
+bool PxImageJPG::ReadExif(PxFile* stream)
+{
+    exifParser = std::make_unique<PxExifParser>(&exifData);
+    int32_t position = stream->Tell();
+    exifParser->ReadSections(stream, PxExifParser::ReadExifAndComment);
+    stream->Seek(position, 0);
+    return exifData.exifFound;
+}
+
+bool PxJpegEncodeCall(PxImage& image, PxFile* stream)
+{
+    return PxRunCodecEncode<PxImageJPG>(image, stream);
+}
+
+bool PxJpegDecodeCall(PxImage& image, PxFile* stream)
+{
+    return PxRunCodecDecode<PxImageJPG>(image, stream);
+}

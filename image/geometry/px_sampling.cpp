@@ -1,0 +1,305 @@
+// Sampling: the colour of the image at a fractional position, or averaged
+// over a fractional rectangle, anywhere in the plane. Edge modes decide what
+// lies outside the image; the methods weigh a 1, 2 x 2, 4 x 4 or 12 x 12
+// neighbourhood with unnormalised kernels, so some of them change the level of
+// a uniform image (see docs/image.md). Positions are stored-row coordinates;
+// pixel (x, y) is centred on the integer position.
+//
+// Nothing here fails: an image without pixels gives the replacement colour
+// (white with alpha 0 when none is given), and a NaN position reads as the
+// pixel at (-1, -1) through the edge mode. Coordinates far outside saturate
+// instead of overflowing.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "image/core/px_image.h"
+#include "image/core/px_saturate.h"
+#include "image/geometry/px_sample_rows.h"
+
+namespace
+{
+
+constexpr RGBQUAD kDefaultReplacement{255, 255, 255, 0};
+
+float LanczosSix(float x)
+{
+    return PxImage::WeightLanczos(x, 6.0f);
+}
+float KeysHalf(float x)
+{
+    return PxImage::WeightKeysCubic(x, -0.5f);
+}
+float Parabola(float x)
+{
+    return PxImage::WeightPower(x, 2.0f);
+}
+
+PxKernelFunction KernelOf(PxSampleMethod method)
+{
+    switch (method) {
+    case SAMPLE_CUBIC_SPLINE: return PxImage::WeightCubicSpline;
+    case SAMPLE_CUBIC_SHARP: return PxImage::WeightCubicSharp;
+    case SAMPLE_CUBIC_KEYS: return KeysHalf;
+    case SAMPLE_LANCZOS: return LanczosSix;
+    case SAMPLE_BOX: return PxImage::WeightBox;
+    case SAMPLE_HERMITE: return PxImage::WeightHermite;
+    case SAMPLE_DAMPED_HERMITE: return PxImage::WeightDampedHermite;
+    case SAMPLE_SINC: return PxImage::WeightSinc;
+    case SAMPLE_BLACKMAN: return PxImage::WeightBlackman;
+    case SAMPLE_JINC: return PxImage::WeightJinc;
+    case SAMPLE_GAUSSIAN: return PxImage::WeightGaussian;
+    case SAMPLE_QUADRATIC_SPLINE: return PxImage::WeightQuadraticSpline;
+    case SAMPLE_MITCHELL: return PxImage::WeightMitchell;
+    case SAMPLE_CATMULL_ROM: return PxImage::WeightCatmullRom;
+    case SAMPLE_HANNING: return PxImage::WeightHanningSinc;
+    case SAMPLE_PARABOLA: return Parabola;
+    default: return nullptr; // nearest and bilinear have no kernel
+    }
+}
+
+bool IsFixedColourMode(PxEdgeMode mode)
+{
+    return mode == EDGE_COLOR || mode == EDGE_BACKGROUND || mode == EDGE_TRANSPARENT;
+}
+
+// The reflection, wrap or clamp of one coordinate into 0 .. n - 1, in 64 bits
+// so that INT_MIN reflects without overflow.
+int32_t FoldIndex(int64_t v, int64_t n, PxEdgeMode mode)
+{
+    switch (mode) {
+    case EDGE_WRAP: {
+        int64_t r = v % n;
+        return static_cast<int32_t>(r < 0 ? r + n : r);
+    }
+    case EDGE_REPEAT: return static_cast<int32_t>(std::clamp<int64_t>(v, 0, n - 1));
+    case EDGE_MIRROR:
+        if (v < 0)
+            return static_cast<int32_t>((-v) % n);
+        if (v >= n)
+            return static_cast<int32_t>(n - v % n - 1);
+        return static_cast<int32_t>(v);
+    default: return static_cast<int32_t>(v);
+    }
+}
+
+float FoldPosition(float v, float n, PxEdgeMode mode)
+{
+    switch (mode) {
+    case EDGE_WRAP: {
+        const float r = std::fmod(v, n);
+        return r < 0.0f ? r + n : r;
+    }
+    case EDGE_REPEAT: return std::clamp(v, 0.0f, n - 1.0f);
+    case EDGE_MIRROR:
+        if (v < 0.0f)
+            return std::fmod(-v, n);
+        if (v >= n)
+            return n - (std::fmod(v, n) + 1.0f);
+        return v;
+    default: return v;
+    }
+}
+
+} // namespace
+
+PxSampleKernel PxKernelOfMethod(PxSampleMethod method)
+{
+    const PxKernelFunction weight = KernelOf(method);
+    if (method == SAMPLE_LANCZOS)
+        return PxSampleKernel{weight, 5, 6};
+    return weight != nullptr ? PxSampleKernel{weight, 1, 2} : PxSampleKernel{nullptr, 0, 1};
+}
+
+void PxImage::ApplyEdgeMode(int32_t& x, int32_t& y, PxEdgeMode mode) const
+{
+    if (ContainsPoint(x, y) || header.biWidth <= 0 || header.biHeight <= 0)
+        return;
+    x = FoldIndex(x, header.biWidth, mode);
+    y = FoldIndex(y, header.biHeight, mode);
+}
+
+void PxImage::ApplyEdgeModeF(float& x, float& y, PxEdgeMode mode) const
+{
+    const auto width = static_cast<float>(header.biWidth);
+    const auto height = static_cast<float>(header.biHeight);
+    if ((x >= 0.0f && x < width && y >= 0.0f && y < height) || header.biWidth <= 0 || header.biHeight <= 0)
+        return;
+    x = FoldPosition(x, width, mode);
+    y = FoldPosition(y, height, mode);
+}
+
+RGBQUAD PxImage::GetEdgePixelColor(int32_t x, int32_t y, PxEdgeMode mode, const RGBQUAD* replacement) const
+{
+    if (dibBlock != nullptr && ContainsPoint(x, y))
+        return GetPixelColorUnchecked(x, y, true);
+    RGBQUAD color = replacement != nullptr ? *replacement : kDefaultReplacement;
+    if (dibBlock == nullptr)
+        return color;
+    switch (mode) {
+    case EDGE_BACKGROUND:
+        if (state.transparentIndex >= 0)
+            return header.biBitCount < 24 ? GetPaletteColor(static_cast<uint8_t>(state.transparentIndex))
+                                          : state.transparentColor;
+        return color;
+    case EDGE_TRANSPARENT:
+        if (alphaPlane != nullptr) {
+            color.rgbReserved = 0;
+            return color;
+        }
+        if (state.transparentIndex >= 0)
+            return GetTransparentColor();
+        return color;
+    case EDGE_WRAP:
+    case EDGE_REPEAT:
+    case EDGE_MIRROR: ApplyEdgeMode(x, y, mode); return GetPixelColorUnchecked(x, y, true);
+    default: return color;
+    }
+}
+
+void PxImage::AccumulateWeighted(const RGBQUAD& color, float weight, float* red, float* green, float* blue,
+                                 float* alpha)
+{
+    *red += weight * color.rgbRed;
+    *green += weight * color.rgbGreen;
+    *blue += weight * color.rgbBlue;
+    *alpha += weight * color.rgbReserved;
+}
+
+RGBQUAD PxImage::SampleColor(float x, float y, PxSampleMethod method, PxEdgeMode mode, const RGBQUAD* replacement) const
+{
+    if (std::isnan(x) || std::isnan(y))
+        return GetEdgePixelColor(-1, -1, mode, replacement);
+    if (method == SAMPLE_NEAREST)
+        return GetEdgePixelColor(PxTruncToInt(x + 0.5), PxTruncToInt(y + 0.5), mode, replacement);
+
+    const PxSampleKernel k = PxKernelOfMethod(method);
+    const PxKernelFunction kernel = k.weight;
+    const int64_t before = k.before;
+    const int64_t after = k.after;
+    const int64_t width = header.biWidth;
+    const int64_t height = header.biHeight;
+
+    int64_t xi = PxSampleBase(x);
+    int64_t yi = PxSampleBase(y);
+    if (xi + after < 0 || xi - before >= width || yi + after < 0 || yi - before >= height) {
+        if (IsFixedColourMode(mode))
+            return GetEdgePixelColor(-999, -999, mode, replacement);
+        ApplyEdgeModeF(x, y, mode);
+        xi = PxSampleBase(x);
+        yi = PxSampleBase(y);
+    }
+    const bool rowsInside = dibBlock != nullptr && header.biClrUsed == 0 && xi >= before && xi + after < width &&
+                            yi >= before && yi + after < height;
+
+    if (kernel == nullptr) { // bilinear and unknown methods
+        const float tx = x - static_cast<float>(xi);
+        const float ty = y - static_cast<float>(yi);
+        if (rowsInside)
+            return PxBilinearAt(RowsView(), xi, yi, PxBilinearStep(tx), PxBilinearStep(ty));
+        const float w11 = tx * ty;
+        const float w10 = tx - w11;
+        const float w01 = ty - w11;
+        const float w00 = 1.0f - tx - w01;
+        const auto x0 = static_cast<int32_t>(std::clamp<int64_t>(xi, INT32_MIN, INT32_MAX - 1));
+        const auto y0 = static_cast<int32_t>(std::clamp<int64_t>(yi, INT32_MIN, INT32_MAX - 1));
+        const RGBQUAD c00 = GetEdgePixelColor(x0, y0, mode, replacement);
+        const RGBQUAD c10 = GetEdgePixelColor(x0 + 1, y0, mode, replacement);
+        const RGBQUAD c01 = GetEdgePixelColor(x0, y0 + 1, mode, replacement);
+        const RGBQUAD c11 = GetEdgePixelColor(x0 + 1, y0 + 1, mode, replacement);
+        auto mix = [&](uint8_t a, uint8_t b, uint8_t c, uint8_t d) {
+            return PxClampToByte(w00 * a + w10 * b + w01 * c + w11 * d);
+        };
+        RGBQUAD out{mix(c00.rgbBlue, c10.rgbBlue, c01.rgbBlue, c11.rgbBlue),
+                    mix(c00.rgbGreen, c10.rgbGreen, c01.rgbGreen, c11.rgbGreen),
+                    mix(c00.rgbRed, c10.rgbRed, c01.rgbRed, c11.rgbRed), 0};
+        if (alphaPlane != nullptr)
+            out.rgbReserved = mix(c00.rgbReserved, c10.rgbReserved, c01.rgbReserved, c11.rgbReserved);
+        return out;
+    }
+
+    // Kernel methods over a square of n x n pixels starting at (xi - before, yi - before).
+    const int32_t n = static_cast<int32_t>(before + after + 1);
+    float kx[12], ky[12];
+    for (int32_t i = 0; i < n; ++i) {
+        kx[i] = kernel(static_cast<float>(xi - before + i) - x);
+        ky[i] = kernel(static_cast<float>(yi - before + i) - y);
+    }
+    if (rowsInside)
+        return PxKernelAt(RowsView(), xi - before, yi - before, kx, ky, n);
+    float red = 0.0f, green = 0.0f, blue = 0.0f, alpha = 0.0f;
+    for (int32_t j = 0; j < n; ++j) {
+        for (int32_t i = 0; i < n; ++i) {
+            const auto px = static_cast<int32_t>(std::clamp<int64_t>(xi - before + i, INT32_MIN, INT32_MAX));
+            const auto py = static_cast<int32_t>(std::clamp<int64_t>(yi - before + j, INT32_MIN, INT32_MAX));
+            AccumulateWeighted(GetEdgePixelColor(px, py, mode, replacement), kx[i] * ky[j], &red, &green, &blue,
+                               &alpha);
+        }
+    }
+    return RGBQUAD{PxClampToByte(blue), PxClampToByte(green), PxClampToByte(red),
+                   alphaPlane != nullptr ? PxClampToByte(alpha) : static_cast<uint8_t>(0)};
+}
+
+RGBQUAD PxImage::SampleAreaColor(float cx, float cy, float w, float h, PxSampleMethod method, PxEdgeMode mode,
+                                 const RGBQUAD* replacement) const
+{
+    if (w <= 1.0f && h <= 1.0f)
+        return SampleColor(cx, cy, method, mode, replacement);
+    if (std::isnan(cx) || std::isnan(cy) || std::isnan(w) || std::isnan(h))
+        return GetEdgePixelColor(-1, -1, mode, replacement);
+
+    const PxFloatRect area(cx - w / 2, cy - h / 2, cx + w / 2, cy + h / 2);
+    const int32_t x1 = PxTruncToInt(area.bottomLeft.x + 0.5);
+    const int32_t y1 = PxTruncToInt(area.bottomLeft.y + 0.5);
+    const int32_t x2 = PxTruncToInt(area.topRight.x + 0.5);
+    const int32_t y2 = PxTruncToInt(area.topRight.y + 0.5);
+    float red = 0.0f, green = 0.0f, blue = 0.0f, alpha = 0.0f;
+    auto add = [&](int64_t x, int64_t y, float weight) {
+        AccumulateWeighted(GetEdgePixelColor(static_cast<int32_t>(x), static_cast<int32_t>(y), mode, replacement),
+                           weight, &red, &green, &blue, &alpha);
+    };
+    auto square = [](int64_t x, int64_t y) {
+        return PxFloatRect(static_cast<float>(x) - 0.5f, static_cast<float>(y) - 0.5f, static_cast<float>(x) + 0.5f,
+                           static_cast<float>(y) + 0.5f);
+    };
+
+    if (w > 1.0f && h > 1.0f) {
+        // Box average: whole pixels inside, partial ones along the border.
+        const PxFloatRect c1 = area.Intersect(square(x1, y1));
+        const PxFloatRect c2 = area.Intersect(square(x2, y2));
+        add(x1, y1, c1.Width() * c1.Height());
+        add(x2, y1, c2.Width() * c1.Height());
+        add(x1, y2, c1.Width() * c2.Height());
+        add(x2, y2, c2.Width() * c2.Height());
+        for (int64_t x = static_cast<int64_t>(x1) + 1; x < x2; ++x) {
+            add(x, y1, c1.Height());
+            add(x, y2, c2.Height());
+        }
+        for (int64_t y = static_cast<int64_t>(y1) + 1; y < y2; ++y) {
+            add(x1, y, c1.Width());
+            add(x2, y, c2.Width());
+            for (int64_t x = static_cast<int64_t>(x1) + 1; x < x2; ++x)
+                add(x, y, 1.0f);
+        }
+    } else {
+        for (int64_t y = y1; y <= y2; ++y) {
+            for (int64_t x = x1; x <= x2; ++x) {
+                const PxFloatRect part = area.Intersect(square(x, y));
+                const float weight = part.Area();
+                if (weight <= 0.0f)
+                    continue;
+                const PxFloatPoint centre = part.Center();
+                AccumulateWeighted(SampleColor(centre.x, centre.y, method, mode, replacement), weight, &red, &green,
+                                   &blue, &alpha);
+            }
+        }
+    }
+    const float size = w * h;
+    return RGBQUAD{PxClampToByte(blue / size), PxClampToByte(green / size), PxClampToByte(red / size),
+                   alphaPlane != nullptr ? PxClampToByte(alpha / size) : static_cast<uint8_t>(0)};
+}
+
+PxRowsView PxImage::RowsView() const
+{
+    return PxRowsView{state.pixels, state.rowStride, alphaPlane, header.biWidth, header.biHeight};
+}
