@@ -1,6 +1,6 @@
 #include "host/screenshot_encoder.h"
 
-#include "host/base64_bytes.h"
+#include "foundation/base64_bytes.h"
 
 namespace
 {

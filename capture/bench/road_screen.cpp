@@ -1,7 +1,7 @@
 #include "capture/bench/road_screen.h"
 
 #include "capture/bench/road_host.h"
-#include "host/tests/fake_capture/capture_pattern.h"
+#include "testing/capture_pattern.h"
 
 #include <cstdlib>
 

@@ -11,7 +11,7 @@
 //   capture_driver shot <out.raw>      the screen, in the same format
 //   capture_driver pattern             a full-screen window showing the
 //                                      known pattern, until it is killed
-#include "host/tests/fake_capture/capture_pattern.h"
+#include "testing/capture_pattern.h"
 
 #include <windows.h>
 

@@ -1,6 +1,6 @@
 #include "reference_selection_frame.h"
 
-#include "host/tests/fake_capture/capture_pattern.h"
+#include "testing/capture_pattern.h"
 
 #include <gdiplus.h>
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "foundation/base64.h"
-#include "host/base64_bytes.h"
+#include "foundation/base64_bytes.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "foundation/base64.h"
-#include "host/base64_bytes.h"
+#include "foundation/base64_bytes.h"
 
 namespace
 {

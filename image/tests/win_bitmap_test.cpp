@@ -3,8 +3,8 @@
 #include <cstring>
 #include <vector>
 
-#include "host/tests/fake_capture/capture_pattern.h"
 #include "image/core/px_image.h"
+#include "testing/capture_pattern.h"
 
 namespace
 {

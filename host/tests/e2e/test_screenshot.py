@@ -43,7 +43,7 @@ def parse_args():
     host_driver.parse_args()
 
 
-# The formula of host/tests/fake_capture/capture_pattern.h.
+# The formula of testing/capture_pattern.h.
 BLOCK, MARKER = 120, 16
 COLOURS = [(255, 0, 0), (0, 255, 0), (0, 0, 255), (255, 255, 0),
            (0, 255, 255), (255, 0, 255), (255, 255, 255), (0, 0, 0)]

@@ -11,7 +11,7 @@
 // Like the real library it runs one capture at a time and answers 1 to a call
 // while one is open. With TAV_FAKE_CAPTURE_LOG set, it appends "attach" when
 // loaded and "call" (or "call with a foreign handle") per call to that file.
-#include "host/tests/fake_capture/capture_pattern.h"
+#include "testing/capture_pattern.h"
 
 #include <windows.h>
 

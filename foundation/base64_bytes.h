@@ -1,4 +1,5 @@
-// The host's byte-buffer base64 forms. Windows-free.
+// Base64 into raw character buffers (a new[] buffer, or the caller's), for
+// callers that keep their own buffers. Portable.
 #pragma once
 
 // Encodes length bytes; *out receives a new[] buffer of exactly

@@ -1,4 +1,4 @@
-#include "host/base64_bytes.h"
+#include "foundation/base64_bytes.h"
 
 #include "foundation/base64.h"
 

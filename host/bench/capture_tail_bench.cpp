@@ -3,7 +3,7 @@
 // a bare libjpeg-turbo encode of the same pixels straight from memory. The
 // tail should cost at most 10% more than the bare encode.
 //
-//   scripts/wine-run build/win64/image/bench/capture_tail_bench.exe
+//   scripts/wine-run build/win64/host/bench/capture_tail_bench.exe
 //       --benchmark_repetitions=15 --benchmark_enable_random_interleaving=true
 //       --benchmark_report_aggregates_only=true
 #include <benchmark/benchmark.h>
@@ -21,13 +21,13 @@
 
 #include <jpeglib.h>
 
-#include "host/base64_bytes.h"
+#include "foundation/base64_bytes.h"
 #include "host/native_message.h"
 #include "host/response_handler.h"
 #include "host/screenshot_encoder.h"
-#include "host/tests/fake_capture/capture_pattern.h"
 #include "image/core/px_image.h"
 #include "image/streams/px_mem_file.h"
+#include "testing/capture_pattern.h"
 
 namespace
 {
