@@ -1,9 +1,8 @@
 #include "capture/edit_frame.h"
 
 #include "capture/capture_session.h"
-#include "capture/main_frame.h"
 
-EditFrame::EditFrame(Main* main) : m_pMain(main)
+EditFrame::EditFrame(EditFrameOwner* main) : m_pMain(main)
 {
     CaptureSession::windows().edit = this;
     // Owned by the selection window, so it stays above it: Windows promises
@@ -13,7 +12,7 @@ EditFrame::EditFrame(Main* main) : m_pMain(main)
     // and hidden at once: under Wine without a window manager that flip
     // leaves the X window mapped and the selection window's unmapped (no
     // input reaches it).
-    if (Create(main != nullptr ? main->GetHWND() : nullptr, L"\u4FDD\u5B58\u5DE5\u5177", 0x10CF0000 & ~WS_VISIBLE,
+    if (Create(main != nullptr ? main->ownerWindow() : nullptr, L"\u4FDD\u5B58\u5DE5\u5177", 0x10CF0000 & ~WS_VISIBLE,
                0x20088, 0, 0, 83, 35) == nullptr)
         return;
     ShowWindow(false);
@@ -85,7 +84,7 @@ LRESULT EditFrame::OnDefaultKey(WPARAM key)
 void EditFrame::ForgetWindow()
 {
     if (m_pMain != nullptr)
-        m_pMain->m_pEditFrame = nullptr;
+        m_pMain->forgetEditFrame();
     if (CaptureSession::windows().edit == this)
         CaptureSession::windows().edit = nullptr;
 }

@@ -6,18 +6,30 @@
 
 #include "capture/capture_window.h"
 
-class Main;
+// What the toolbar needs of the selection window it stands beside: the
+// window that owns it, the copy its OK makes, and word that the toolbar is
+// gone. The selection window implements it, so the toolbar never needs it whole.
+class EditFrameOwner
+{
+public:
+    virtual HWND ownerWindow() const = 0;
+    virtual void copySelectionToClipboard() = 0;
+    virtual void forgetEditFrame() = 0;
+
+protected:
+    ~EditFrameOwner() = default;
+};
 
 class EditFrame : public CaptureWindow
 {
 public:
     // Creates the window hidden, owned by main's window (check GetHWND for failure).
-    explicit EditFrame(Main* main);
+    explicit EditFrame(EditFrameOwner* main);
 
     // Shows the toolbar with its top-left at `at` (screen coordinates), not activated.
     void showAt(POINT at);
     void closeAll();
-    Main* m_pMain;
+    EditFrameOwner* m_pMain;
 
 protected:
     const wchar_t* GetWindowClassName() const override { return L"ScreenShot-EditFrame"; }

@@ -2,7 +2,6 @@
 
 #include "capture/capture_resource.h"
 #include "capture/capture_session.h"
-#include "capture/edit_frame.h"
 #include "capture/i18n_manager.h"
 #include "capture/ready_frame.h"
 

@@ -7,12 +7,12 @@
 // capture, a right-button release ends the capture without copying.
 
 #include "capture/capture_window.h"
+#include "capture/edit_frame.h"
 #include "capture/selection_canvas.h"
 
 class ReadyFrame;
-class EditFrame;
 
-class Main : public CaptureWindow
+class Main : public CaptureWindow, public EditFrameOwner
 {
 public:
     // Takes the picture, covers the virtual screen with it and shows itself;
@@ -20,7 +20,7 @@ public:
     explicit Main(ReadyFrame* readyFrame);
 
     // The selection's pristine pixels onto the clipboard as CF_BITMAP.
-    void copySelectionToClipboard();
+    void copySelectionToClipboard() override;
     void closeAll();
 
     ReadyFrame* m_pReadyFrame;
@@ -37,6 +37,8 @@ protected:
     LRESULT OnMouseMove(UINT message, WPARAM wParam, LPARAM lParam, BOOL& handled) override;
     LRESULT HandleOtherMessage(UINT message, WPARAM wParam, LPARAM lParam, BOOL& handled) override;
     void ForgetWindow() override;
+    HWND ownerWindow() const override { return GetHWND(); }
+    void forgetEditFrame() override { m_pEditFrame = nullptr; }
 
 private:
     bool captureScreen();

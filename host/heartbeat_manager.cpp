@@ -1,9 +1,10 @@
 #include "host/heartbeat_manager.h"
 
-#include "host/host_controller.h"
 #include "host/response_handler.h"
 
 #include <log4cpp/Category.hh>
+
+#include <utility>
 
 namespace
 {
@@ -13,8 +14,8 @@ constexpr DWORD kTimeoutMs = 15000;
 
 } // namespace
 
-HeartbeatManager::HeartbeatManager(HostController* controller)
-    : lastRecvTick(GetTickCount()), hostController(controller),
+HeartbeatManager::HeartbeatManager(std::function<void()> onTimeout)
+    : lastRecvTick(GetTickCount()), stopHost(std::move(onTimeout)),
       logger(&log4cpp::Category::getInstance("vondrel.chromeplugin.heartbeatmanager")),
       stopEvent(CreateEventW(nullptr, TRUE, FALSE, nullptr)), stopEventError(stopEvent ? 0 : GetLastError())
 {
@@ -76,7 +77,7 @@ void HeartbeatManager::onHeartbeatMessage(const NativeMessage& request)
 int HeartbeatManager::onExitCheckHeartbeatThread()
 {
     logger->info(L"[HeartbeatManager] onExitCheckHeartbeatThread, begin to exit");
-    hostController->stopHostListener();
+    stopHost();
     return 0;
 }
 

@@ -5,21 +5,23 @@
 #include <windows.h>
 
 #include <atomic>
+#include <functional>
 
 namespace log4cpp
 {
 class Category;
 }
-class HostController;
 class ResponseHandler;
 
 // Keeps the host alive only while the extension is: each "heatrate" is
 // answered at once, and a checker thread that wakes every 10 seconds stops
-// the host once more than 15000 ms have passed without one.
+// the host once more than 15000 ms have passed without one. Stopping the host
+// is the owner's callback (the controller's stopHostListener), so the manager
+// knows nothing of the controller that owns it.
 class HeartbeatManager
 {
 public:
-    explicit HeartbeatManager(HostController* controller);
+    explicit HeartbeatManager(std::function<void()> onTimeout);
     ~HeartbeatManager();
     HeartbeatManager(const HeartbeatManager&) = delete;
     HeartbeatManager& operator=(const HeartbeatManager&) = delete;
@@ -40,7 +42,7 @@ private:
     std::atomic<bool> stop{false};
     ResponseHandler* responseHandler = nullptr;
     std::atomic<DWORD> lastRecvTick;
-    HostController* hostController;
+    std::function<void()> stopHost; // called on the checker thread when the heartbeat times out
     log4cpp::Category* logger;
 
     // Wakes the checker from its 10-second wait when it is asked to stop.

@@ -45,7 +45,7 @@ int HostController::initSystem()
     copyManager->setResponseHandler(responseHandler);
     configManager = new ConfigManager();
     configManager->setResponseHandler(responseHandler);
-    heartbeatManager = new HeartbeatManager(this);
+    heartbeatManager = new HeartbeatManager([this] { stopHostListener(); });
     heartbeatManager->setResponseHandler(responseHandler);
 
     if (heartbeatManager->startHeartbeatCheck() == 0)
