@@ -1,7 +1,8 @@
 #!/bin/bash
 # Every test, from a fresh Debian 12 machine (run as root): installs what is
-# missing, cross-builds the dependencies (cached), builds the three trees
-# (incremental, ccache) and runs the native, Windows (Wine) and end-to-end tests.
+# missing, checks that every include points down a floor, cross-builds the
+# dependencies (cached), builds the three trees (incremental, ccache) and runs
+# the native, Windows (Wine) and end-to-end tests.
 #
 # The Wine tests spend most of their time waiting for windows, replies and
 # timers, so the work that needs the processors runs beside them: the native
@@ -21,6 +22,8 @@ stop_background() { # the jobs started beside the tests, and what they started
 trap 'stop_background; tav_stop_wine 2>/dev/null || true; stop_test_display 2>/dev/null || true; rm -rf "$work"' EXIT
 
 "$root/scripts/install-packages.sh"
+# Every include points down a floor; cheap, so before any build.
+"$root/scripts/check-includes.py"
 "$root/scripts/build.sh" native win64
 echo "== built native and win64 at $(elapsed)"
 nice -n 10 "$root/scripts/build.sh" win32 >"$work/build-win32.log" 2>&1 &
