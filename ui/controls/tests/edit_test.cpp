@@ -33,13 +33,21 @@ std::wstring WindowText(HWND hwnd)
     return buffer;
 }
 
+// Clicks the edit at (x, y) and waits for its popup: on a busy machine the
+// click may be handled after the click's own short pump.
+HWND OpenPopup(SkinWindow& w, CEditUI* edit, int x, int y)
+{
+    w.click(x, y);
+    PumpUntil([&] { return edit->GetEditWindow() != nullptr; });
+    return edit->GetEditWindow();
+}
+
 TEST(Edit, AClickFocusesItAndOpensThePopupWithAllTextSelected)
 {
     SkinWindow w(kEditSkin, 200, 90);
     auto* edit = w.Find<CEditUI>(L"edit");
     EXPECT_EQ(edit->GetEditWindow(), nullptr);
-    w.click(100, 45);
-    HWND popup = edit->GetEditWindow();
+    HWND popup = OpenPopup(w, edit, 100, 45);
     ASSERT_NE(popup, nullptr);
     EXPECT_TRUE(edit->IsFocused());
     EXPECT_EQ(::GetFocus(), popup);
@@ -64,7 +72,7 @@ TEST(Edit, TypingCopiesEveryChangeBackAndEnterReportsReturn)
 {
     SkinWindow w(kEditSkin, 200, 90);
     auto* edit = w.Find<CEditUI>(L"edit");
-    w.click(100, 45);
+    ASSERT_NE(OpenPopup(w, edit, 100, 45), nullptr);
     w.type({'A', 'B', 'C'});
     EXPECT_EQ(std::wstring(edit->GetText().GetData()), L"abc");
     EXPECT_EQ(w.of(L"textchanged").size(), 3u);
@@ -81,8 +89,7 @@ TEST(Edit, ThePopupClosesWhenItLosesTheFocus)
 {
     SkinWindow w(kEditSkin, 200, 90);
     auto* edit = w.Find<CEditUI>(L"edit");
-    w.click(100, 45);
-    ASSERT_NE(edit->GetEditWindow(), nullptr);
+    ASSERT_NE(OpenPopup(w, edit, 100, 45), nullptr);
     w.click(100, 15);
     EXPECT_TRUE(PumpUntil([&] { return edit->GetEditWindow() == nullptr; }));
     EXPECT_FALSE(edit->IsFocused());
@@ -96,8 +103,7 @@ TEST(Edit, HidingTheEditsContainerClosesItsPopup)
     </VerticalLayout></Window>)",
                  200, 60);
     auto* edit = w.Find<CEditUI>(L"edit");
-    w.click(100, 45);
-    ASSERT_NE(edit->GetEditWindow(), nullptr);
+    ASSERT_NE(OpenPopup(w, edit, 100, 45), nullptr);
     w.Find<CControlUI>(L"box")->SetVisible(false);
     EXPECT_FALSE(edit->IsVisible());
     EXPECT_TRUE(PumpUntil([&] { return edit->GetEditWindow() == nullptr; }));
@@ -108,8 +114,7 @@ TEST(Edit, PasswordNumberOnlyAndTheNativeBackgroundReachThePopup)
     SkinWindow w(kEditSkin, 200, 90);
     auto* secret = w.Find<CEditUI>(L"secret");
     EXPECT_EQ(secret->GetWindowStyles(), ES_NUMBER);
-    w.click(190, 75);
-    HWND popup = secret->GetEditWindow();
+    HWND popup = OpenPopup(w, secret, 190, 75);
     ASSERT_NE(popup, nullptr);
     const LONG style = ::GetWindowLongW(popup, GWL_STYLE);
     EXPECT_NE(style & ES_PASSWORD, 0);
@@ -154,8 +159,7 @@ TEST(Edit, DeletingTheEditWhileItsPopupIsOpenClosesThePopup)
 {
     SkinWindow w(kEditSkin, 200, 90);
     auto* edit = w.Find<CEditUI>(L"edit");
-    w.click(100, 45);
-    HWND popup = edit->GetEditWindow();
+    HWND popup = OpenPopup(w, edit, 100, 45);
     ASSERT_NE(popup, nullptr);
     auto* column = static_cast<CContainerUI*>(w.manager().GetRoot());
     column->SetDelayedDestroy(false);
