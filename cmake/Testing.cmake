@@ -44,6 +44,13 @@ function(tav_add_test name)
   endif()
   cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS;LABELS;RESOURCE_LOCK" ${ARGN})
   add_executable(${name} ${T_SOURCES})
+  # One translation unit per program: the test framework's templates and the
+  # headers under test are then compiled once per program, not once per
+  # file, which took most of a test program's build time.
+  # (GCC then takes a fixture in a file's anonymous namespace for one in a
+  # header, and warns that the test deriving from it has internal linkage.)
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
+  target_compile_options(${name} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest_main)
   target_compile_options(${name} PRIVATE ${TAV_TEST_COMPILE_OPTIONS})
   if(TARGET tav_test_pch)

@@ -21,7 +21,7 @@ void ExpectBox(const PxImage& image, LONG left, LONG top, LONG right, LONG botto
 }
 
 // The selected pixels as rows of '#' and '.', top row first.
-std::string Picture(const PxImage& image)
+std::string SelectionDrawing(const PxImage& image)
 {
     std::string text;
     for (int32_t y = image.GetHeight() - 1; y >= 0; --y) {
@@ -106,14 +106,14 @@ TEST(PxSelection, Ellipses)
     EXPECT_FALSE(image.SelectEllipse(0, 0, 1, 1, 255)); // radii 0
     ASSERT_TRUE(image.SelectEllipse(0, 0, 10, 6, 255));
     ExpectBox(image, 0, 7, 11, 0);
-    EXPECT_EQ(Picture(image), "............\n"
-                              "............\n"
-                              ".....#......\n"
-                              "..#######...\n"
-                              ".#########..\n"
-                              ".#########..\n"
-                              "..#######...\n"
-                              "............\n");
+    EXPECT_EQ(SelectionDrawing(image), "............\n"
+                                       "............\n"
+                                       ".....#......\n"
+                                       "..#######...\n"
+                                       ".#########..\n"
+                                       ".#########..\n"
+                                       "..#######...\n"
+                                       "............\n");
 
     // A centre far below the image writes only rows inside it.
     PxImage low(6, 6, 24, 0);
@@ -137,12 +137,12 @@ TEST(PxSelection, PolygonsIncludeTheirEdges)
     PxImage two(12, 6, 24, 0);
     const POINT squares[] = {{1, 1}, {3, 1}, {3, 3}, {1, 3}, {-1, -1}, {6, 1}, {9, 1}, {9, 4}, {6, 4}};
     ASSERT_TRUE(two.SelectPolygon(squares, 9, 255));
-    EXPECT_EQ(Picture(two), "............\n"
-                            "......####..\n"
-                            ".###..####..\n"
-                            ".###..####..\n"
-                            ".###..####..\n"
-                            "............\n");
+    EXPECT_EQ(SelectionDrawing(two), "............\n"
+                                     "......####..\n"
+                                     ".###..####..\n"
+                                     ".###..####..\n"
+                                     ".###..####..\n"
+                                     "............\n");
     RECT box;
     two.GetSelectionBox(&box);
     EXPECT_EQ(box.left, 0); // the separator reaches column 0 and row 0

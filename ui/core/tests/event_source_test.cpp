@@ -10,10 +10,10 @@ namespace
 {
 
 // Records each call by name and answers as told.
-class Listener
+class RecordingListener
 {
 public:
-    Listener(std::string& log, char name, bool answer) : log(log), name(name), answer(answer) {}
+    RecordingListener(std::string& log, char name, bool answer) : log(log), name(name), answer(answer) {}
     bool Hear(void*)
     {
         log += name;
@@ -29,16 +29,16 @@ private:
 TEST(CEventSource, CallsInOrderUntilOneAnswersFalse)
 {
     std::string log;
-    Listener a(log, 'a', true), b(log, 'b', false), c(log, 'c', true);
+    RecordingListener a(log, 'a', true), b(log, 'b', false), c(log, 'c', true);
     CEventSource source;
     EXPECT_FALSE(source);
-    source += MakeDelegate(&a, &Listener::Hear);
-    source += MakeDelegate(&a, &Listener::Hear); // already there
-    source += MakeDelegate(&b, &Listener::Hear);
-    source += MakeDelegate(&c, &Listener::Hear);
+    source += MakeDelegate(&a, &RecordingListener::Hear);
+    source += MakeDelegate(&a, &RecordingListener::Hear); // already there
+    source += MakeDelegate(&b, &RecordingListener::Hear);
+    source += MakeDelegate(&c, &RecordingListener::Hear);
     EXPECT_FALSE(source(nullptr));
     EXPECT_EQ(log, "ab");
-    source -= MakeDelegate(&b, &Listener::Hear);
+    source -= MakeDelegate(&b, &RecordingListener::Hear);
     log.clear();
     EXPECT_TRUE(source(nullptr));
     EXPECT_EQ(log, "ac");
@@ -47,16 +47,16 @@ TEST(CEventSource, CallsInOrderUntilOneAnswersFalse)
 TEST(CEventSource, CopiesHoldTheirOwnDelegatesAndAssignmentReplaces)
 {
     std::string log;
-    Listener a(log, 'a', true), b(log, 'b', true);
+    RecordingListener a(log, 'a', true), b(log, 'b', true);
     CEventSource source;
-    source += MakeDelegate(&a, &Listener::Hear);
+    source += MakeDelegate(&a, &RecordingListener::Hear);
     CEventSource copy(source);
-    source -= MakeDelegate(&a, &Listener::Hear); // the copy keeps its own
+    source -= MakeDelegate(&a, &RecordingListener::Hear); // the copy keeps its own
     copy(nullptr);
     EXPECT_EQ(log, "a");
 
     CEventSource other;
-    other += MakeDelegate(&b, &Listener::Hear);
+    other += MakeDelegate(&b, &RecordingListener::Hear);
     copy = other;
     CEventSource& same = copy;
     copy = same;
