@@ -4,7 +4,7 @@
 // With TEXT it first puts TEXT on the clipboard (a change the monitor sees)
 // and holds it at once afterwards. It prints "held" once the clipboard is
 // open, keeps it MS milliseconds and closes it.
-#include "host/tests/open_clipboard_soon.h"
+#include "testing/open_clipboard_soon.h"
 
 #include <windows.h>
 

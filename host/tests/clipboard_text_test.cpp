@@ -1,5 +1,5 @@
 #include "host/clipboard_text.h"
-#include "host/tests/open_clipboard_soon.h"
+#include "testing/open_clipboard_soon.h"
 
 #include <gtest/gtest.h>
 

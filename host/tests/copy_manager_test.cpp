@@ -5,7 +5,7 @@
 #include "host/clipboard_text.h"
 #include "host/copy_manager.h"
 #include "host/response_handler.h"
-#include "host/tests/open_clipboard_soon.h"
+#include "testing/open_clipboard_soon.h"
 
 #include <gtest/gtest.h>
 

@@ -5,6 +5,7 @@
 
 #include "image/core/px_image.h"
 #include "testing/capture_pattern.h"
+#include "testing/open_clipboard_soon.h"
 
 namespace
 {
@@ -186,14 +187,14 @@ TEST(WindowsBitmap, AFullHdCaptureOnTheClipboardImportsPixelExact)
 {
     // As the capture library leaves it: CF_BITMAP from a window that is gone.
     HWND owner = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
-    ASSERT_TRUE(OpenClipboard(owner));
+    ASSERT_TRUE(openClipboardSoon(owner));
     EmptyClipboard();
     ASSERT_NE(SetClipboardData(CF_BITMAP, makeScreenBitmap(1920, 1080)), nullptr);
     CloseClipboard();
     DestroyWindow(owner);
 
     // The host's road (the bitmap handle), and the DIB form the system makes of it.
-    ASSERT_TRUE(OpenClipboard(nullptr));
+    ASSERT_TRUE(openClipboardSoon());
     PxImage fromBitmap, fromDib;
     const bool bitmapImported = fromBitmap.ImportBitmapHandle(static_cast<HBITMAP>(GetClipboardData(CF_BITMAP)));
     const bool dibImported = fromDib.ImportGlobalMemory(GetClipboardData(CF_DIB));
