@@ -24,7 +24,9 @@ import capture_session as cs  # noqa: E402  (drives the capture's windows as a p
 from test_screenshot import PREFIX, decode_jpeg  # noqa: E402
 
 REPLY_TIMEOUT = 60  # seconds; generous, for a loaded machine
-NOTEPAD_AT = (200, 150, 640, 400)  # x, y, width, height of the window to capture
+# x, y, width, height of the window to capture: clear of the start window
+# (centred), which would leave it to repaint just when the picture is taken.
+NOTEPAD_AT = (100, 100, 640, 320)
 
 
 class Host:
@@ -91,19 +93,25 @@ def shown(reply):
 
 
 def show_window_to_capture(text):
-    """Wine's notepad showing text, moved to NOTEPAD_AT; returns it and its screen rectangle."""
-    path = os.path.join(tempfile.mkdtemp(prefix="tavdemo-"), "demo.txt")
+    """Wine's notepad showing text at NOTEPAD_AT; returns it and its screen rectangle.
+    Its place is set before it starts (notepad's own settings): a window
+    resized after it painted leaves its text to a repaint that, in a new
+    prefix, can come after the picture."""
+    folder = tempfile.mkdtemp(prefix="tavdemo-")
+    path = os.path.join(folder, "demo.txt")
     with open(path, "w", encoding="utf-8") as f:
         f.write(text)
-    notepad = subprocess.Popen(["bash", "-c", 'source "$1/scripts/wine-env.sh" && tav_start_wine && '
-                                'exec "$tav_wine_dir/wine64" notepad.exe "$2"', "-", ROOT, cs.windows_path(path)],
-                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
-    cs.wait_window("Notepad")
-    wid = cs.xdo("search", "--onlyvisible", "--name", "Notepad").split()[0]
     x, y, w, h = NOTEPAD_AT
-    cs.xdo("windowsize", wid, w, h)
-    cs.xdo("windowmove", wid, x, y)
-    cs.wait_for(lambda: cs.wait_window("Notepad")[:2] == (x, y), "notepad at its place")
+    settings = os.path.join(folder, "notepad.reg")
+    with open(settings, "w", encoding="utf-8") as f:
+        f.write("REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Microsoft\\Notepad]\n"
+                + "".join('"%s"=dword:%08x\n' % kv for kv in
+                          (("iWindowPosX", x), ("iWindowPosY", y), ("iWindowPosDX", w), ("iWindowPosDY", h))))
+    notepad = subprocess.Popen(["bash", "-c", 'source "$1/scripts/wine-env.sh" && tav_start_wine && '
+                                '"$tav_wine_dir/wine64" reg import "$3" >/dev/null 2>&1; '
+                                'exec "$tav_wine_dir/wine64" notepad.exe "$2"', "-", ROOT, cs.windows_path(path),
+                                cs.windows_path(settings)],
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
     gx, gy, gw, gh = cs.wait_window("Notepad")
     cs.wait_for(lambda: text_shows(gx, gy, gw, gh), "notepad's text on the screen")
     return notepad, (gx, gy, gx + gw, gy + gh)
