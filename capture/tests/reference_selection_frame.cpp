@@ -1,6 +1,7 @@
 #include "reference_selection_frame.h"
 
 #include "testing/capture_pattern.h"
+#include "testing/screen_bitmap.h"
 
 #include <gdiplus.h>
 
@@ -85,13 +86,7 @@ HBITMAP makePatternBitmap(int width, int height)
             const uint32_t grain = static_cast<uint32_t>((x * 7 + y * 13) & 15);
             pixels[static_cast<size_t>(y) * width + x] = uint32_t{c.r} << 16 | uint32_t{c.g} << 8 | (c.b ^ grain);
         }
-    BITMAPINFO info = {};
-    info.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-    HDC screen = GetDC(nullptr);
-    HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
-    SetDIBits(screen, bitmap, 0, static_cast<UINT>(height), pixels.data(), &info, DIB_RGB_COLORS);
-    ReleaseDC(nullptr, screen);
-    return bitmap;
+    return screenBitmapOf(pixels.data(), width, height);
 }
 
 std::vector<uint32_t> bitmapPixels(HBITMAP bitmap, int width, int height)

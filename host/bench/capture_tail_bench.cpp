@@ -28,6 +28,7 @@
 #include "image/core/px_image.h"
 #include "image/streams/px_mem_file.h"
 #include "testing/capture_pattern.h"
+#include "testing/screen_bitmap.h"
 
 namespace
 {
@@ -43,17 +44,6 @@ std::vector<uint32_t> desktopPixels(int width, int height)
         }
     }
     return pixels;
-}
-
-HBITMAP screenBitmap(const std::vector<uint32_t>& pixels, int width, int height)
-{
-    BITMAPINFO info = {};
-    info.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-    HDC screen = GetDC(nullptr);
-    HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
-    SetDIBits(screen, bitmap, 0, static_cast<UINT>(height), pixels.data(), &info, DIB_RGB_COLORS);
-    ReleaseDC(nullptr, screen);
-    return bitmap;
 }
 
 // libjpeg-turbo alone on the 32-bit pixels: jpeg_mem_dest grows the buffer at
@@ -165,7 +155,7 @@ private:
 void CaptureTail(benchmark::State& state)
 {
     const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
-    HBITMAP bitmap = screenBitmap(desktopPixels(width, height), width, height);
+    HBITMAP bitmap = screenBitmapOf(desktopPixels(width, height).data(), width, height);
     ScreenShotEncoder encoder;
     ResponseHandler handler;
     NativeMessage reply;
@@ -192,7 +182,7 @@ void CaptureTail(benchmark::State& state)
 void TailImport(benchmark::State& state)
 {
     const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
-    HBITMAP bitmap = screenBitmap(desktopPixels(width, height), width, height);
+    HBITMAP bitmap = screenBitmapOf(desktopPixels(width, height).data(), width, height);
     PxImage image(PXIMAGE_FORMAT_NONE);
     image.ImportBitmapHandle(bitmap, nullptr); // the block, made once
     for (auto _ : state)
@@ -203,7 +193,7 @@ void TailImport(benchmark::State& state)
 void TailJpeg(benchmark::State& state)
 {
     const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
-    HBITMAP bitmap = screenBitmap(desktopPixels(width, height), width, height);
+    HBITMAP bitmap = screenBitmapOf(desktopPixels(width, height).data(), width, height);
     PxImage image(PXIMAGE_FORMAT_NONE);
     image.ImportBitmapHandle(bitmap, nullptr);
     DeleteObject(bitmap);

@@ -6,6 +6,7 @@
 #include "image/core/px_image.h"
 #include "testing/capture_pattern.h"
 #include "testing/open_clipboard_soon.h"
+#include "testing/screen_bitmap.h"
 
 namespace
 {
@@ -28,17 +29,7 @@ HBITMAP makeScreenBitmap(int width, int height, Pattern pattern = capturePattern
             pixels[static_cast<size_t>(y) * width + x] = uint32_t{c.r} << 16 | uint32_t{c.g} << 8 | c.b;
         }
     }
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    HDC screen = GetDC(nullptr);
-    HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
-    SetDIBits(screen, bitmap, 0, static_cast<UINT>(height), pixels.data(), &info, DIB_RGB_COLORS);
-    ReleaseDC(nullptr, screen);
-    return bitmap;
+    return screenBitmapOf(pixels.data(), width, height);
 }
 
 // Counts pixels that differ from the pattern (y from the top of the picture).

@@ -12,6 +12,7 @@
 // while one is open. With TAV_FAKE_CAPTURE_LOG set, it appends "attach" when
 // loaded and "call" (or "call with a foreign handle") per call to that file.
 #include "testing/capture_pattern.h"
+#include "testing/screen_bitmap.h"
 
 #include <windows.h>
 
@@ -55,19 +56,7 @@ HBITMAP makeBitmap(int width, int height, bool noise)
             pixels[static_cast<size_t>(y) * width + x] = uint32_t{c.r} << 16 | uint32_t{c.g} << 8 | c.b;
         }
     }
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height; // top-down, like `pixels`
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    HDC screen = GetDC(nullptr);
-    HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
-    if (bitmap != nullptr)
-        SetDIBits(screen, bitmap, 0, static_cast<UINT>(height), pixels.data(), &info, DIB_RGB_COLORS);
-    ReleaseDC(nullptr, screen);
-    return bitmap;
+    return screenBitmapOf(pixels.data(), width, height);
 }
 
 // Replaces the clipboard's content through a window of our own (a clipboard
