@@ -118,10 +118,30 @@ const AttributeEntry kControlAttributes[] = {
 
 } // namespace
 
+DeletionWatch::DeletionWatch(CControlUI* watched) : control(watched), next(nullptr)
+{
+    if (control) {
+        next = control->deletionWatches;
+        control->deletionWatches = this;
+    }
+}
+
+DeletionWatch::~DeletionWatch()
+{
+    if (!control)
+        return;
+    DeletionWatch** link = &control->deletionWatches;
+    while (*link != this)
+        link = &(*link)->next;
+    *link = next;
+}
+
 CControlUI::CControlUI() {}
 
 CControlUI::~CControlUI()
 {
+    for (DeletionWatch* watch = deletionWatches; watch; watch = watch->next)
+        watch->control = nullptr;
     if (icon)
         ::DestroyIcon(icon);
     if (OnDestroyHandlers)

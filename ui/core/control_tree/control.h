@@ -78,6 +78,25 @@ struct CEventMsg {
 // A tree-search callback: answers the control to stop at, or null to go on.
 using FindControlProc = CControlUI* (*)(CControlUI* control, void* data);
 
+// Tells whether a control outlived a call. A handler of a control's own
+// notification may `delete` it; the control watches itself around the
+// notification and touches nothing of its own when it is gone.
+class DeletionWatch
+{
+public:
+    explicit DeletionWatch(CControlUI* control);
+    ~DeletionWatch();
+    DeletionWatch(const DeletionWatch&) = delete;
+    DeletionWatch& operator=(const DeletionWatch&) = delete;
+
+    bool Deleted() const { return control == nullptr; }
+
+private:
+    friend class CControlUI;
+    CControlUI* control;
+    DeletionWatch* next; // the control's other watches
+};
+
 class CControlUI
 {
 public:
@@ -219,6 +238,10 @@ public:
     CEventSource OnSizeHandlers;
     CEventSource OnEventHandlers;
     CEventSource OnNotifyHandlers;
+
+private:
+    friend class DeletionWatch;
+    DeletionWatch* deletionWatches = nullptr;
 
 protected:
     // Invalidates rc clipped by every ancestor's rectangle (nothing when that is empty).

@@ -180,7 +180,11 @@ public:
 
     bool AttachRoot(CControlUI* control);
     bool InitControls(CControlUI* control, CControlUI* parent = nullptr);
+    // Drops every pointer to the control this manager keeps (the input
+    // controls, timers, name, queued notifications, post-paint, search results,
+    // option groups, deletion queue); a control calls it as it is deleted.
     void ForgetControl(CControlUI* control);
+    // Detaches the control now and deletes it from the message loop.
     void QueueForDeletion(CControlUI* control);
     CControlUI* GetRoot() const;
     CControlUI* FindControl(const wchar_t* name) const;
@@ -204,6 +208,7 @@ public:
     static CControlUI* FindCallbackNeedsUpdate(CControlUI* control, void* data);
 
 private:
+    void DeleteQueuedControls();
     void DeliverQueuedNotifications();
     void DeliverNotify(CNotifyMsg& msg);
 

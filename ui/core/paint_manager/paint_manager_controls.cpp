@@ -26,6 +26,15 @@ void InitProcessOnce(HPEN& borderPen)
     ::LoadLibraryW(L"msimg32.dll");
 }
 
+// Removes every occurrence of item.
+void RemoveAll(CStdPtrArray& list, void* item)
+{
+    for (int i = list.GetSize() - 1; i >= 0; --i) {
+        if (list[i] == item)
+            list.Remove(i);
+    }
+}
+
 struct ClassSearch {
     CStdPtrArray* results;
     const wchar_t* className;
@@ -42,9 +51,7 @@ CPaintManagerUI::CPaintManagerUI()
 CPaintManagerUI::~CPaintManagerUI()
 {
     // Queued work first, so that nothing queued points into the tree when it goes.
-    for (int i = 0; i < deletionQueue.GetSize(); ++i)
-        delete static_cast<CControlUI*>(deletionQueue[i]);
-    deletionQueue.Empty();
+    DeleteQueuedControls();
     for (int i = 0; i < asyncNotifications.GetSize(); ++i)
         delete static_cast<CNotifyMsg*>(asyncNotifications[i]);
     asyncNotifications.Empty();
@@ -99,6 +106,9 @@ bool CPaintManagerUI::InitControls(CControlUI* control, CControlUI* parent)
 
 void CPaintManagerUI::ForgetControl(CControlUI* control)
 {
+    // Every pointer to the control this manager keeps goes: the control is
+    // being deleted (or has left this manager), and a later message, paint,
+    // timer or notification must not reach it.
     if (control == keyPress)
         keyPress = nullptr;
     if (control == hover)
@@ -115,6 +125,24 @@ void CPaintManagerUI::ForgetControl(CControlUI* control)
         CNotifyMsg* msg = static_cast<CNotifyMsg*>(asyncNotifications[i]);
         if (msg->Sender == control)
             msg->Sender = nullptr;
+    }
+    RemoveAll(postPaintControls, control);
+    RemoveAll(classSearchResults, control);
+    RemoveAll(deletionQueue, control); // deleted before its turn
+    for (int i = optionGroups.GetSize() - 1; i >= 0; --i) {
+        if (const wchar_t* group = optionGroups.GetAt(i))
+            RemoveOptionGroup(CUIString(group), control);
+    }
+}
+
+void CPaintManagerUI::DeleteQueuedControls()
+{
+    // Taken off the queue first: a control being deleted forgets itself, and
+    // one deleted out of turn leaves it.
+    while (!deletionQueue.IsEmpty()) {
+        CControlUI* control = static_cast<CControlUI*>(deletionQueue[0]);
+        deletionQueue.Remove(0);
+        delete control;
     }
 }
 
@@ -243,11 +271,16 @@ void CPaintManagerUI::SendNotify(CNotifyMsg& msg, bool async)
 
 void CPaintManagerUI::DeliverNotify(CNotifyMsg& msg)
 {
+    // A listener may delete the sender: the later ones then get no sender.
+    DeletionWatch sender(msg.Sender);
     if (msg.Sender && msg.Sender->OnNotifyHandlers)
         msg.Sender->OnNotifyHandlers(&msg);
     // A listener may add or remove listeners; walk by index.
-    for (int i = 0; i < notifiers.GetSize(); ++i)
+    for (int i = 0; i < notifiers.GetSize(); ++i) {
+        if (sender.Deleted())
+            msg.Sender = nullptr;
         static_cast<INotifyUI*>(notifiers[i])->Notify(msg);
+    }
 }
 
 void CPaintManagerUI::DeliverQueuedNotifications()

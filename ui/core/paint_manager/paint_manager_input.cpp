@@ -234,11 +234,7 @@ bool CPaintManagerUI::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, 
     }
     bool handled = false;
     switch (message) {
-    case WM_APP + 1:
-        for (int i = 0; i < deletionQueue.GetSize(); ++i)
-            delete static_cast<CControlUI*>(deletionQueue[i]);
-        deletionQueue.Empty();
-        break;
+    case WM_APP + 1: DeleteQueuedControls(); break;
     case WM_CLOSE: {
         if (hover) {
             CEventMsg event = MakeEvent(EVENT_MOUSELEAVE, hover, lastMousePos);
@@ -415,8 +411,12 @@ bool CPaintManagerUI::HandleMouseMessage(UINT message, WPARAM wParam, LPARAM lPa
         if (message == WM_CONTEXTMENU)
             ::ScreenToClient(window, &pt);
         lastMousePos = pt;
-        if (!click)
+        if (!click) {
+            // The pressed control went during the press: the capture still ends.
+            if (captured)
+                ReleaseCapture();
             return false;
+        }
         ReleaseCapture();
         CControlUI* target = click;
         click = nullptr;
