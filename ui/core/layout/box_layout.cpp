@@ -26,6 +26,24 @@ void CBoxLayoutUI::SetSepImmediate(bool immediate)
     immediateMode = immediate;
 }
 
+void CBoxLayoutUI::AbandonDrag()
+{
+    if (!IsDragging())
+        return;
+    buttonState &= ~BUTTONSTATE_CAPTURED;
+    if (!immediateMode && manager)
+        manager->RemovePostPaint(this);
+}
+
+void CBoxLayoutUI::SetManager(CPaintManagerUI* newManager, CControlUI* newParent, bool init)
+{
+    // Leaving its place (removed, queued for deletion, moved to another window)
+    // ends a drag: the manager would otherwise paint a separator nobody drags.
+    if (newManager != manager || newParent != parent)
+        AbandonDrag();
+    CContainerUI::SetManager(newManager, newParent, init);
+}
+
 RECT CBoxLayoutUI::SepRect(bool tracking) const
 {
     return BoxSeparatorRect(axis, CUIRect(tracking && IsDragging() ? newPos : itemRect), sepSize);

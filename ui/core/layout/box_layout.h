@@ -19,6 +19,7 @@ public:
     void SetSepImmediate(bool immediate);
     bool IsSepImmediate() const { return immediateMode; }
 
+    void SetManager(CPaintManagerUI* manager, CControlUI* parent, bool init = true) override;
     void SetPos(RECT rc) override;
     void OnEvent(CEventMsg& event) override;
     void SetAttribute(const wchar_t* name, const wchar_t* value) override;
@@ -40,6 +41,8 @@ protected:
 private:
     // One drag event of the separator; false when it is not the separator's.
     bool OnSeparatorEvent(const CEventMsg& event);
+    // Drops a drag under way, and its post-paint registration, without resizing.
+    void AbandonDrag();
 
     const BoxAxis axis;
 };
