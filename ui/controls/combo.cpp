@@ -27,15 +27,15 @@ RECT ReadRectValue(const wchar_t* value)
     return {v[0], v[1], v[2], v[3]};
 }
 
+// The popup fits its height to the rows (posted once for a refill).
+constexpr UINT WM_COMBO_FIT = WM_APP + 2;
+
 } // namespace
 
 // ---- CComboWnd
 
-void CComboWnd::Init(CComboUI* combo)
+RECT CComboWnd::DropRect() const
 {
-    owner = combo;
-    openingSel = owner->GetCurSel();
-    CPaintManagerUI* manager = owner->GetManager();
     const SIZE box = owner->GetDropBoxSize();
     RECT rc = owner->GetPos();
     const RECT comboRect = rc;
@@ -53,7 +53,7 @@ void CComboWnd::Init(CComboUI* combo)
     }
     rc.bottom = rc.top + std::min<int>(wanted + 4, box.cy);
 
-    HWND host = manager->GetPaintWindow();
+    HWND host = owner->GetManager()->GetPaintWindow();
     ::MapWindowPoints(host, HWND_DESKTOP, reinterpret_cast<POINT*>(&rc), 2);
     MONITORINFO monitor = {};
     monitor.cbSize = sizeof monitor;
@@ -69,7 +69,14 @@ void CComboWnd::Init(CComboUI* combo)
         rc.top = comboRect.top - height;
         ::MapWindowPoints(host, HWND_DESKTOP, reinterpret_cast<POINT*>(&rc), 2);
     }
-    Create(host, nullptr, WS_POPUP, WS_EX_TOOLWINDOW, rc);
+    return rc;
+}
+
+void CComboWnd::Init(CComboUI* combo)
+{
+    owner = combo;
+    openingSel = owner->GetCurSel();
+    Create(owner->GetManager()->GetPaintWindow(), nullptr, WS_POPUP, WS_EX_TOOLWINDOW, DropRect());
     if (!hwnd)
         return;
     ::ShowWindow(hwnd, SW_SHOW);
@@ -79,10 +86,57 @@ void CComboWnd::Init(CComboUI* combo)
     ::SendMessageW(top, WM_NCACTIVATE, TRUE, 0);
 }
 
+void CComboWnd::FitLater()
+{
+    // Once for a whole refill: each row's estimate may measure text.
+    if (fitPending || !hwnd)
+        return;
+    fitPending = true;
+    PostMessage(WM_COMBO_FIT);
+}
+
+void CComboWnd::ForgetRow(CControlUI* row)
+{
+    // The popup's manager may hover, press or focus the row or a control in it.
+    row->FindControl(
+        [](CControlUI* control, void* manager) -> CControlUI* {
+            static_cast<CPaintManagerUI*>(manager)->ForgetControl(control);
+            return nullptr;
+        },
+        &paintManager, FIND_ALL);
+}
+
+void CComboWnd::RowAdded(CControlUI* row, int index)
+{
+    layout->AddAt(row, index);
+    FitLater();
+}
+
+void CComboWnd::RowMoved(CControlUI* row, int index)
+{
+    layout->SetItemIndex(row, index);
+}
+
+void CComboWnd::RowRemoving(CControlUI* row)
+{
+    ForgetRow(row);
+    layout->Remove(row); // not the layout's to delete
+    FitLater();
+}
+
+void CComboWnd::AllRowsRemoving()
+{
+    for (int i = 0; i < layout->GetCount(); ++i)
+        ForgetRow(layout->GetItemAt(i));
+    layout->RemoveAll();
+    FitLater();
+}
+
 void CComboWnd::ReturnRows()
 {
     if (!owner)
         return;
+    holdsRows = false;
     if (layout)
         layout->RemoveAll(); // not the layout's to delete
     owner->SetManager(owner->GetManager(), owner->GetParent(), false);
@@ -146,9 +200,18 @@ LRESULT CComboWnd::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         layout->ApplyAttributeList(owner->GetDropBoxAttributeList());
         for (int i = 0; i < owner->GetCount(); ++i)
             layout->Add(owner->GetItemAt(i));
+        holdsRows = true;
         paintManager.AttachRoot(layout);
         return 0;
     }
+    case WM_COMBO_FIT:
+        fitPending = false;
+        if (holdsRows) {
+            const RECT rc = DropRect();
+            ::SetWindowPos(hwnd, nullptr, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top,
+                           SWP_NOZORDER | SWP_NOACTIVATE);
+        }
+        return 0;
     case WM_KILLFOCUS:
         if (reinterpret_cast<HWND>(wParam) != hwnd)
             PostMessage(WM_CLOSE);
@@ -286,6 +349,11 @@ void CComboUI::SetEnabled(bool value)
         state = 0;
 }
 
+CComboWnd* CComboUI::PopupHoldingRows() const
+{
+    return popup && popup->HoldsRows() ? popup : nullptr;
+}
+
 bool CComboUI::SetItemIndex(CControlUI* control, int index)
 {
     const int old = GetItemIndex(control);
@@ -297,16 +365,23 @@ bool CComboUI::SetItemIndex(CControlUI* control, int index)
     RenumberListRows(*this, std::min(old, index), std::max(old, index));
     if (selectedRow)
         curSel = GetItemIndex(selectedRow);
+    if (CComboWnd* open = PopupHoldingRows())
+        open->RowMoved(control, index);
     return true;
 }
 
 bool CComboUI::Add(CControlUI* control)
 {
+    const int index = items.GetSize();
     if (IListItemUI* row = ListItemOf(control)) {
         row->SetOwner(this);
-        row->SetIndex(items.GetSize());
+        row->SetIndex(index);
     }
-    return CContainerUI::AddAt(control, items.GetSize());
+    if (!CContainerUI::AddAt(control, index))
+        return false;
+    if (CComboWnd* open = PopupHoldingRows())
+        open->RowAdded(control, index);
+    return true;
 }
 
 bool CComboUI::AddAt(CControlUI* control, int index)
@@ -320,13 +395,19 @@ bool CComboUI::AddAt(CControlUI* control, int index)
     RenumberListRows(*this, index + 1, GetCount() - 1);
     if (curSel >= index)
         ++curSel;
+    if (CComboWnd* open = PopupHoldingRows())
+        open->RowAdded(control, index);
     return true;
 }
 
 bool CComboUI::Remove(CControlUI* control)
 {
     const int index = GetItemIndex(control);
-    if (index < 0 || !CContainerUI::Remove(control))
+    if (index < 0)
+        return false;
+    if (CComboWnd* open = PopupHoldingRows())
+        open->RowRemoving(control);
+    if (!CContainerUI::Remove(control))
         return false;
     RenumberListRows(*this, index, GetCount() - 1);
     if (index == curSel) {
@@ -347,6 +428,8 @@ bool CComboUI::RemoveAt(int index)
 void CComboUI::RemoveAll()
 {
     curSel = -1;
+    if (CComboWnd* open = PopupHoldingRows())
+        open->AllRowsRemoving();
     CContainerUI::RemoveAll();
 }
 
@@ -390,9 +473,12 @@ CControlUI* CComboUI::FindControl(FindControlProc proc, void* data, UINT flags)
 
 void CComboUI::SetPos(RECT rc)
 {
-    // The rows are never painted here; they only need valid positions.
-    for (int i = 0; i < items.GetSize(); ++i)
-        ChildAt(i)->SetPos(rc);
+    // The rows are never painted here; they only need valid positions. While
+    // the popup holds them, their places are the popup's.
+    if (!PopupHoldingRows()) {
+        for (int i = 0; i < items.GetSize(); ++i)
+            ChildAt(i)->SetPos(rc);
+    }
     CControlUI::SetPos(rc);
 }
 

@@ -24,6 +24,17 @@ public:
     void EnsureVisible(int index);
     void Scroll(int dx, int dy);
     CVerticalLayoutUI* GetLayout() const { return layout; }
+    // True from the popup's creation until it hands the rows back.
+    bool HoldsRows() const { return holdsRows; }
+
+    // The combo's rows change while the popup holds them (a "dropdown" handler
+    // that fills the list, say): the popup follows, then fits its height to
+    // the rows.
+    void RowAdded(CControlUI* row, int index);
+    void RowMoved(CControlUI* row, int index);
+    // Before the combo disposes of the row: the popup lets go of it.
+    void RowRemoving(CControlUI* row);
+    void AllRowsRemoving();
 
 protected:
     const wchar_t* GetWindowClassName() const override { return L"ComboWnd"; }
@@ -32,11 +43,17 @@ protected:
 
 private:
     void ReturnRows();
+    // The popup's screen rectangle for the owner's rows as they are now.
+    RECT DropRect() const;
+    void FitLater();
+    void ForgetRow(CControlUI* row);
 
     CPaintManagerUI paintManager;
     CComboUI* owner = nullptr;
     CVerticalLayoutUI* layout = nullptr;
     int openingSel = -1;
+    bool holdsRows = false;
+    bool fitPending = false;
 };
 
 class CComboUI : public CContainerUI, public IListOwnerUI
@@ -83,6 +100,8 @@ public:
     RECT GetTextPadding() const { return textPadding; }
 
 protected:
+    // The open popup while it holds the rows, else null.
+    CComboWnd* PopupHoldingRows() const;
     // The rectangle the selected row's text is drawn in.
     RECT TextRect() const;
     bool DrawStateImage(HDC dc, CUIString& image);

@@ -40,6 +40,44 @@ void Send(SkinWindow& w, UINT message, POINT pt)
     ::SendMessageW(w.hwnd(), message, message == WM_LBUTTONDOWN ? MK_LBUTTON : 0, MAKELPARAM(pt.x, pt.y));
 }
 
+// A 150-wide combo at the window's top-left; its rows are 20 pixels high.
+const wchar_t* kComboSkin = LR"(<Window><VerticalLayout bkcolor="#FFFFFFFF">
+  <Combo name="combo" width="150" height="24">
+    <ListLabelElement name="old0" text="old zero" height="20" />
+    <ListLabelElement name="old1" text="old one" height="20" />
+  </Combo>
+  <Control />
+</VerticalLayout></Window>)";
+
+// Fills the combo with fresh rows on one of its notifications, as a lazily
+// filled list does when it drops down.
+struct Refill : INotifyUI {
+    Refill(CComboUI* combo, const wchar_t* on, int rows) : combo(combo), on(on), rows(rows) {}
+    CComboUI* combo;
+    const wchar_t* on; // the combo's notification that refills it
+    int rows;
+    void Notify(CNotifyMsg& msg) override
+    {
+        if (msg.Type != on || msg.Sender != combo)
+            return;
+        combo->RemoveAll();
+        for (int i = 0; i < rows; ++i) {
+            auto* row = new CListLabelElementUI;
+            row->SetName((L"new" + std::to_wstring(i)).c_str());
+            row->SetText((L"new " + std::to_wstring(i)).c_str());
+            row->SetFixedHeight(20);
+            combo->Add(row);
+        }
+    }
+};
+
+RECT WindowRect(HWND window)
+{
+    RECT rc = {};
+    ::GetWindowRect(window, &rc);
+    return rc;
+}
+
 } // namespace
 
 TEST(Lifetime, ALayoutRemovedOrDeletedDuringItsSeparatorDragLeavesThePaintManager)
@@ -69,4 +107,57 @@ TEST(Lifetime, ALayoutRemovedOrDeletedDuringItsSeparatorDragLeavesThePaintManage
             EXPECT_EQ(box->GetCount(), 1);
         }
     }
+}
+
+TEST(Lifetime, AComboRefilledInItsDropDownHandlerShowsTheNewRowsInItsOpenPopup)
+{
+    PoisonedFrees poisoned;
+    SkinWindow w(kComboSkin, 200, 300);
+    auto* combo = w.Find<CComboUI>(L"combo");
+    Refill refill(combo, L"dropdown", 5);
+    w.manager().AddNotifier(&refill);
+
+    w.click(75, 12);
+    ASSERT_NE(combo->GetPopup(), nullptr);
+    HWND popup = combo->GetPopup()->GetHWND();
+    PumpFor(50); // the old rows' deletion, then the popup's layout and paint
+    ::UpdateWindow(popup);
+
+    CContainerUI* shown = combo->GetPopup()->GetLayout();
+    ASSERT_EQ(shown->GetCount(), 5);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(shown->GetItemAt(i), combo->GetItemAt(i));
+    EXPECT_EQ(WindowRect(popup).bottom - WindowRect(popup).top, 5 * 20 + 4); // it grew to the new rows
+
+    // The new rows are the popup's: a click on one selects it and closes the popup.
+    w.click(75, 24 + 1 + 3 * 20 + 10);
+    ASSERT_TRUE(PumpUntil([combo] { return combo->GetPopup() == nullptr; }, 3000));
+    EXPECT_EQ(combo->GetCurSel(), 3);
+    EXPECT_EQ(combo->GetText(), CUIString(L"new 3"));
+    EXPECT_EQ(combo->GetItemAt(3)->GetManager(), &w.manager());
+    EXPECT_EQ(w.Find<CControlUI>(L"old0"), nullptr);
+
+    // Rows taken out while it is open leave the popup with them; it shrinks to the rest.
+    w.manager().RemoveNotifier(&refill);
+    ASSERT_TRUE(combo->Activate());
+    popup = combo->GetPopup()->GetHWND();
+    combo->RemoveAt(4);
+    combo->RemoveAt(0);
+    PumpFor(50);
+    ::UpdateWindow(popup);
+    shown = combo->GetPopup()->GetLayout();
+    ASSERT_EQ(shown->GetCount(), 3);
+    EXPECT_EQ(shown->GetItemAt(0), combo->GetItemAt(0));
+    EXPECT_EQ(WindowRect(popup).bottom - WindowRect(popup).top, 3 * 20 + 4);
+
+    // A refill on the selection a click in the popup makes: the clicked row goes
+    // while its press is under way.
+    Refill refillOnSelect(combo, L"itemselect", 2);
+    w.manager().AddNotifier(&refillOnSelect);
+    w.click(75, 24 + 1 + 20 + 10);
+    ASSERT_TRUE(PumpUntil([combo] { return combo->GetPopup() == nullptr; }, 3000));
+    EXPECT_EQ(combo->GetCount(), 2);
+    EXPECT_EQ(combo->GetCurSel(), -1);
+    EXPECT_EQ(combo->GetItemAt(1)->GetManager(), &w.manager());
+    w.manager().RemoveNotifier(&refillOnSelect);
 }
