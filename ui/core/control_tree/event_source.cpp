@@ -22,6 +22,8 @@ CEventSource& CEventSource::operator=(const CEventSource& other)
 
 CEventSource::~CEventSource()
 {
+    if (destroyedDuring)
+        *destroyedDuring = true;
     DeleteAll();
 }
 
@@ -56,12 +58,25 @@ void CEventSource::operator-=(const CDelegateBase& d)
 
 bool CEventSource::operator()(void* param)
 {
-    // A delegate may add to the list while it runs; walk by index.
+    // A delegate may add to the list while it runs; walk by index. One that
+    // destroys the source ends the call, and every call it runs inside.
+    bool destroyed = false;
+    bool* const outer = destroyedDuring;
+    destroyedDuring = &destroyed;
     for (int i = 0; i < delegates.GetSize(); ++i) {
         CDelegateBase* d = static_cast<CDelegateBase*>(delegates[i]);
-        if (d && !d->Invoke(param))
+        const bool goOn = !d || d->Invoke(param);
+        if (destroyed) {
+            if (outer)
+                *outer = true;
             return false;
+        }
+        if (!goOn) {
+            destroyedDuring = outer;
+            return false;
+        }
     }
+    destroyedDuring = outer;
     return true;
 }
 

@@ -88,13 +88,16 @@ public:
     void operator+=(bool (*fn)(void*)) { *this += CDelegateStatic(fn); }
     // Removes the stored delegate equal to d.
     void operator-=(const CDelegateBase& d);
-    // Calls the delegates in order; the first that answers false ends the call with false.
+    // Calls the delegates in order; the first that answers false ends the call
+    // with false. So does a delegate that destroys the source (one that deletes
+    // the control holding it).
     bool operator()(void* param);
 
 private:
     void DeleteAll();
 
-    CStdPtrArray delegates; // CDelegateBase*, owned
+    CStdPtrArray delegates;          // CDelegateBase*, owned
+    bool* destroyedDuring = nullptr; // the running call's flag, set by the destructor
 };
 
 } // namespace SkinUI
