@@ -228,8 +228,14 @@ bool CActiveXUI::CreateControl()
         FAILED(object->QueryInterface(IID_IViewObject2, view)) && FAILED(object->QueryInterface(IID_IViewObject, view)))
         site->viewObject = nullptr;
     object->SetHostNames(L"UIActiveX", nullptr);
-    if (manager != nullptr)
+    if (manager != nullptr) {
+        DeletionWatch watch(this); // a "showactivex" handler may delete the control
         manager->SendNotify(this, L"showactivex");
+        if (watch.Deleted()) {
+            clientSite->Release();
+            return false;
+        }
+    }
 
     if ((misc & OLEMISC_INVISIBLEATRUNTIME) == 0) {
         RECT rc = itemRect;
@@ -249,8 +255,12 @@ bool CActiveXUI::CreateControl()
 void CActiveXUI::SetPos(RECT rc)
 {
     CControlUI::SetPos(rc);
-    if (!created)
+    if (!created) {
+        DeletionWatch watch(this);
         CreateControl();
+        if (watch.Deleted())
+            return;
+    }
     if (object == nullptr || site == nullptr)
         return;
     SIZE hiMetric = ToHiMetric({itemRect.right - itemRect.left, itemRect.bottom - itemRect.top});

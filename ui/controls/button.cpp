@@ -113,8 +113,12 @@ void CButtonUI::OnEvent(CEventMsg& event)
         return;
     case EVENT_BUTTONUP:
         if (buttonState & BUTTONSTATE_CAPTURED) {
-            if (Inside(itemRect, event.MousePos))
+            if (Inside(itemRect, event.MousePos)) {
+                DeletionWatch watch(this); // a "click" handler may delete the button
                 Activate();
+                if (watch.Deleted())
+                    return;
+            }
             buttonState &= ~(BUTTONSTATE_PUSHED | BUTTONSTATE_CAPTURED);
             Invalidate();
         }

@@ -119,8 +119,12 @@ template <class Row> bool SelectRow(Row& row, bool& selected, IListOwnerUI* owne
     if (select == selected)
         return true;
     selected = select;
-    if (select && owner)
+    if (select && owner) {
+        DeletionWatch watch(&row); // an "itemselect" handler may delete the row
         owner->SelectItem(index, false);
+        if (watch.Deleted())
+            return true;
+    }
     row.Invalidate();
     return true;
 }
@@ -134,6 +138,15 @@ bool ActivateRow(CControlUI& row)
     return true;
 }
 
+// Activates the row and repaints it, unless an "itemactivate" handler deleted it.
+template <class Row> void ActivateAndRepaint(Row& row)
+{
+    DeletionWatch watch(&row);
+    row.Activate();
+    if (!watch.Deleted())
+        row.Invalidate();
+}
+
 // The mouse and Return handling that label and container rows share; false
 // for an event it leaves to the caller.
 template <class Row> bool HandleRowEvent(Row& row, UINT& state, CEventMsg& event)
@@ -142,10 +155,14 @@ template <class Row> bool HandleRowEvent(Row& row, UINT& state, CEventMsg& event
     case EVENT_BUTTONDOWN:
     case EVENT_RBUTTONDOWN:
         if (row.IsEnabled()) {
+            // An "itemclick" or "itemselect" handler may delete the row.
+            DeletionWatch watch(&row);
             if (CPaintManagerUI* manager = row.GetManager())
                 manager->SendNotify(&row, L"itemclick");
-            row.Select(true);
-            row.Invalidate();
+            if (!watch.Deleted())
+                row.Select(true);
+            if (!watch.Deleted())
+                row.Invalidate();
         }
         return true;
     case EVENT_MOUSEMOVE:
@@ -163,18 +180,14 @@ template <class Row> bool HandleRowEvent(Row& row, UINT& state, CEventMsg& event
         }
         return true;
     case EVENT_DBLCLICK:
-        if (row.IsEnabled()) {
-            row.Activate();
-            row.Invalidate();
-        }
+        if (row.IsEnabled())
+            ActivateAndRepaint(row);
         return true;
     case EVENT_KEYDOWN:
         if (event.KeyChar != VK_RETURN)
             return false;
-        if (row.IsEnabled()) {
-            row.Activate();
-            row.Invalidate();
-        }
+        if (row.IsEnabled())
+            ActivateAndRepaint(row);
         return true;
     default: return false;
     }
@@ -244,10 +257,8 @@ void CListElementUI::SetAttribute(const wchar_t* name, const wchar_t* value)
 void CListElementUI::OnEvent(CEventMsg& event)
 {
     if (event.Type == EVENT_DBLCLICK || (event.Type == EVENT_KEYDOWN && event.KeyChar == VK_RETURN)) {
-        if (IsEnabled()) {
-            Activate();
-            Invalidate();
-        }
+        if (IsEnabled())
+            ActivateAndRepaint(*this);
         return;
     }
     if (owner)

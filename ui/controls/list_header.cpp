@@ -136,8 +136,12 @@ void CListHeaderItemUI::OnEvent(CEventMsg& event)
             }
         } else {
             state |= BUTTONSTATE_PUSHED;
-            if (manager)
+            if (manager) {
+                DeletionWatch watch(this); // a "headerclick" handler may delete the item
                 manager->SendNotify(this, L"headerclick");
+                if (watch.Deleted())
+                    return;
+            }
             Invalidate();
         }
         return;

@@ -49,8 +49,11 @@ void* COptionUI::GetInterface(const wchar_t* name)
 
 bool COptionUI::Activate()
 {
+    DeletionWatch watch(this); // a "click" handler may delete the option
     if (!CButtonUI::Activate())
         return false;
+    if (watch.Deleted())
+        return true;
     Select(group.IsEmpty() ? !selected : true);
     return true;
 }
@@ -91,6 +94,7 @@ void COptionUI::Select(bool select)
     else
         buttonState &= ~BUTTONSTATE_SELECTED;
     if (manager != nullptr) {
+        DeletionWatch watch(this); // a "selectchanged" handler may delete the option
         if (group.IsEmpty()) {
             manager->SendNotify(this, L"selectchanged");
         } else if (selected) {
@@ -103,6 +107,8 @@ void COptionUI::Select(bool select)
             }
             manager->SendNotify(this, L"selectchanged");
         }
+        if (watch.Deleted())
+            return;
     }
     Invalidate();
 }

@@ -509,10 +509,16 @@ LRESULT CRichEditUI::FilterMessage(UINT message, WPARAM wParam, LPARAM lParam, b
             if (!::PtInRect(&textHost->GetControlRect(), pt) || manager->IsCaptured())
                 return 0;
         }
-        if (message == WM_SETCURSOR)
+        if (message == WM_SETCURSOR) {
             take = false;
-        else if (message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK || message == WM_RBUTTONDOWN)
+        } else if (message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK || message == WM_RBUTTONDOWN) {
+            DeletionWatch watch(this); // a "setfocus" handler may delete the rich edit
             SetFocus();
+            if (watch.Deleted()) {
+                handled = true; // the press was its own
+                return 0;
+            }
+        }
     } else if (message >= WM_KEYFIRST && message <= WM_KEYLAST) {
         if (!IsFocused())
             return 0;

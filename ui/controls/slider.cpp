@@ -108,8 +108,12 @@ void CSliderUI::OnEvent(CEventMsg& event)
         const int v = ValueAt(event.MousePos);
         if (v != value && v >= minValue && v <= maxValue) {
             value = v;
-            if (manager != nullptr)
+            if (manager != nullptr) {
+                DeletionWatch watch(this); // a "valuechanged" handler may delete the slider
                 manager->SendNotify(this, L"valuechanged");
+                if (watch.Deleted())
+                    return;
+            }
             Invalidate();
         }
         return;

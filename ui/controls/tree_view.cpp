@@ -88,11 +88,16 @@ void CTreeNodeUI::OnEvent(CEventMsg& event)
 {
     if (PassMouseToOwner(*this, owner, event, [&] { CContainerUI::OnEvent(event); }))
         return;
+    // An "itemclick", "itemselect", "itemactivate" or "itemdbclick" handler may delete the node.
+    DeletionWatch watch(this);
     CListContainerElementUI::OnEvent(event);
+    if (watch.Deleted())
+        return;
     if (event.Type == EVENT_DBLCLICK && IsEnabled()) {
         if (manager)
             manager->SendNotify(this, L"itemdbclick");
-        Invalidate();
+        if (!watch.Deleted())
+            Invalidate();
     } else if (event.Type == EVENT_MOUSEENTER) {
         if (!IsEnabled())
             itemButton->SetTextColor(itemButton->GetDisabledTextColor());
@@ -160,7 +165,10 @@ SIZE CTreeNodeUI::EstimateSize(SIZE)
 
 bool CTreeNodeUI::Select(bool select)
 {
+    DeletionWatch watch(this); // an "itemselect" handler may delete the node
     const bool result = CListContainerElementUI::Select(select);
+    if (watch.Deleted())
+        return result;
     itemButton->SetTextColor(selected ? selItemTextColor : itemTextColor);
     return result;
 }
@@ -396,7 +404,10 @@ bool CTreeViewUI::OnItemDoubleClick(CNotifyMsg* msg)
         return false;
     if (CTreeNodeUI* node = NodeOf(msg->Sender)) {
         CCheckBoxUI* folder = node->GetFolderButton();
+        DeletionWatch watch(folder); // a "selectchanged" handler may delete the node
         folder->Select(!folder->IsSelected());
+        if (watch.Deleted())
+            return true;
         ShowSubtree(!folder->IsSelected(), node);
     }
     return true;

@@ -52,6 +52,14 @@ void SkinWindow::click(int x, int y)
     PumpFor(60);
 }
 
+void SkinWindow::doubleClick(int x, int y)
+{
+    click(x, y);
+    ::SendMessageW(hwnd(), WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(x, y));
+    ::SendMessageW(hwnd(), WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+    PumpFor(30);
+}
+
 void SkinWindow::drag(int x1, int y1, int x2, int y2)
 {
     MouseMoveTo(x1, y1);

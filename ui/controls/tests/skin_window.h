@@ -37,6 +37,10 @@ public:
     // Real input: a click (press and release) at client (x, y), then the
     // messages it caused are handled.
     void click(int x, int y);
+    // A click, then the second press and release of a double click (the test
+    // window's class takes no double clicks from the system, so the message
+    // the system would send for the second press is sent directly).
+    void doubleClick(int x, int y);
     // Press at one point, move in steps to another, release there.
     void drag(int x1, int y1, int x2, int y2);
     void wheel(int x, int y, int delta);

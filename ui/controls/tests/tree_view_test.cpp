@@ -33,16 +33,6 @@ std::vector<std::wstring> VisibleRows(CTreeViewUI* tree)
     return out;
 }
 
-// The test window's class takes no double clicks from the system, so the
-// message the system would send for the second press is sent directly.
-void DoubleClick(SkinWindow& w, int x, int y)
-{
-    w.click(x, y);
-    ::SendMessageW(w.hwnd(), WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(x, y));
-    ::SendMessageW(w.hwnd(), WM_LBUTTONUP, 0, MAKELPARAM(x, y));
-    PumpFor(30);
-}
-
 TEST(TreeView, NodesAreRowsInPreOrderAndFoldersHideAndShowTheirSubtrees)
 {
     SkinWindow w(kTreeSkin, 200, 120);
@@ -82,7 +72,7 @@ TEST(TreeView, NodesAreRowsInPreOrderAndFoldersHideAndShowTheirSubtrees)
     w.paint();
     const RECT b = w.Find<CTreeNodeUI>(L"b")->GetPos();
     w.clear();
-    DoubleClick(w, 100, (b.top + b.bottom) / 2);
+    w.doubleClick(100, (b.top + b.bottom) / 2);
     const Kinds kinds = w.kinds();
     EXPECT_NE(std::find(kinds.begin(), kinds.end(), L"itemactivate:b"), kinds.end());
     EXPECT_NE(std::find(kinds.begin(), kinds.end(), L"itemdbclick:b"), kinds.end());

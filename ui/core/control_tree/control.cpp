@@ -530,7 +530,9 @@ void CControlUI::OnInit() {}
 
 void CControlUI::Event(CEventMsg& event)
 {
-    if (OnEventHandlers(&event))
+    // An application handler may delete the control.
+    DeletionWatch watch(this);
+    if (OnEventHandlers(&event) && !watch.Deleted())
         OnEvent(event);
 }
 
@@ -558,8 +560,12 @@ void CControlUI::OnEvent(CEventMsg& event)
         }
         break;
     case EVENT_DBLCLICK:
-        if (manager)
+        if (manager) {
+            DeletionWatch watch(this);
             manager->SendNotify(this, L"dbclick", event.WParam, event.LParam);
+            if (watch.Deleted())
+                return;
+        }
         break;
     default: break;
     }

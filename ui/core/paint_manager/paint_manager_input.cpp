@@ -203,8 +203,10 @@ bool CPaintManagerUI::HandlePreMessage(UINT message, WPARAM wParam, LPARAM lPara
             root->FindControl(FindCallbackShortcut, &search, FIND_ME_FIRST | FIND_TOP_FIRST | FIND_ENABLED);
         if (!found)
             return false;
+        DeletionWatch watch(found); // a focus handler may delete it
         found->SetFocus();
-        found->Activate();
+        if (!watch.Deleted())
+            found->Activate();
         return true;
     }
     case WM_SYSKEYDOWN:
@@ -315,11 +317,12 @@ bool CPaintManagerUI::HandleMouseMessage(UINT message, WPARAM wParam, LPARAM lPa
         CControlUI* control = FindControlAt(pt);
         if (!control)
             return false;
+        DeletionWatch watch(control); // a hover handler may delete it
         if (hover) {
             CEventMsg event = MakeEvent(EVENT_MOUSEHOVER, hover, pt);
             SendEvent(hover, event);
         }
-        if (!control->GetToolTip().IsEmpty())
+        if (!watch.Deleted() && !control->GetToolTip().IsEmpty())
             ShowToolTip(control);
         return true;
     }
@@ -350,6 +353,8 @@ bool CPaintManagerUI::HandleMouseMessage(UINT message, WPARAM wParam, LPARAM lPa
         CControlUI* control = FindControlAt(pt);
         if (control && !OwnsControl(control))
             return false;
+        // A handler of the leave or of the enter may delete the control under the mouse.
+        DeletionWatch under(control);
         if (control != hover && hover) {
             CEventMsg event = MakeEvent(EVENT_MOUSELEAVE, hover, pt);
             CControlUI* old = hover;
@@ -358,10 +363,14 @@ bool CPaintManagerUI::HandleMouseMessage(UINT message, WPARAM wParam, LPARAM lPa
             if (toolTipWindow)
                 ::SendMessageW(toolTipWindow, TTM_TRACKACTIVATE, FALSE, reinterpret_cast<LPARAM>(&toolTip));
         }
+        if (under.Deleted())
+            control = nullptr;
         if (control != hover && control) {
             hover = control;
             CEventMsg event = MakeEvent(EVENT_MOUSEENTER, control, pt);
             SendEvent(control, event);
+            if (under.Deleted())
+                control = nullptr;
         }
         CControlUI* target = click ? click : control;
         if (target) {
@@ -379,29 +388,30 @@ bool CPaintManagerUI::HandleMouseMessage(UINT message, WPARAM wParam, LPARAM lPa
         CControlUI* control = FindControlAt(pt);
         if (!OwnsControl(control))
             return false;
+        // A handler of the focus change or of the press may delete the control:
+        // it then gets nothing more, and it does not become the click control.
+        DeletionWatch pressed(control);
         CEventMsg event = MakeEvent(0, control, pt, 0, 0, LOWORD(wParam));
         if (message == WM_LBUTTONDBLCLK) {
             SetCapture();
             event.Type = EVENT_DBLCLICK;
             SendEvent(control, event);
-            click = control;
+            if (!pressed.Deleted())
+                click = control;
             return false;
         }
         event.WParam = wParam;
         event.LParam = lParam;
-        if (message == WM_LBUTTONDOWN) {
+        if (message == WM_LBUTTONDOWN)
             click = control;
-            control->SetFocus();
-            SetCapture();
-            event.Type = EVENT_BUTTONDOWN;
-            SendEvent(control, event);
-        } else {
-            control->SetFocus();
-            SetCapture();
-            event.Type = EVENT_RBUTTONDOWN;
-            SendEvent(control, event);
+        control->SetFocus();
+        if (pressed.Deleted())
+            return false;
+        SetCapture();
+        event.Type = message == WM_LBUTTONDOWN ? EVENT_BUTTONDOWN : EVENT_RBUTTONDOWN;
+        SendEvent(control, event);
+        if (message == WM_RBUTTONDOWN && !pressed.Deleted())
             click = control;
-        }
         return false;
     }
     case WM_LBUTTONUP:
@@ -506,8 +516,12 @@ void CPaintManagerUI::SetFocus(CControlUI* control)
         ::SetFocus(window);
     if (control == focus)
         return;
-    if (focus)
+    if (focus) {
+        DeletionWatch gaining(control); // a "killfocus" handler may delete it
         DropFocus(control);
+        if (control && gaining.Deleted())
+            return;
+    }
     if (!control || control->GetManager() != this || !control->IsVisible() || !control->IsEnabled())
         return;
     focus = control;

@@ -1,0 +1,223 @@
+// Application code that deletes a control inside a handler of the control's
+// own notification or event, with the user's input that sends it: the control
+// and the paint manager touch nothing of the deleted control afterwards.
+// Freed memory is poisoned, so a stale pointer crashes the program.
+#include "skin_window.h"
+#include "testing/poisoned_frees.h"
+#include "ui/core/control_tree/container.h"
+#include "ui/core/tests/window_test_support.h"
+
+#include <gtest/gtest.h>
+
+using namespace SkinUI;
+
+namespace
+{
+
+// Takes the control out of its container (the named one, else its parent)
+// without the container's destroy, then deletes it there and then.
+void DeleteNow(SkinWindow& w, CControlUI* control, const wchar_t* from)
+{
+    auto* parent = static_cast<CContainerUI*>(control->GetParent()->GetInterface(L"Container"));
+    parent->SetAutoDestroy(false);
+    auto* container = from ? static_cast<IContainerUI*>(w.Find<CControlUI>(from)->GetInterface(L"IContainer"))
+                           : static_cast<IContainerUI*>(parent);
+    ASSERT_TRUE(container->Remove(control));
+    delete control;
+}
+
+// Deletes the victim once, when the sender sends the notification.
+class DeletingNotifier : public INotifyUI
+{
+public:
+    DeletingNotifier(SkinWindow& w, const wchar_t* sender, const wchar_t* type, const wchar_t* victim,
+                     const wchar_t* from)
+        : w(w), sender(w.Find<CControlUI>(sender)), type(type), victim(w.Find<CControlUI>(victim)), from(from)
+    {
+    }
+    void Notify(CNotifyMsg& msg) override
+    {
+        if (victim == nullptr || msg.Sender != sender || msg.Type != type)
+            return;
+        CControlUI* going = victim;
+        victim = nullptr; // removing a selected row selects another
+        DeleteNow(w, going, from);
+    }
+    bool Deleted() const { return victim == nullptr; }
+    // As the sender's own handler instead of a listener of the window.
+    bool Handle(void* param)
+    {
+        Notify(*static_cast<CNotifyMsg*>(param));
+        return true;
+    }
+
+private:
+    SkinWindow& w;
+    CControlUI* sender;
+    const wchar_t* type;
+    CControlUI* victim;
+    const wchar_t* from;
+};
+
+POINT Middle(SkinWindow& w, const wchar_t* name)
+{
+    const RECT rc = w.Find<CControlUI>(name)->GetPos();
+    return {(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
+}
+
+void RightClick(POINT pt)
+{
+    MouseMoveTo(pt.x, pt.y);
+    PumpFor(30);
+    INPUT input[2] = {};
+    input[0].type = input[1].type = INPUT_MOUSE;
+    input[0].mi.dwFlags = MOUSEEVENTF_RIGHTDOWN;
+    input[1].mi.dwFlags = MOUSEEVENTF_RIGHTUP;
+    ::SendInput(2, input, sizeof(INPUT));
+    PumpFor(60);
+}
+
+enum class Hook { Listener, OwnHandler };
+enum class Input { Click, RightClick, DoubleClick, ClickThenReturn };
+
+void Give(SkinWindow& w, Input input, POINT pt)
+{
+    switch (input) {
+    case Input::Click: w.click(pt.x, pt.y); break;
+    case Input::RightClick: RightClick(pt); break;
+    case Input::DoubleClick: w.doubleClick(pt.x, pt.y); break;
+    case Input::ClickThenReturn:
+        w.click(pt.x, pt.y);
+        w.type({VK_RETURN});
+        break;
+    }
+}
+
+struct DeletedCase {
+    const wchar_t* sender;
+    const wchar_t* type;
+    const wchar_t* victim;
+    const wchar_t* from; // the container that removes it; null for its parent
+    Hook hook;
+    Input input; // on the victim's middle
+    const wchar_t* xml;
+};
+
+const wchar_t* kButtonSkin = LR"(<Window><VerticalLayout>
+  <Button name="b" height="40" text="b" /><Option name="o" height="30" /><Option name="g" group="x" height="30" />
+</VerticalLayout></Window>)";
+
+const wchar_t* kSliderSkin = LR"(<Window><VerticalLayout>
+  <Slider name="s" height="20" min="0" max="100" value="0" /><Control name="c" />
+</VerticalLayout></Window>)";
+
+const wchar_t* kListSkin = LR"(<Window><VerticalLayout>
+  <List name="list" header="hidden">
+    <ListLabelElement name="r0" height="20" /><ListLabelElement name="r1" height="20" />
+    <ListContainerElement name="c0" height="20" />
+  </List>
+</VerticalLayout></Window>)";
+
+const wchar_t* kHeaderSkin = LR"(<Window><VerticalLayout>
+  <List name="list"><ListHeader height="20"><ListHeaderItem name="h0" text="A" width="100" /></ListHeader></List>
+</VerticalLayout></Window>)";
+
+const wchar_t* kTreeSkin = LR"(<Window><VerticalLayout>
+  <TreeView name="tree"><TreeNode name="n0" text="n0" /><TreeNode name="n1" text="n1" /></TreeView>
+</VerticalLayout></Window>)";
+
+const wchar_t* kRichEditSkin = LR"(<Window><VerticalLayout>
+  <Button height="30" /><RichEdit name="re" height="40" text="text" /><Control />
+</VerticalLayout></Window>)";
+
+const DeletedCase kDeletedCases[] = {
+    {L"b", L"click", L"b", nullptr, Hook::Listener, Input::Click, kButtonSkin},
+    {L"b", L"click", L"b", nullptr, Hook::OwnHandler, Input::Click, kButtonSkin},
+    {L"o", L"setfocus", L"o", nullptr, Hook::Listener, Input::Click, kButtonSkin}, // b has the focus
+    {L"o", L"click", L"o", nullptr, Hook::Listener, Input::Click, kButtonSkin},
+    {L"o", L"selectchanged", L"o", nullptr, Hook::Listener, Input::Click, kButtonSkin},
+    {L"g", L"selectchanged", L"g", nullptr, Hook::OwnHandler, Input::Click, kButtonSkin},
+    {L"s", L"valuechanged", L"s", nullptr, Hook::Listener, Input::Click, kSliderSkin},
+    {L"c", L"dbclick", L"c", nullptr, Hook::Listener, Input::DoubleClick, kSliderSkin},
+    {L"r1", L"itemclick", L"r1", L"list", Hook::Listener, Input::Click, kListSkin},
+    {L"r1", L"itemclick", L"r1", L"list", Hook::OwnHandler, Input::RightClick, kListSkin},
+    {L"list", L"itemselect", L"r1", L"list", Hook::Listener, Input::Click, kListSkin},
+    {L"r0", L"itemactivate", L"r0", L"list", Hook::Listener, Input::DoubleClick, kListSkin},
+    {L"c0", L"itemactivate", L"c0", L"list", Hook::Listener, Input::ClickThenReturn, kListSkin},
+    {L"h0", L"headerclick", L"h0", nullptr, Hook::Listener, Input::Click, kHeaderSkin},
+    {L"n1", L"itemdbclick", L"n1", L"tree", Hook::Listener, Input::DoubleClick, kTreeSkin},
+    {L"tree", L"itemselect", L"n1", L"tree", Hook::Listener, Input::Click, kTreeSkin},
+    {L"re", L"setfocus", L"re", nullptr, Hook::Listener, Input::Click, kRichEditSkin},
+};
+
+} // namespace
+
+TEST(DeletedInHandler, AControlDeletedByItsOwnNotificationIsNotTouchedAgain)
+{
+    for (const DeletedCase& c : kDeletedCases) {
+        SCOPED_TRACE(testing::Message() << "\"" << c.type << "\" of " << c.sender << " deletes " << c.victim);
+        PoisonedFrees poisoned;
+        SkinWindow w(c.xml, 200, 100);
+        DeletingNotifier deleter(w, c.sender, c.type, c.victim, c.from);
+        if (c.hook == Hook::Listener)
+            w.manager().AddNotifier(&deleter);
+        else
+            w.Find<CControlUI>(c.sender)->OnNotifyHandlers += MakeDelegate(&deleter, &DeletingNotifier::Handle);
+        Give(w, c.input, Middle(w, c.victim));
+        EXPECT_TRUE(deleter.Deleted());
+        EXPECT_EQ(w.Find<CControlUI>(c.victim), nullptr);
+        w.click(199, 99); // the window goes on taking input
+        w.paint();
+        w.manager().RemoveNotifier(&deleter);
+    }
+}
+
+// An application handler of a mouse event may delete the control too.
+TEST(DeletedInHandler, AControlDeletedAsTheMouseEntersItGetsNoMoreEvents)
+{
+    PoisonedFrees poisoned;
+    SkinWindow w(kButtonSkin, 200, 100);
+    MouseMoveTo(100, 85); // off the button
+    PumpFor(30);
+    CControlUI* button = w.Find<CControlUI>(L"b");
+    struct Deleter {
+        SkinWindow& w;
+        CControlUI* button;
+        bool OnEvent(void* param)
+        {
+            if (static_cast<CEventMsg*>(param)->Type != EVENT_MOUSEENTER)
+                return true;
+            DeleteNow(w, button, nullptr);
+            return true;
+        }
+    } deleter{w, button};
+    button->OnEventHandlers += MakeDelegate(&deleter, &Deleter::OnEvent);
+    MouseMoveTo(100, 20);
+    PumpFor(60);
+    EXPECT_EQ(w.Find<CControlUI>(L"b"), nullptr);
+    w.click(100, 20);
+}
+
+TEST(DeletedInHandler, ListenersAfterTheOneThatDeletedTheSenderGetNoSender)
+{
+    PoisonedFrees poisoned;
+    SkinWindow w(kButtonSkin, 200, 100);
+    DeletingNotifier deleter(w, L"b", L"click", L"b", nullptr);
+    struct Later : INotifyUI {
+        std::vector<CControlUI*> senders;
+        void Notify(CNotifyMsg& msg) override
+        {
+            if (msg.Type == L"click")
+                senders.push_back(msg.Sender);
+        }
+    } later;
+    w.manager().AddNotifier(&deleter);
+    w.manager().AddNotifier(&later);
+    w.click(100, 20);
+    EXPECT_TRUE(deleter.Deleted());
+    EXPECT_EQ(later.senders, (std::vector<CControlUI*>{nullptr}));
+    ASSERT_EQ(w.of(L"click").size(), 1u); // the window heard it before the deletion
+    EXPECT_EQ(w.of(L"click")[0].sender, L"b");
+    w.manager().RemoveNotifier(&later);
+    w.manager().RemoveNotifier(&deleter);
+}
