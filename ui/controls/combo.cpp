@@ -126,10 +126,15 @@ void CComboWnd::RowRemoving(CControlUI* row)
 
 void CComboWnd::AllRowsRemoving()
 {
+    LetGoOfRows();
+    FitLater();
+}
+
+void CComboWnd::LetGoOfRows()
+{
     for (int i = 0; i < layout->GetCount(); ++i)
         ForgetRow(layout->GetItemAt(i));
-    layout->RemoveAll();
-    FitLater();
+    layout->RemoveAll(); // not the layout's to delete
 }
 
 void CComboWnd::ReturnRows()
@@ -138,7 +143,7 @@ void CComboWnd::ReturnRows()
         return;
     holdsRows = false;
     if (layout)
-        layout->RemoveAll(); // not the layout's to delete
+        LetGoOfRows();
     owner->SetManager(owner->GetManager(), owner->GetParent(), false);
     owner->SetPos(owner->GetPos());
 }
@@ -147,8 +152,15 @@ void CComboWnd::Detach()
 {
     ReturnRows();
     owner = nullptr;
-    if (hwnd)
-        ::DestroyWindow(hwnd); // the final message deletes this object
+    if (!hwnd)
+        return;
+    // The final message deletes this object: not under one of its own messages.
+    if (handlingDepth > 0) {
+        ::ShowWindow(hwnd, SW_HIDE);
+        PostMessage(WM_CLOSE);
+    } else {
+        ::DestroyWindow(hwnd);
+    }
 }
 
 void CComboWnd::EnsureVisible(int index)
@@ -182,6 +194,19 @@ void CComboWnd::Scroll(int dx, int dy)
 
 LRESULT CComboWnd::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    // A handler inside may delete the combo, which then detaches this popup.
+    ++handlingDepth;
+    LRESULT result = 0;
+    const bool handled = HandleOwnMessage(message, wParam, lParam, result);
+    --handlingDepth;
+    if (handled)
+        return result;
+    // The default handling of WM_CLOSE destroys the window, and the final message deletes this.
+    return CWindowWnd::HandleMessage(message, wParam, lParam);
+}
+
+bool CComboWnd::HandleOwnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
+{
     switch (message) {
     case WM_CREATE: {
         paintManager.Init(hwnd);
@@ -202,7 +227,7 @@ LRESULT CComboWnd::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
             layout->Add(owner->GetItemAt(i));
         holdsRows = true;
         paintManager.AttachRoot(layout);
-        return 0;
+        return true;
     }
     case WM_COMBO_FIT:
         fitPending = false;
@@ -211,7 +236,7 @@ LRESULT CComboWnd::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
             ::SetWindowPos(hwnd, nullptr, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top,
                            SWP_NOZORDER | SWP_NOACTIVATE);
         }
-        return 0;
+        return true;
     case WM_KILLFOCUS:
         if (reinterpret_cast<HWND>(wParam) != hwnd)
             PostMessage(WM_CLOSE);
@@ -227,13 +252,13 @@ LRESULT CComboWnd::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
             break;
         if (wParam == VK_RETURN) {
             PostMessage(WM_KILLFOCUS);
-            return 0;
+            return true;
         }
         if (wParam == VK_ESCAPE) {
             owner->SelectItem(openingSel, true);
             EnsureVisible(openingSel);
             PostMessage(WM_KILLFOCUS);
-            return 0;
+            return true;
         } else {
             CEventMsg event;
             event.Type = EVENT_KEYDOWN;
@@ -243,8 +268,9 @@ LRESULT CComboWnd::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
             event.LParam = lParam;
             event.Timestamp = ::GetTickCount();
             owner->OnEvent(event);
-            EnsureVisible(owner->GetCurSel());
-            return 0;
+            if (owner)
+                EnsureVisible(owner->GetCurSel());
+            return true;
         }
     case WM_LBUTTONUP: {
         const POINT pt = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
@@ -264,15 +290,13 @@ LRESULT CComboWnd::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         event.LParam = lParam;
         event.Timestamp = ::GetTickCount();
         owner->OnEvent(event);
-        EnsureVisible(owner->GetCurSel());
-        return 0;
+        if (owner)
+            EnsureVisible(owner->GetCurSel());
+        return true;
     }
     default: break;
     }
-    LRESULT result = 0;
-    if (paintManager.HandleMessage(message, wParam, lParam, result))
-        return result;
-    return CWindowWnd::HandleMessage(message, wParam, lParam);
+    return paintManager.HandleMessage(message, wParam, lParam, result);
 }
 
 void CComboWnd::OnFinalMessage(HWND)
@@ -330,7 +354,10 @@ bool CComboUI::Activate()
             popup = nullptr;
             return true;
         }
+        DeletionWatch watch(this);
         manager->SendNotify(this, L"dropdown");
+        if (watch.Deleted())
+            return true;
         Invalidate();
     }
     return true;
@@ -455,11 +482,18 @@ bool CComboUI::SelectItem(int index, bool takeFocus)
     if (!control->IsVisible() || !control->IsEnabled() || !row)
         return false;
     curSel = index;
-    if (popup || takeFocus)
+    // A focus or selection handler may delete the combo (and its rows).
+    DeletionWatch watch(this);
+    if (popup || takeFocus) {
         control->SetFocus();
+        if (watch.Deleted())
+            return true;
+    }
     row->Select(true);
     if (manager)
         manager->SendNotify(this, L"itemselect", static_cast<WPARAM>(curSel), static_cast<LPARAM>(previous));
+    if (watch.Deleted())
+        return true;
     Invalidate();
     return true;
 }
@@ -496,7 +530,10 @@ void CComboUI::OnEvent(CEventMsg& event)
     case EVENT_KILLFOCUS: Invalidate(); break;
     case EVENT_BUTTONDOWN:
         if (IsEnabled()) {
+            DeletionWatch watch(this);
             Activate();
+            if (watch.Deleted())
+                return;
             state |= BUTTONSTATE_PUSHED | BUTTONSTATE_CAPTURED;
         }
         return;

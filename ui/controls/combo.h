@@ -42,10 +42,14 @@ protected:
     void OnFinalMessage(HWND hwnd) override;
 
 private:
+    // This popup's handling of a message; false leaves it to the default handling.
+    bool HandleOwnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
     void ReturnRows();
     // The popup's screen rectangle for the owner's rows as they are now.
     RECT DropRect() const;
     void FitLater();
+    // The popup's manager and layout let go of the rows (which stay the combo's).
+    void LetGoOfRows();
     void ForgetRow(CControlUI* row);
 
     CPaintManagerUI paintManager;
@@ -54,6 +58,7 @@ private:
     int openingSel = -1;
     bool holdsRows = false;
     bool fitPending = false;
+    int handlingDepth = 0; // messages of this window under way
 };
 
 class CComboUI : public CContainerUI, public IListOwnerUI

@@ -161,3 +161,43 @@ TEST(Lifetime, AComboRefilledInItsDropDownHandlerShowsTheNewRowsInItsOpenPopup)
     EXPECT_EQ(combo->GetItemAt(1)->GetManager(), &w.manager());
     w.manager().RemoveNotifier(&refillOnSelect);
 }
+
+// Deletes the combo itself (not through its container's queue) when it reports a selection.
+struct DeleteOnSelect : INotifyUI {
+    explicit DeleteOnSelect(CComboUI* combo) : combo(combo) {}
+    CComboUI* combo;
+    void Notify(CNotifyMsg& msg) override
+    {
+        if (msg.Type != L"itemselect" || msg.Sender != combo)
+            return;
+        auto* parent = static_cast<CContainerUI*>(combo->GetParent());
+        parent->SetAutoDestroy(false);
+        parent->Remove(combo);
+        parent->SetAutoDestroy(true);
+        delete combo;
+        combo = nullptr;
+    }
+};
+
+TEST(Lifetime, AComboDeletedByItsSelectionHandlerWhileThePopupHandlesTheClickOrKey)
+{
+    for (const bool byKey : {false, true}) {
+        SCOPED_TRACE(byKey ? "down arrow in the popup" : "click on a row");
+        PoisonedFrees poisoned;
+        SkinWindow w(kComboSkin, 200, 300);
+        auto* combo = w.Find<CComboUI>(L"combo");
+        DeleteOnSelect deleter(combo);
+        w.manager().AddNotifier(&deleter);
+        ASSERT_TRUE(combo->Activate());
+        HWND popup = combo->GetPopup()->GetHWND();
+        PumpFor(30);
+        if (byKey)
+            ::SendMessageW(popup, WM_KEYDOWN, VK_DOWN, 0);
+        else
+            w.click(75, 24 + 1 + 20 + 10);
+        EXPECT_EQ(deleter.combo, nullptr);
+        EXPECT_TRUE(PumpUntil([popup] { return !::IsWindow(popup); }, 3000));
+        EXPECT_EQ(w.Find<CControlUI>(L"combo"), nullptr);
+        w.manager().RemoveNotifier(&deleter);
+    }
+}
