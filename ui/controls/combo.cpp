@@ -152,15 +152,7 @@ void CComboWnd::Detach()
 {
     ReturnRows();
     owner = nullptr;
-    if (!hwnd)
-        return;
-    // The final message deletes this object: not under one of its own messages.
-    if (handlingDepth > 0) {
-        ::ShowWindow(hwnd, SW_HIDE);
-        PostMessage(WM_CLOSE);
-    } else {
-        ::DestroyWindow(hwnd);
-    }
+    DestroySoon(); // the final message deletes this object
 }
 
 void CComboWnd::EnsureVisible(int index)
@@ -194,19 +186,6 @@ void CComboWnd::Scroll(int dx, int dy)
 
 LRESULT CComboWnd::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    // A handler inside may delete the combo, which then detaches this popup.
-    ++handlingDepth;
-    LRESULT result = 0;
-    const bool handled = HandleOwnMessage(message, wParam, lParam, result);
-    --handlingDepth;
-    if (handled)
-        return result;
-    // The default handling of WM_CLOSE destroys the window, and the final message deletes this.
-    return CWindowWnd::HandleMessage(message, wParam, lParam);
-}
-
-bool CComboWnd::HandleOwnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
-{
     switch (message) {
     case WM_CREATE: {
         paintManager.Init(hwnd);
@@ -227,7 +206,7 @@ bool CComboWnd::HandleOwnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRE
             layout->Add(owner->GetItemAt(i));
         holdsRows = true;
         paintManager.AttachRoot(layout);
-        return true;
+        return 0;
     }
     case WM_COMBO_FIT:
         fitPending = false;
@@ -236,7 +215,7 @@ bool CComboWnd::HandleOwnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRE
             ::SetWindowPos(hwnd, nullptr, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top,
                            SWP_NOZORDER | SWP_NOACTIVATE);
         }
-        return true;
+        return 0;
     case WM_KILLFOCUS:
         if (reinterpret_cast<HWND>(wParam) != hwnd)
             PostMessage(WM_CLOSE);
@@ -252,13 +231,13 @@ bool CComboWnd::HandleOwnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRE
             break;
         if (wParam == VK_RETURN) {
             PostMessage(WM_KILLFOCUS);
-            return true;
+            return 0;
         }
         if (wParam == VK_ESCAPE) {
             owner->SelectItem(openingSel, true);
             EnsureVisible(openingSel);
             PostMessage(WM_KILLFOCUS);
-            return true;
+            return 0;
         } else {
             CEventMsg event;
             event.Type = EVENT_KEYDOWN;
@@ -270,7 +249,7 @@ bool CComboWnd::HandleOwnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRE
             owner->OnEvent(event);
             if (owner)
                 EnsureVisible(owner->GetCurSel());
-            return true;
+            return 0;
         }
     case WM_LBUTTONUP: {
         const POINT pt = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
@@ -292,11 +271,14 @@ bool CComboWnd::HandleOwnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRE
         owner->OnEvent(event);
         if (owner)
             EnsureVisible(owner->GetCurSel());
-        return true;
+        return 0;
     }
     default: break;
     }
-    return paintManager.HandleMessage(message, wParam, lParam, result);
+    LRESULT result = 0;
+    if (paintManager.HandleMessage(message, wParam, lParam, result))
+        return result;
+    return CWindowWnd::HandleMessage(message, wParam, lParam);
 }
 
 void CComboWnd::OnFinalMessage(HWND)

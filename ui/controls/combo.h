@@ -42,8 +42,6 @@ protected:
     void OnFinalMessage(HWND hwnd) override;
 
 private:
-    // This popup's handling of a message; false leaves it to the default handling.
-    bool HandleOwnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
     void ReturnRows();
     // The popup's screen rectangle for the owner's rows as they are now.
     RECT DropRect() const;
@@ -58,7 +56,6 @@ private:
     int openingSel = -1;
     bool holdsRows = false;
     bool fitPending = false;
-    int handlingDepth = 0; // messages of this window under way
 };
 
 class CComboUI : public CContainerUI, public IListOwnerUI

@@ -62,8 +62,7 @@ void CDateTimeWnd::Init(CDateTimeUI* dateOwner)
 void CDateTimeWnd::Detach()
 {
     owner = nullptr;
-    if (hwnd != nullptr)
-        ::DestroyWindow(hwnd); // the final message deletes this object
+    DestroySoon(); // the final message deletes this object
 }
 
 LRESULT CDateTimeWnd::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)

@@ -54,8 +54,7 @@ void CEditWnd::Init(CEditUI* editOwner)
 void CEditWnd::Detach()
 {
     owner = nullptr;
-    if (hwnd != nullptr)
-        ::DestroyWindow(hwnd); // the final message deletes this object
+    DestroySoon(); // the final message deletes this object
 }
 
 LRESULT CEditWnd::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)

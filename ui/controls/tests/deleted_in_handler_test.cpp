@@ -78,7 +78,7 @@ void RightClick(POINT pt)
 }
 
 enum class Hook { Listener, OwnHandler };
-enum class Input { Click, RightClick, DoubleClick, ClickThenReturn };
+enum class Input { Click, RightClick, DoubleClick, ClickThenReturn, ReturnInEdit, LetterInEdit };
 
 void Give(SkinWindow& w, Input input, POINT pt)
 {
@@ -89,6 +89,16 @@ void Give(SkinWindow& w, Input input, POINT pt)
     case Input::ClickThenReturn:
         w.click(pt.x, pt.y);
         w.type({VK_RETURN});
+        break;
+    case Input::ReturnInEdit:
+    case Input::LetterInEdit:
+        w.click(pt.x, pt.y);
+        // The edit's native window may take the focus after the click's own pump.
+        PumpUntil([&w] {
+            HWND focus = ::GetFocus();
+            return focus && focus != w.hwnd();
+        });
+        w.type({static_cast<WORD>(input == Input::ReturnInEdit ? VK_RETURN : 'A')});
         break;
     }
 }
@@ -130,6 +140,10 @@ const wchar_t* kRichEditSkin = LR"(<Window><VerticalLayout>
   <Button height="30" /><RichEdit name="re" height="40" text="text" /><Control />
 </VerticalLayout></Window>)";
 
+const wchar_t* kEditSkin = LR"(<Window><VerticalLayout>
+  <Button height="30" /><Edit name="e" height="30" text="text" /><Control />
+</VerticalLayout></Window>)";
+
 const DeletedCase kDeletedCases[] = {
     {L"b", L"click", L"b", nullptr, Hook::Listener, Input::Click, kButtonSkin},
     {L"b", L"click", L"b", nullptr, Hook::OwnHandler, Input::Click, kButtonSkin},
@@ -148,6 +162,8 @@ const DeletedCase kDeletedCases[] = {
     {L"n1", L"itemdbclick", L"n1", L"tree", Hook::Listener, Input::DoubleClick, kTreeSkin},
     {L"tree", L"itemselect", L"n1", L"tree", Hook::Listener, Input::Click, kTreeSkin},
     {L"re", L"setfocus", L"re", nullptr, Hook::Listener, Input::Click, kRichEditSkin},
+    {L"e", L"return", L"e", nullptr, Hook::Listener, Input::ReturnInEdit, kEditSkin},
+    {L"e", L"textchanged", L"e", nullptr, Hook::Listener, Input::LetterInEdit, kEditSkin},
 };
 
 } // namespace

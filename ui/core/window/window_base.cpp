@@ -121,6 +121,18 @@ void CWindowWnd::ShowWindow(bool show, bool takeFocus)
         ::ShowWindow(hwnd, !show ? SW_HIDE : takeFocus ? SW_SHOWNORMAL : SW_SHOWNOACTIVATE);
 }
 
+void CWindowWnd::DestroySoon()
+{
+    if (!hwnd)
+        return;
+    if (messagesUnderWay == 0) {
+        ::DestroyWindow(hwnd);
+        return;
+    }
+    ::ShowWindow(hwnd, SW_HIDE);
+    ::PostMessageW(hwnd, WM_CLOSE, 0, 0);
+}
+
 void CWindowWnd::Close(UINT code)
 {
     if (hwnd)
@@ -198,12 +210,25 @@ LRESULT CWindowWnd::Dispatch(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
             if (superclass)
                 ::SetPropW(hwnd, kWindowProperty, nullptr);
             self->hwnd = nullptr;
-            self->OnFinalMessage(hwnd);
+            if (self->messagesUnderWay > 0)
+                self->finalMessagePending = true;
+            else
+                self->OnFinalMessage(hwnd);
             return result;
         }
-        if (self)
-            return self->HandleMessage(message, wParam, lParam);
-        return ::DefWindowProcW(hwnd, message, wParam, lParam);
+        if (!self)
+            return ::DefWindowProcW(hwnd, message, wParam, lParam);
+        ++self->messagesUnderWay;
+        LRESULT result = 0;
+        try {
+            result = self->HandleMessage(message, wParam, lParam);
+        } catch (...) {
+        }
+        if (--self->messagesUnderWay == 0 && self->finalMessagePending) {
+            self->finalMessagePending = false;
+            self->OnFinalMessage(hwnd);
+        }
+        return result;
     } catch (...) {
         return 0;
     }

@@ -37,6 +37,10 @@ public:
     void CenterWindow();
     LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
     LRESULT PostMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+    // Destroys the window now, or, under one of its own messages (a native
+    // window procedure may still be running below), hides it and closes it
+    // once that message is done.
+    void DestroySoon();
 
 protected:
     virtual const wchar_t* GetWindowClassName() const = 0;
@@ -53,6 +57,12 @@ protected:
     bool subclassed = false;
 
 private:
+    // A window destroyed under one of its own messages (a handler that deletes
+    // the control owning it, say) gets its final message, which may delete
+    // this object, once the outermost of them is done.
+    int messagesUnderWay = 0;
+    bool finalMessagePending = false;
+
     // One body for both procedures; `stored` reads and writes where the object is kept.
     static LRESULT Dispatch(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, bool superclass);
 };
