@@ -69,11 +69,8 @@ void RightClick(POINT pt)
 {
     MouseMoveTo(pt.x, pt.y);
     PumpFor(30);
-    INPUT input[2] = {};
-    input[0].type = input[1].type = INPUT_MOUSE;
-    input[0].mi.dwFlags = MOUSEEVENTF_RIGHTDOWN;
-    input[1].mi.dwFlags = MOUSEEVENTF_RIGHTUP;
-    ::SendInput(2, input, sizeof(INPUT));
+    MouseButton(true, true);
+    MouseButton(false, true);
     PumpFor(60);
 }
 

@@ -26,7 +26,7 @@ void CBoxLayoutUI::SetSepImmediate(bool immediate)
     immediateMode = immediate;
 }
 
-void CBoxLayoutUI::AbandonDrag()
+void CBoxLayoutUI::EndDrag()
 {
     if (!IsDragging())
         return;
@@ -40,7 +40,7 @@ void CBoxLayoutUI::SetManager(CPaintManagerUI* newManager, CControlUI* newParent
     // Leaving its place (removed, queued for deletion, moved to another window)
     // ends a drag: the manager would otherwise paint a separator nobody drags.
     if (newManager != manager || newParent != parent)
-        AbandonDrag();
+        EndDrag(); // without resizing
     CContainerUI::SetManager(newManager, newParent, init);
 }
 
@@ -88,10 +88,8 @@ bool CBoxLayoutUI::OnSeparatorEvent(const CEventMsg& event)
     case EVENT_BUTTONUP:
         if (!IsDragging())
             return false;
-        buttonState &= ~BUTTONSTATE_CAPTURED;
+        EndDrag();
         itemRect = newPos;
-        if (!immediateMode && manager)
-            manager->RemovePostPaint(this);
         RequestParentUpdate();
         return true;
     case EVENT_MOUSEMOVE: {

@@ -41,8 +41,9 @@ protected:
 private:
     // One drag event of the separator; false when it is not the separator's.
     bool OnSeparatorEvent(const CEventMsg& event);
-    // Drops a drag under way, and its post-paint registration, without resizing.
-    void AbandonDrag();
+    // Ends a drag under way and drops its post-paint registration; the
+    // layout's rectangle is the caller's to change.
+    void EndDrag();
 
     const BoxAxis axis;
 };

@@ -3,6 +3,7 @@
 
 #include "ui/core/control_tree/control.h"
 #include "ui/core/drawing/gdiplus_session.h"
+#include "ui/core/paint_manager/pointer_lists.h"
 
 #include <commctrl.h>
 
@@ -24,15 +25,6 @@ void InitProcessOnce(HPEN& borderPen)
     borderPen = ::CreatePen(PS_SOLID, 1, RGB(220, 0, 0));
     ::InitCommonControls();
     ::LoadLibraryW(L"msimg32.dll");
-}
-
-// Removes every occurrence of item.
-void RemoveAll(CStdPtrArray& list, void* item)
-{
-    for (int i = list.GetSize() - 1; i >= 0; --i) {
-        if (list[i] == item)
-            list.Remove(i);
-    }
 }
 
 struct ClassSearch {
@@ -69,9 +61,7 @@ CPaintManagerUI::~CPaintManagerUI()
     if (paintDC)
         ::ReleaseDC(window, paintDC);
     paintDC = nullptr;
-    const int index = s_managers.Find(this);
-    if (index >= 0)
-        s_managers.Remove(index);
+    RemoveFirst(s_managers, this);
     GdiplusSession::Release();
 }
 
@@ -126,9 +116,9 @@ void CPaintManagerUI::ForgetControl(CControlUI* control)
         if (msg->Sender == control)
             msg->Sender = nullptr;
     }
-    RemoveAll(postPaintControls, control);
-    RemoveAll(classSearchResults, control);
-    RemoveAll(deletionQueue, control); // deleted before its turn
+    RemoveEvery(postPaintControls, control);
+    RemoveEvery(classSearchResults, control);
+    RemoveEvery(deletionQueue, control); // deleted before its turn
     for (int i = optionGroups.GetSize() - 1; i >= 0; --i) {
         if (const wchar_t* group = optionGroups.GetAt(i))
             RemoveOptionGroup(CUIString(group), control);
@@ -210,9 +200,7 @@ void CPaintManagerUI::RemoveOptionGroup(const wchar_t* group, CControlUI* contro
     CStdPtrArray* members = GetOptionGroup(group);
     if (!members)
         return;
-    const int index = members->Find(control);
-    if (index >= 0)
-        members->Remove(index);
+    RemoveFirst(*members, control);
     if (members->IsEmpty()) {
         delete members;
         optionGroups.Remove(group);
@@ -235,8 +223,7 @@ bool CPaintManagerUI::AddNotifier(INotifyUI* notifier)
 
 bool CPaintManagerUI::RemoveNotifier(INotifyUI* notifier)
 {
-    const int index = notifiers.Find(notifier);
-    return index >= 0 && notifiers.Remove(index);
+    return RemoveFirst(notifiers, notifier);
 }
 
 void CPaintManagerUI::SendNotify(CControlUI* control, const wchar_t* type, WPARAM wParam, LPARAM lParam, bool async)

@@ -10,6 +10,7 @@
 #include "ui/core/paint_manager/paint_manager.h"
 
 #include "ui/core/control_tree/control.h"
+#include "ui/core/paint_manager/pointer_lists.h"
 
 #include <commctrl.h>
 #include <windowsx.h>
@@ -50,12 +51,6 @@ CEventMsg MakeEvent(int type, CControlUI* sender, POINT pt, WPARAM wParam = 0, L
     event.LParam = lParam;
     event.KeyState = keyState;
     return event;
-}
-
-bool RemoveFirst(CStdPtrArray& list, void* item)
-{
-    const int index = list.Find(item);
-    return index >= 0 && list.Remove(index);
 }
 
 } // namespace

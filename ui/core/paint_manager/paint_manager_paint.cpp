@@ -5,6 +5,7 @@
 
 #include "ui/core/control_tree/control.h"
 #include "ui/core/drawing/gdi_handles.h"
+#include "ui/core/paint_manager/pointer_lists.h"
 
 #include <algorithm>
 
@@ -52,8 +53,7 @@ bool CPaintManagerUI::AddPostPaint(CControlUI* control)
 
 bool CPaintManagerUI::RemovePostPaint(CControlUI* control)
 {
-    const int index = postPaintControls.Find(control);
-    return index >= 0 && postPaintControls.Remove(index);
+    return RemoveFirst(postPaintControls, control);
 }
 
 SIZE CPaintManagerUI::GetInitSize() const

@@ -78,9 +78,12 @@ void MouseMoveTo(int x, int y)
     SendMouse(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, (x * 65535 + w / 2) / (w - 1), (y * 65535 + h / 2) / (h - 1));
 }
 
-void MouseButton(bool down)
+void MouseButton(bool down, bool right)
 {
-    SendMouse(down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP);
+    if (right)
+        SendMouse(down ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_RIGHTUP);
+    else
+        SendMouse(down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP);
 }
 
 void MouseWheel(int delta)

@@ -29,7 +29,7 @@ int LiveGdiObjects();
 
 // Real input, as the user makes it (screen coordinates).
 void MouseMoveTo(int x, int y);
-void MouseButton(bool down);
+void MouseButton(bool down, bool right = false);
 void MouseWheel(int delta);
 void KeyTap(WORD vk);
 void KeyDown(WORD vk);
