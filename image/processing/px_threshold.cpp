@@ -14,6 +14,7 @@
 #include <cstring>
 #include <emmintrin.h>
 
+#include "image/processing/px_optimal_level.h"
 #include "image/processing/px_processing.h"
 
 namespace
@@ -92,17 +93,41 @@ template <typename RowBits> bool ThresholdInto1Bit(PxImage& image, RowBits rowBi
     return image.TakeOver(result, true);
 }
 
-struct Criteria {
-    double value[4];
-    int32_t level[4] = {-1, -1, -1, -1};
-
-    void Offer(int32_t criterion, double v, int32_t t)
+// Pixels per gray level, counted in four tables that take turns, so that a
+// run of equal levels does not wait on one counter from pixel to pixel.
+class LevelCounter
+{
+public:
+    void AddRow(const uint8_t* levels, int32_t width)
     {
-        if (level[criterion] < 0 || v > value[criterion]) {
-            value[criterion] = v;
-            level[criterion] = t;
+        int32_t x = 0;
+        for (; x + 8 <= width; x += 8) {
+            uint64_t eight;
+            std::memcpy(&eight, levels + x, 8);
+            for (int32_t i = 0; i < 8; ++i)
+                ++counts[i & 3][(eight >> (8 * i)) & 0xFF];
         }
+        for (; x < width; ++x)
+            ++counts[x & 3][levels[x]];
     }
+
+    // Only the pixels whose weight is non-zero.
+    void AddRowWhere(const uint8_t* levels, const uint8_t* weights, int32_t width)
+    {
+        for (int32_t x = 0; x < width; ++x)
+            counts[x & 3][levels[x]] += weights[x] != 0 ? 1 : 0;
+    }
+
+    PxGrayHistogram Histogram() const
+    {
+        PxGrayHistogram sum;
+        for (size_t k = 0; k < 256; ++k)
+            sum[k] = static_cast<uint64_t>(counts[0][k]) + counts[1][k] + counts[2][k] + counts[3][k];
+        return sum;
+    }
+
+private:
+    uint32_t counts[4][256] = {};
 };
 
 } // namespace
@@ -184,84 +209,16 @@ int32_t PxImage::OptimalThreshold(int32_t method, const RECT* box, PxImage* mask
     if (left >= right || bottom >= top)
         return -1;
 
-    // The index is the gray level: the palette is not consulted. Counted in
-    // integers, four histograms taking turns so equal neighbours do not wait
-    // on each other; each count is exact as a double, as the sum of ones.
-    uint32_t counts[4][256] = {};
+    // The index is the gray level: the palette is not consulted.
+    LevelCounter counter;
     for (int32_t y = bottom; y < top; ++y) {
-        const uint8_t* row = GetPixelRow(static_cast<uint32_t>(y));
-        const uint8_t* weights = mask != nullptr ? mask->GetPixelRow(static_cast<uint32_t>(y)) : nullptr;
-        for (int32_t x = left; x < right; ++x) {
-            if (weights == nullptr || weights[x] != 0)
-                ++counts[x & 3][row[x]];
-        }
+        const uint8_t* row = GetPixelRow(static_cast<uint32_t>(y)) + left;
+        if (mask == nullptr)
+            counter.AddRow(row, right - left);
+        else
+            counter.AddRowWhere(row, mask->GetPixelRow(static_cast<uint32_t>(y)) + left, right - left);
     }
-    double p[256];
-    for (int32_t k = 0; k < 256; ++k)
-        p[k] = static_cast<double>(static_cast<uint64_t>(counts[0][k]) + counts[1][k] + counts[2][k] + counts[3][k]);
-    int32_t grayMin = 255, grayMax = 0;
-    for (int32_t k = 0; k < 256; ++k) {
-        if (p[k] != 0) {
-            grayMin = std::min(grayMin, k);
-            grayMax = std::max(grayMax, k);
-        }
-    }
-    if (grayMin > grayMax)
-        return -1;
-    if (grayMin == grayMax)
-        return grayMax == 0 ? 0 : grayMax - 1;
-
-    double n = 0, s = 0, q = 0;
-    for (int32_t k = grayMin; k <= grayMax; ++k) {
-        n += p[k];
-        s += k * p[k];
-        q += static_cast<double>(k) * k * p[k];
-    }
-    Criteria criteria;
-    double w1 = 0, s1 = 0, q1 = 0;
-    for (int32_t t = grayMin; t < grayMax; ++t) {
-        w1 += p[t];
-        s1 += t * p[t];
-        q1 += static_cast<double>(t) * t * p[t];
-        const double w2 = n - w1;
-        const double var1 = q1 / w1 - (s1 / w1) * (s1 / w1);
-        const double var2 = (q - q1) / w2 - ((s - s1) / w2) * ((s - s1) / w2);
-        criteria.Offer(0, -(w2 * var2 + w1 * var1), t);
-        if (var1 > 0 && var2 > 0)
-            criteria.Offer(1, w1 * std::log(w1 / std::sqrt(var1)) + w2 * std::log(w2 / std::sqrt(var2)), t);
-        double entropy = 0;
-        for (int32_t k = grayMin; k <= grayMax; ++k) {
-            if (p[k] > 0) {
-                const double share = k <= t ? p[k] / w1 : p[k] / w2;
-                entropy -= share * std::log(share);
-            }
-        }
-        criteria.Offer(2, entropy, t);
-        double inertia = 0, balance = 0;
-        for (int32_t k = grayMin; k <= grayMax; ++k) {
-            const double d = static_cast<double>(k - t) * (k - t) * p[k];
-            inertia += d;
-            balance += k <= t ? d : -d;
-        }
-        criteria.Offer(3, inertia > 0 ? -std::fabs(balance / inertia) : 0.0, t);
-    }
-
-    int32_t result;
-    if (method >= 1 && method <= 4) {
-        result = criteria.level[method - 1];
-    } else {
-        int32_t sum = 0, count = 0;
-        for (int32_t level : criteria.level) {
-            if (level >= 0) {
-                sum += level;
-                ++count;
-            }
-        }
-        result = count > 0 ? sum / count : (grayMax + grayMin) / 2;
-    }
-    if (grayMin < result && result < grayMax)
-        return result;
-    return (grayMax + grayMin) / 2;
+    return PxOptimalLevel(counter.Histogram(), method);
 }
 
 bool PxImage::AdaptiveThreshold(int32_t method, int32_t boxSize, PxImage* mask, int32_t bias, float balance)
