@@ -234,3 +234,59 @@ TEST(DeletedInHandler, ListenersAfterTheOneThatDeletedTheSenderGetNoSender)
     w.manager().RemoveNotifier(&later);
     w.manager().RemoveNotifier(&deleter);
 }
+
+// A delegate among the control's own event handlers deletes it as it gains or
+// loses the focus: the focus notification that would follow names nobody.
+TEST(DeletedInHandler, AControlDeletedByItsOwnFocusEventIsInNoFocusNotification)
+{
+    struct FocusCase {
+        int event;
+        const wchar_t* victim;
+        const wchar_t* focusFirst; // clicked before the handler is set; null for none
+        const wchar_t* clicked;    // the click that moves the focus
+        bool byTab;                // Tab moves the focus instead of the click
+    };
+    const FocusCase cases[] = {
+        {EVENT_KILLFOCUS, L"b", L"b", L"o", false},
+        {EVENT_KILLFOCUS, L"b", L"b", nullptr, true},
+        {EVENT_SETFOCUS, L"o", L"b", L"o", false},
+    };
+    for (const FocusCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.event == EVENT_KILLFOCUS ? "losing" : "gaining") << " the focus, "
+                                        << c.victim << (c.byTab ? " by Tab" : " by a click"));
+        PoisonedFrees poisoned;
+        SkinWindow w(kButtonSkin, 200, 100);
+        if (c.focusFirst)
+            w.click(Middle(w, c.focusFirst).x, Middle(w, c.focusFirst).y);
+        CControlUI* victim = w.Find<CControlUI>(c.victim);
+        struct Deleter {
+            SkinWindow& w;
+            CControlUI* victim;
+            int event;
+            bool OnEvent(void* param)
+            {
+                if (victim && static_cast<CEventMsg*>(param)->Type == event) {
+                    CControlUI* going = victim;
+                    victim = nullptr;
+                    DeleteNow(w, going, nullptr);
+                }
+                return true;
+            }
+        } deleter{w, victim, c.event};
+        victim->OnEventHandlers += MakeDelegate(&deleter, &Deleter::OnEvent);
+        w.clear();
+        if (c.byTab)
+            w.type({VK_TAB});
+        else
+            w.click(Middle(w, c.clicked).x, Middle(w, c.clicked).y);
+        EXPECT_EQ(deleter.victim, nullptr);
+        EXPECT_EQ(w.Find<CControlUI>(c.victim), nullptr);
+        for (const Notified& n : w.notified) {
+            if (n.type == L"killfocus" || n.type == L"setfocus") {
+                EXPECT_NE(n.sender, c.victim) << n.type;
+            }
+        }
+        w.click(199, 99);
+        w.paint();
+    }
+}
