@@ -70,7 +70,14 @@ CTreeNodeUI::CTreeNodeUI(CTreeNodeUI* parent)
     CContainerUI::AddAt(row, 0);
 }
 
-CTreeNodeUI::~CTreeNodeUI() = default;
+CTreeNodeUI::~CTreeNodeUI()
+{
+    // However the node goes, no node keeps a pointer to it.
+    if (parentNode)
+        parentNode->ForgetChild(this);
+    for (int i = 0; i < GetChildCount(); ++i)
+        GetChildAt(i)->parentNode = nullptr;
+}
 
 const wchar_t* CTreeNodeUI::GetClass() const
 {
@@ -502,6 +509,13 @@ bool CTreeViewUI::Add(CControlUI* control)
     if (IsTreeNodeClass(control))
         return AddNode(control);
     return CListUI::Add(control);
+}
+
+bool CTreeViewUI::Remove(CControlUI* control)
+{
+    // A node goes as RemoveNode takes it: with its subtree, and out of its parent's children.
+    CTreeNodeUI* node = NodeOf(control);
+    return node && GetItemIndex(node) >= 0 ? RemoveNode(node) : CListUI::Remove(control);
 }
 
 bool CTreeViewUI::RemoveAt(int index)

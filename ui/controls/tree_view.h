@@ -118,6 +118,7 @@ public:
 
     // A skin's "TreeNode" joins the view with its whole subtree.
     bool Add(CControlUI* control) override;
+    bool Remove(CControlUI* control) override;
     bool RemoveAt(int index) override;
     void RemoveAll() override;
     void SetPos(RECT rc) override;

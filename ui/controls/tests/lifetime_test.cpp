@@ -1,11 +1,16 @@
 // Controls that go while the framework still holds them: a layout removed
-// during its separator drag, and a combo refilled while its popup is open.
-// Every test runs with freed memory poisoned, so a stale pointer crashes.
+// during its separator drag, a combo refilled while its popup is open, a tree
+// node removed through the container operations, a row that outlives its
+// list, and a skin applied over another. Every test runs with freed memory
+// poisoned, so a stale pointer crashes.
 #include "skin_window.h"
 #include "testing/poisoned_frees.h"
+#include "tree_skin.h"
 #include "ui/controls/combo.h"
 #include "ui/controls/list_element.h"
+#include "ui/controls/tree_view.h"
 #include "ui/core/layout/vertical_layout.h"
+#include "ui/core/skin/dialog_builder.h"
 #include "ui/core/tests/window_test_support.h"
 
 #include <gtest/gtest.h>
@@ -199,5 +204,35 @@ TEST(Lifetime, AComboDeletedByItsSelectionHandlerWhileThePopupHandlesTheClickOrK
         EXPECT_TRUE(PumpUntil([popup] { return !::IsWindow(popup); }, 3000));
         EXPECT_EQ(w.Find<CControlUI>(L"combo"), nullptr);
         w.manager().RemoveNotifier(&deleter);
+    }
+}
+
+// The container operations a tree view answers as a list remove a node the way
+// the tree's own operations do: with its subtree, and out of its parent node.
+TEST(Lifetime, ATreeNodeRemovedThroughTheContainerOperationsTakesItsSubtreeAndLeavesItsParent)
+{
+    using Names = std::vector<std::wstring>;
+    for (const bool byIndex : {false, true}) {
+        SCOPED_TRACE(byIndex ? "RemoveAt" : "Remove");
+        PoisonedFrees poisoned;
+        SkinWindow w(kNestedTreeSkin, 200, 120);
+        auto* tree = w.Find<CTreeViewUI>(L"tree");
+        auto* a = w.Find<CTreeNodeUI>(L"a");
+        auto* a1 = w.Find<CTreeNodeUI>(L"a1");
+        auto* rows = static_cast<IContainerUI*>(tree->GetInterface(L"IContainer"));
+        ASSERT_TRUE(byIndex ? rows->RemoveAt(1) : rows->Remove(a1));
+        EXPECT_EQ(TreeRowNames(tree, false), (Names{L"a", L"a2", L"b"}));
+        ASSERT_EQ(a->GetChildCount(), 1);
+        EXPECT_EQ(a->GetChildAt(0), w.Find<CTreeNodeUI>(L"a2"));
+        PumpFor(30); // the queued deletions
+        EXPECT_EQ(w.Find<CControlUI>(L"a1"), nullptr);
+        EXPECT_EQ(w.Find<CControlUI>(L"a11"), nullptr);
+
+        // Folding a (its folder button at the row's left) walks its children.
+        w.paint();
+        w.click(9, 9);
+        EXPECT_EQ(TreeRowNames(tree, true), (Names{L"a", L"b"}));
+        w.click(9, 9);
+        EXPECT_EQ(TreeRowNames(tree, true), (Names{L"a", L"a2", L"b"}));
     }
 }
