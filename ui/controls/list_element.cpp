@@ -230,7 +230,10 @@ bool CListElementUI::Activate()
 
 void CListElementUI::SetVisible(bool value)
 {
+    DeletionWatch watch(this); // hiding drops the focus, and a "killfocus" handler may delete the row
     CControlUI::SetVisible(value);
+    if (watch.Deleted())
+        return;
     if (!IsVisible() && selected) {
         selected = false;
         if (owner)
@@ -515,7 +518,10 @@ bool CListContainerElementUI::Activate()
 
 void CListContainerElementUI::SetVisible(bool value)
 {
+    DeletionWatch watch(this); // hiding drops the focus, and a "killfocus" handler may delete the row
     CContainerUI::SetVisible(value);
+    if (watch.Deleted())
+        return;
     if (!IsVisible() && selected) {
         selected = false;
         if (owner)

@@ -438,31 +438,43 @@ bool CTreeViewUI::ItemDoubleClick(void* param)
     return true;
 }
 
+template <class Act, class Descend> void CTreeViewUI::WalkChildNodes(CTreeNodeUI* node, Act act, Descend descend)
+{
+    DeletionWatch self(node ? static_cast<CControlUI*>(node) : this);
+    auto childAt = [this, node](int i) { return node ? node->GetChildAt(i) : NodeAt(i); };
+    for (int i = 0; i < (node ? node->GetChildCount() : GetCount()); ++i) {
+        CTreeNodeUI* child = childAt(i);
+        if (!child)
+            continue; // a row that is not a node
+        act(*child);
+        if (!self.Deleted() && childAt(i) == child)
+            descend(*child);
+        if (self.Deleted())
+            return;
+        if (childAt(i) != child)
+            --i; // it left: the next one took its place
+    }
+}
+
 bool CTreeViewUI::CheckSubtree(bool check, CTreeNodeUI* node)
 {
-    const int count = node ? node->GetChildCount() : GetCount();
-    for (int i = 0; i < count; ++i) {
-        CTreeNodeUI* child = node ? node->GetChildAt(i) : NodeAt(i);
-        if (!child)
-            continue; // a row that is not a node has no check box
-        child->GetCheckBox()->Select(check);
-        if (child->HasChildren())
-            CheckSubtree(check, child);
-    }
+    WalkChildNodes(
+        node, [check](CTreeNodeUI& child) { child.GetCheckBox()->Select(check); },
+        [this, check](CTreeNodeUI& child) {
+            if (child.HasChildren())
+                CheckSubtree(check, &child);
+        });
     return true;
 }
 
 void CTreeViewUI::ShowSubtree(bool show, CTreeNodeUI* node)
 {
-    const int count = node ? node->GetChildCount() : GetCount();
-    for (int i = 0; i < count; ++i) {
-        CTreeNodeUI* child = node ? node->GetChildAt(i) : NodeAt(i);
-        if (!child)
-            continue;
-        child->SetVisible(show);
-        if (child->HasChildren() && !child->GetFolderButton()->IsSelected())
-            ShowSubtree(show, child);
-    }
+    WalkChildNodes(
+        node, [show](CTreeNodeUI& child) { child.SetVisible(show); },
+        [this, show](CTreeNodeUI& child) {
+            if (child.HasChildren() && !child.GetFolderButton()->IsSelected())
+                ShowSubtree(show, &child);
+        });
 }
 
 void CTreeViewUI::SetFolderButtonsVisible(bool visible)

@@ -4,10 +4,14 @@
 // Freed memory is poisoned, so a stale pointer crashes the program.
 #include "skin_window.h"
 #include "testing/poisoned_frees.h"
+#include "ui/controls/tab_layout.h"
+#include "ui/controls/tree_view.h"
 #include "ui/core/control_tree/container.h"
 #include "ui/core/tests/window_test_support.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace SkinUI;
 
@@ -288,5 +292,84 @@ TEST(DeletedInHandler, AControlDeletedByItsOwnFocusEventIsInNoFocusNotification)
         }
         w.click(199, 99);
         w.paint();
+    }
+}
+
+namespace
+{
+
+const wchar_t* kTabSkin = LR"(<Window><VerticalLayout>
+  <TabLayout name="tabs">
+    <VerticalLayout name="p0">
+      <List name="list" header="hidden"><ListLabelElement name="r0" height="20" /></List>
+      <Control name="after" />
+    </VerticalLayout>
+    <VerticalLayout name="p1" />
+  </TabLayout>
+</VerticalLayout></Window>)";
+
+// n0 holds n00 and n01, which holds n010; n1 follows.
+const wchar_t* kFoldSkin = LR"(<Window><VerticalLayout>
+  <TreeView name="tree">
+    <TreeNode name="n0" text="n0">
+      <TreeNode name="n00" text="n00" />
+      <TreeNode name="n01" text="n01"><TreeNode name="n010" text="n010" /></TreeNode>
+    </TreeNode>
+    <TreeNode name="n1" text="n1" />
+  </TreeView>
+</VerticalLayout></Window>)";
+
+} // namespace
+
+// Hiding the focused control (directly, by switching its tab page, by folding
+// its tree node) drops the focus; the "killfocus" handler deletes the control.
+TEST(DeletedInHandler, AFocusedControlHiddenAndDeletedByItsKillFocusHandlerIsNotTouchedAgain)
+{
+    struct HideCase {
+        const char* what;
+        const wchar_t* xml;
+        const wchar_t* victim;
+        const wchar_t* from; // the container that removes it; null for its parent
+        std::function<void(SkinWindow&)> hide;
+        const wchar_t* stillShown; // a control the hiding must still reach; null for none
+        const wchar_t* nowHidden;  // a control the hiding must still hide; null for none
+    };
+    auto hideVictim = [](const wchar_t* name) {
+        return [name](SkinWindow& w) { w.Find<CControlUI>(name)->SetVisible(false); };
+    };
+    const HideCase cases[] = {
+        {"a button hidden", kButtonSkin, L"b", nullptr, hideVictim(L"b"), L"o", nullptr},
+        {"an edit hidden", kEditSkin, L"e", nullptr, hideVictim(L"e"), nullptr, nullptr},
+        {"a list row hidden", kListSkin, L"r1", L"list", hideVictim(L"r1"), L"r0", nullptr},
+        {"a list on a tab page left", kTabSkin, L"list", nullptr,
+         [](SkinWindow& w) { w.Find<CTabLayoutUI>(L"tabs")->SelectItem(1); }, L"p1", L"after"},
+        {"a tree node folded away, deleted through the tree", kFoldSkin, L"n00", L"tree",
+         [](SkinWindow& w) { w.Find<CTreeNodeUI>(L"n0")->GetFolderButton()->Select(true); }, L"n1", L"n010"},
+        {"a tree node folded away, deleted through its parent", kFoldSkin, L"n00", nullptr,
+         [](SkinWindow& w) { w.Find<CTreeNodeUI>(L"n0")->GetFolderButton()->Select(true); }, L"n1", L"n010"},
+    };
+    for (const HideCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        PoisonedFrees poisoned;
+        SkinWindow w(c.xml, 200, 100);
+        CControlUI* victim = w.Find<CControlUI>(c.victim);
+        victim->SetFocus();
+        ASSERT_EQ(w.manager().GetFocus(), victim);
+        DeletingNotifier deleter(w, c.victim, L"killfocus", c.victim, c.from);
+        w.manager().AddNotifier(&deleter);
+        c.hide(w);
+        EXPECT_TRUE(deleter.Deleted());
+        EXPECT_EQ(w.Find<CControlUI>(c.victim), nullptr);
+        EXPECT_NE(w.manager().GetFocus(), victim);
+        if (c.stillShown) {
+            EXPECT_TRUE(w.Find<CControlUI>(c.stillShown)->IsVisible());
+        }
+        if (c.nowHidden) {
+            EXPECT_FALSE(w.Find<CControlUI>(c.nowHidden)->IsVisible());
+        }
+        PumpFor(30);
+        w.paint();
+        w.click(199, 99); // the window goes on taking input
+        w.manager().RemoveNotifier(&deleter);
     }
 }

@@ -236,3 +236,37 @@ TEST(Lifetime, ATreeNodeRemovedThroughTheContainerOperationsTakesItsSubtreeAndLe
         EXPECT_EQ(TreeRowNames(tree, true), (Names{L"a", L"a2", L"b"}));
     }
 }
+
+// A "selectchanged" handler of a node's check box removes the node (with its
+// subtree) while the node's parent checks its subtree: the walk goes on with
+// the sibling that took the node's place.
+TEST(Lifetime, ANodeRemovedWhileItsParentChecksItsSubtreeLeavesTheRestChecked)
+{
+    PoisonedFrees poisoned;
+    SkinWindow w(kNestedTreeSkin, 200, 120);
+    auto* tree = w.Find<CTreeViewUI>(L"tree");
+    tree->SetCheckBoxesVisible(true);
+    struct RemoveOnCheck : INotifyUI {
+        CTreeViewUI* tree;
+        CTreeNodeUI* node;
+        void Notify(CNotifyMsg& msg) override
+        {
+            if (!node || msg.Type != L"selectchanged" || msg.Sender != node->GetCheckBox())
+                return;
+            CTreeNodeUI* going = node;
+            node = nullptr;
+            tree->Remove(going);
+        }
+    } remover;
+    remover.tree = tree;
+    remover.node = w.Find<CTreeNodeUI>(L"a1");
+    w.manager().AddNotifier(&remover);
+    w.Find<CTreeNodeUI>(L"a")->GetCheckBox()->Select(true);
+    EXPECT_EQ(remover.node, nullptr);
+    EXPECT_EQ(TreeRowNames(tree, false), (std::vector<std::wstring>{L"a", L"a2", L"b"}));
+    EXPECT_TRUE(w.Find<CTreeNodeUI>(L"a2")->GetCheckBox()->IsSelected());
+    EXPECT_FALSE(w.Find<CTreeNodeUI>(L"b")->GetCheckBox()->IsSelected());
+    PumpFor(30);
+    w.paint();
+    w.manager().RemoveNotifier(&remover);
+}
