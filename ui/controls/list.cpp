@@ -292,7 +292,10 @@ bool CListUI::Remove(CControlUI* control)
         return removed;
     }
     const int index = body->GetItemIndex(control);
-    if (index < 0 || !body->Remove(control))
+    if (index < 0)
+        return false;
+    ReleaseListRow(control);
+    if (!body->Remove(control))
         return false;
     RenumberListRows(*body, index, GetCount() - 1);
     if (index == expandedItem)
@@ -313,6 +316,8 @@ void CListUI::RemoveAll()
 {
     curSel = -1;
     expandedItem = -1;
+    for (int i = 0; i < body->GetCount(); ++i)
+        ReleaseListRow(body->GetItemAt(i));
     body->RemoveAll();
 }
 

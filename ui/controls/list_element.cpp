@@ -205,6 +205,12 @@ void RenumberListRows(IContainerUI& rows, int from, int to)
     }
 }
 
+void ReleaseListRow(CControlUI* control)
+{
+    if (auto* row = static_cast<IListItemUI*>(control->GetInterface(L"ListItem")))
+        row->SetOwner(nullptr);
+}
+
 // ---- CListElementUI
 
 CListElementUI::~CListElementUI() = default;

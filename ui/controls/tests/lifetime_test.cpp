@@ -270,3 +270,82 @@ TEST(Lifetime, ANodeRemovedWhileItsParentChecksItsSubtreeLeavesTheRestChecked)
     w.paint();
     w.manager().RemoveNotifier(&remover);
 }
+
+namespace
+{
+
+const wchar_t* kOwnerListSkin = LR"(<Window><VerticalLayout>
+  <List name="list" header="hidden">
+    <ListLabelElement name="r0" text="r0" height="20" /><ListLabelElement name="r1" text="r1" height="20" />
+  </List>
+  <Control />
+</VerticalLayout></Window>)";
+
+// In its own "itemclick" handler (a row in the combo's popup reports to the
+// popup's manager) the row leaves its list or combo through the owner's own
+// operations, so it waits in the deletion queue, and then the owner is
+// deleted on the spot.
+struct RemoveRowThenOwner {
+    RemoveRowThenOwner(SkinWindow& w, const wchar_t* owner, const wchar_t* row, bool all)
+        : w(w), ownerName(owner), row(w.Find<CControlUI>(row)), all(all)
+    {
+    }
+    SkinWindow& w;
+    const wchar_t* ownerName;
+    CControlUI* row;
+    bool all; // RemoveAll instead of Remove
+    CControlUI* owner = nullptr;
+    bool Handle(void* param)
+    {
+        if (static_cast<CNotifyMsg*>(param)->Type != L"itemclick" || owner)
+            return true;
+        owner = w.Find<CControlUI>(ownerName);
+        auto* rows = static_cast<IContainerUI*>(owner->GetInterface(L"IContainer"));
+        if (all)
+            rows->RemoveAll();
+        else
+            rows->Remove(row);
+        EXPECT_EQ(static_cast<IListItemUI*>(row->GetInterface(L"ListItem"))->GetOwner(), nullptr);
+        auto* parent = static_cast<CContainerUI*>(owner->GetParent()->GetInterface(L"Container"));
+        parent->SetAutoDestroy(false);
+        parent->Remove(owner);
+        parent->SetAutoDestroy(true);
+        delete owner;
+        return true;
+    }
+};
+
+} // namespace
+
+TEST(Lifetime, ARowRemovedInItsOwnClickHandlerOutlivesItsDeletedOwnerWithoutCallingIt)
+{
+    for (const bool combo : {false, true}) {
+        for (const bool all : {false, true}) {
+            SCOPED_TRACE(testing::Message() << (combo ? "combo, " : "list, ") << (all ? "RemoveAll" : "Remove"));
+            PoisonedFrees poisoned;
+            SkinWindow w(combo ? kComboSkin : kOwnerListSkin, 200, 300);
+            const wchar_t* ownerName = combo ? L"combo" : L"list";
+            const wchar_t* rowName = combo ? L"old1" : L"r1";
+            RemoveRowThenOwner handler(w, ownerName, rowName, all);
+            w.Find<CControlUI>(rowName)->OnNotifyHandlers += MakeDelegate(&handler, &RemoveRowThenOwner::Handle);
+            HWND popup = nullptr;
+            if (combo) {
+                ASSERT_TRUE(w.Find<CComboUI>(L"combo")->Activate());
+                popup = w.Find<CComboUI>(L"combo")->GetPopup()->GetHWND();
+                PumpFor(30);
+                w.click(75, 24 + 1 + 20 + 10); // the second row in the popup
+            } else {
+                w.click(50, 30);
+            }
+            EXPECT_NE(handler.owner, nullptr);
+            if (popup) {
+                EXPECT_TRUE(PumpUntil([popup] { return !::IsWindow(popup); }, 3000));
+            }
+            PumpFor(30); // the row's queued deletion
+            EXPECT_EQ(w.Find<CControlUI>(ownerName), nullptr);
+            EXPECT_EQ(w.Find<CControlUI>(rowName), nullptr);
+            w.paint();
+            w.click(199, 299); // the window goes on taking input
+        }
+    }
+}
