@@ -349,3 +349,33 @@ TEST(Lifetime, ARowRemovedInItsOwnClickHandlerOutlivesItsDeletedOwnerWithoutCall
         }
     }
 }
+
+// A second tree attached to the same window (a skin applied again) answers
+// FindControl with its own controls, before and after the old tree's deletion;
+// attaching the current root again keeps it.
+TEST(Lifetime, ASkinAppliedAgainAnswersItsOwnControlsByName)
+{
+    PoisonedFrees poisoned;
+    const wchar_t* skin =
+        LR"(<Window><VerticalLayout name="root"><Button name="b" text="b" /></VerticalLayout></Window>)";
+    SkinWindow w(skin, 200, 100);
+    CDialogBuilder builder;
+    CControlUI* second = builder.Create(skin, nullptr, nullptr, &w.manager());
+    ASSERT_NE(second, nullptr);
+    CControlUI* button = static_cast<CContainerUI*>(second)->GetItemAt(0);
+    ASSERT_TRUE(w.manager().AttachRoot(second));
+    EXPECT_EQ(w.Find<CControlUI>(L"root"), second);
+    EXPECT_EQ(w.Find<CControlUI>(L"b"), button);
+    PumpFor(30); // the old tree's queued deletion
+    EXPECT_EQ(w.Find<CControlUI>(L"b"), button);
+
+    ASSERT_TRUE(w.manager().AttachRoot(second));
+    PumpFor(30);
+    EXPECT_EQ(w.manager().GetRoot(), second);
+    EXPECT_EQ(w.Find<CControlUI>(L"b"), button);
+    w.paint();
+    w.clear();
+    w.click(100, 10);
+    ASSERT_EQ(w.of(L"click").size(), 1u);
+    EXPECT_EQ(w.of(L"click")[0].sender, L"b");
+}
