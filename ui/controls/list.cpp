@@ -343,8 +343,12 @@ bool CListUI::SelectItem(int index, bool takeFocus)
         return false;
     }
     EnsureVisible(curSel);
-    if (takeFocus)
+    if (takeFocus) {
+        DeletionWatch watch(this); // a handler of the focus change may delete the list
         control->SetFocus();
+        if (watch.Deleted())
+            return true;
+    }
     if (manager)
         manager->SendNotify(this, L"itemselect", static_cast<WPARAM>(curSel), static_cast<LPARAM>(previous));
     return true;

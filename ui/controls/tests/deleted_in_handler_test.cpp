@@ -4,6 +4,7 @@
 // Freed memory is poisoned, so a stale pointer crashes the program.
 #include "skin_window.h"
 #include "testing/poisoned_frees.h"
+#include "ui/controls/list.h"
 #include "ui/controls/tab_layout.h"
 #include "ui/controls/tree_view.h"
 #include "ui/core/control_tree/container.h"
@@ -322,12 +323,15 @@ const wchar_t* kFoldSkin = LR"(<Window><VerticalLayout>
 } // namespace
 
 // Hiding the focused control (directly, by switching its tab page, by folding
-// its tree node) drops the focus; the "killfocus" handler deletes the control.
-TEST(DeletedInHandler, AFocusedControlHiddenAndDeletedByItsKillFocusHandlerIsNotTouchedAgain)
+// its tree node), or a list moving the focus between its rows, drops the
+// focus; the "killfocus" handler deletes the control, or the control that hid
+// it or moves the focus.
+TEST(DeletedInHandler, AControlOrItsOwnerDeletedByAKillFocusHandlerAsTheFocusGoesIsNotTouchedAgain)
 {
     struct HideCase {
         const char* what;
         const wchar_t* xml;
+        const wchar_t* focused;
         const wchar_t* victim;
         const wchar_t* from; // the container that removes it; null for its parent
         std::function<void(SkinWindow&)> hide;
@@ -337,30 +341,39 @@ TEST(DeletedInHandler, AFocusedControlHiddenAndDeletedByItsKillFocusHandlerIsNot
     auto hideVictim = [](const wchar_t* name) {
         return [name](SkinWindow& w) { w.Find<CControlUI>(name)->SetVisible(false); };
     };
+    auto leaveTabPage = [](SkinWindow& w) { w.Find<CTabLayoutUI>(L"tabs")->SelectItem(1); };
+    auto foldTreeNode = [](SkinWindow& w) { w.Find<CTreeNodeUI>(L"n0")->GetFolderButton()->Select(true); };
+    auto downFromFirstRow = [](SkinWindow& w) {
+        w.Find<CListUI>(L"list")->SelectItem(0);
+        w.type({VK_DOWN});
+    };
     const HideCase cases[] = {
-        {"a button hidden", kButtonSkin, L"b", nullptr, hideVictim(L"b"), L"o", nullptr},
-        {"an edit hidden", kEditSkin, L"e", nullptr, hideVictim(L"e"), nullptr, nullptr},
-        {"a list row hidden", kListSkin, L"r1", L"list", hideVictim(L"r1"), L"r0", nullptr},
-        {"a list on a tab page left", kTabSkin, L"list", nullptr,
-         [](SkinWindow& w) { w.Find<CTabLayoutUI>(L"tabs")->SelectItem(1); }, L"p1", L"after"},
-        {"a tree node folded away, deleted through the tree", kFoldSkin, L"n00", L"tree",
-         [](SkinWindow& w) { w.Find<CTreeNodeUI>(L"n0")->GetFolderButton()->Select(true); }, L"n1", L"n010"},
-        {"a tree node folded away, deleted through its parent", kFoldSkin, L"n00", nullptr,
-         [](SkinWindow& w) { w.Find<CTreeNodeUI>(L"n0")->GetFolderButton()->Select(true); }, L"n1", L"n010"},
+        {"a button hidden", kButtonSkin, L"b", L"b", nullptr, hideVictim(L"b"), L"o", nullptr},
+        {"an edit hidden", kEditSkin, L"e", L"e", nullptr, hideVictim(L"e"), nullptr, nullptr},
+        {"a list row hidden", kListSkin, L"r1", L"r1", L"list", hideVictim(L"r1"), L"r0", nullptr},
+        {"a list on a tab page left", kTabSkin, L"list", L"list", nullptr, leaveTabPage, L"p1", L"after"},
+        {"a tab layout leaving the page of the focused list", kTabSkin, L"list", L"tabs", nullptr, leaveTabPage,
+         nullptr, nullptr},
+        {"a tree node folded away, deleted through the tree", kFoldSkin, L"n00", L"n00", L"tree", foldTreeNode, L"n1",
+         L"n010"},
+        {"a tree node folded away, deleted through its parent", kFoldSkin, L"n00", L"n00", nullptr, foldTreeNode, L"n1",
+         L"n010"},
+        {"a list moving the focus from its first row to the next", kListSkin, L"r0", L"list", nullptr, downFromFirstRow,
+         nullptr, nullptr},
     };
     for (const HideCase& c : cases) {
         SCOPED_TRACE(c.what);
         PoisonedFrees poisoned;
         SkinWindow w(c.xml, 200, 100);
-        CControlUI* victim = w.Find<CControlUI>(c.victim);
-        victim->SetFocus();
-        ASSERT_EQ(w.manager().GetFocus(), victim);
-        DeletingNotifier deleter(w, c.victim, L"killfocus", c.victim, c.from);
+        CControlUI* focused = w.Find<CControlUI>(c.focused);
+        focused->SetFocus();
+        ASSERT_EQ(w.manager().GetFocus(), focused);
+        DeletingNotifier deleter(w, c.focused, L"killfocus", c.victim, c.from);
         w.manager().AddNotifier(&deleter);
         c.hide(w);
         EXPECT_TRUE(deleter.Deleted());
         EXPECT_EQ(w.Find<CControlUI>(c.victim), nullptr);
-        EXPECT_NE(w.manager().GetFocus(), victim);
+        EXPECT_NE(w.manager().GetFocus(), focused);
         if (c.stillShown) {
             EXPECT_TRUE(w.Find<CControlUI>(c.stillShown)->IsVisible());
         }
