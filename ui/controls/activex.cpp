@@ -283,14 +283,18 @@ void CActiveXUI::ShowHostWindow()
 
 void CActiveXUI::SetVisible(bool value)
 {
+    DeletionWatch watch(this); // hiding drops the focus, and a "killfocus" handler may delete the control
     CControlUI::SetVisible(value);
-    ShowHostWindow();
+    if (!watch.Deleted())
+        ShowHostWindow();
 }
 
 void CActiveXUI::SetInheritedVisible(bool value)
 {
+    DeletionWatch watch(this);
     CControlUI::SetInheritedVisible(value);
-    ShowHostWindow();
+    if (!watch.Deleted())
+        ShowHostWindow();
 }
 
 void CActiveXUI::Paint(HDC dc, const RECT& paint)

@@ -416,6 +416,7 @@ bool CComboUI::Remove(CControlUI* control)
         return false;
     if (CComboWnd* open = PopupHoldingRows())
         open->RowRemoving(control);
+    ReleaseListRow(control);
     if (!CContainerUI::Remove(control))
         return false;
     RenumberListRows(*this, index, GetCount() - 1);
@@ -439,6 +440,8 @@ void CComboUI::RemoveAll()
     curSel = -1;
     if (CComboWnd* open = PopupHoldingRows())
         open->AllRowsRemoving();
+    for (int i = 0; i < items.GetSize(); ++i)
+        ReleaseListRow(ChildAt(i));
     CContainerUI::RemoveAll();
 }
 

@@ -156,8 +156,9 @@ void CEditUI::SetEnabled(bool value)
 
 void CEditUI::SetVisible(bool value)
 {
+    DeletionWatch watch(this); // hiding drops the focus, and a "killfocus" handler may delete the edit
     CControlUI::SetVisible(value);
-    if (!IsVisible() && editWindow != nullptr && manager != nullptr)
+    if (!watch.Deleted() && !IsVisible() && editWindow != nullptr && manager != nullptr)
         manager->SetFocus(nullptr);
 }
 
@@ -165,8 +166,9 @@ void CEditUI::SetInheritedVisible(bool value)
 {
     // Recorded like any control's, so an edit inside a hidden container counts
     // as hidden and its popup does not stay on the screen.
+    DeletionWatch watch(this);
     CControlUI::SetInheritedVisible(value);
-    if (!IsVisible() && editWindow != nullptr && manager != nullptr)
+    if (!watch.Deleted() && !IsVisible() && editWindow != nullptr && manager != nullptr)
         manager->SetFocus(nullptr);
 }
 

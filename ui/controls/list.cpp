@@ -292,7 +292,10 @@ bool CListUI::Remove(CControlUI* control)
         return removed;
     }
     const int index = body->GetItemIndex(control);
-    if (index < 0 || !body->Remove(control))
+    if (index < 0)
+        return false;
+    ReleaseListRow(control);
+    if (!body->Remove(control))
         return false;
     RenumberListRows(*body, index, GetCount() - 1);
     if (index == expandedItem)
@@ -313,6 +316,8 @@ void CListUI::RemoveAll()
 {
     curSel = -1;
     expandedItem = -1;
+    for (int i = 0; i < body->GetCount(); ++i)
+        ReleaseListRow(body->GetItemAt(i));
     body->RemoveAll();
 }
 
@@ -338,8 +343,12 @@ bool CListUI::SelectItem(int index, bool takeFocus)
         return false;
     }
     EnsureVisible(curSel);
-    if (takeFocus)
+    if (takeFocus) {
+        DeletionWatch watch(this); // a handler of the focus change may delete the list
         control->SetFocus();
+        if (watch.Deleted())
+            return true;
+    }
     if (manager)
         manager->SendNotify(this, L"itemselect", static_cast<WPARAM>(curSel), static_cast<LPARAM>(previous));
     return true;

@@ -205,6 +205,12 @@ void RenumberListRows(IContainerUI& rows, int from, int to)
     }
 }
 
+void ReleaseListRow(CControlUI* control)
+{
+    if (auto* row = static_cast<IListItemUI*>(control->GetInterface(L"ListItem")))
+        row->SetOwner(nullptr);
+}
+
 // ---- CListElementUI
 
 CListElementUI::~CListElementUI() = default;
@@ -230,7 +236,10 @@ bool CListElementUI::Activate()
 
 void CListElementUI::SetVisible(bool value)
 {
+    DeletionWatch watch(this); // hiding drops the focus, and a "killfocus" handler may delete the row
     CControlUI::SetVisible(value);
+    if (watch.Deleted())
+        return;
     if (!IsVisible() && selected) {
         selected = false;
         if (owner)
@@ -515,7 +524,10 @@ bool CListContainerElementUI::Activate()
 
 void CListContainerElementUI::SetVisible(bool value)
 {
+    DeletionWatch watch(this); // hiding drops the focus, and a "killfocus" handler may delete the row
     CContainerUI::SetVisible(value);
+    if (watch.Deleted())
+        return;
     if (!IsVisible() && selected) {
         selected = false;
         if (owner)

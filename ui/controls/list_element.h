@@ -27,6 +27,9 @@ bool PassMouseToOwner(const CControlUI& row, IListOwnerUI* owner, CEventMsg& eve
 
 // Gives the rows from..to of a list or combo their index (to is clamped to the last row).
 void RenumberListRows(IContainerUI& rows, int from, int to);
+// A row leaving its list or combo forgets its owner: a row that lives on (in
+// the deletion queue, or kept by the application) must not call it again.
+void ReleaseListRow(CControlUI* control);
 
 class CListElementUI : public CControlUI, public IListItemUI
 {

@@ -85,19 +85,28 @@ bool CTabLayoutUI::SelectItem(int index)
         return true;
     const int old = currentSel;
     currentSel = index;
+    // Hiding a page and focusing the new one move the focus, and a handler of
+    // the focus change may delete the tab layout.
+    DeletionWatch watch(this);
     for (int i = 0; i < GetCount(); ++i) {
         CControlUI* page = GetItemAt(i);
         if (i != index) {
             page->SetVisible(false);
+            if (watch.Deleted())
+                return true;
             continue;
         }
         page->SetVisible(true);
         page->SetFocus();
+        if (watch.Deleted())
+            return true;
         SetPos(itemRect);
     }
     RequestParentUpdate();
     if (manager != nullptr) {
         manager->FocusNextTabStop(true);
+        if (watch.Deleted())
+            return true;
         manager->SendNotify(this, L"tabselect", static_cast<WPARAM>(currentSel), static_cast<LPARAM>(old));
     }
     return true;

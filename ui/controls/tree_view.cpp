@@ -70,7 +70,14 @@ CTreeNodeUI::CTreeNodeUI(CTreeNodeUI* parent)
     CContainerUI::AddAt(row, 0);
 }
 
-CTreeNodeUI::~CTreeNodeUI() = default;
+CTreeNodeUI::~CTreeNodeUI()
+{
+    // However the node goes, no node keeps a pointer to it.
+    if (parentNode)
+        parentNode->ForgetChild(this);
+    for (int i = 0; i < GetChildCount(); ++i)
+        GetChildAt(i)->parentNode = nullptr;
+}
 
 const wchar_t* CTreeNodeUI::GetClass() const
 {
@@ -431,31 +438,43 @@ bool CTreeViewUI::ItemDoubleClick(void* param)
     return true;
 }
 
+template <class Act, class Descend> void CTreeViewUI::WalkChildNodes(CTreeNodeUI* node, Act act, Descend descend)
+{
+    DeletionWatch self(node ? static_cast<CControlUI*>(node) : this);
+    auto childAt = [this, node](int i) { return node ? node->GetChildAt(i) : NodeAt(i); };
+    for (int i = 0; i < (node ? node->GetChildCount() : GetCount()); ++i) {
+        CTreeNodeUI* child = childAt(i);
+        if (!child)
+            continue; // a row that is not a node
+        act(*child);
+        if (!self.Deleted() && childAt(i) == child)
+            descend(*child);
+        if (self.Deleted())
+            return;
+        if (childAt(i) != child)
+            --i; // it left: the next one took its place
+    }
+}
+
 bool CTreeViewUI::CheckSubtree(bool check, CTreeNodeUI* node)
 {
-    const int count = node ? node->GetChildCount() : GetCount();
-    for (int i = 0; i < count; ++i) {
-        CTreeNodeUI* child = node ? node->GetChildAt(i) : NodeAt(i);
-        if (!child)
-            continue; // a row that is not a node has no check box
-        child->GetCheckBox()->Select(check);
-        if (child->HasChildren())
-            CheckSubtree(check, child);
-    }
+    WalkChildNodes(
+        node, [check](CTreeNodeUI& child) { child.GetCheckBox()->Select(check); },
+        [this, check](CTreeNodeUI& child) {
+            if (child.HasChildren())
+                CheckSubtree(check, &child);
+        });
     return true;
 }
 
 void CTreeViewUI::ShowSubtree(bool show, CTreeNodeUI* node)
 {
-    const int count = node ? node->GetChildCount() : GetCount();
-    for (int i = 0; i < count; ++i) {
-        CTreeNodeUI* child = node ? node->GetChildAt(i) : NodeAt(i);
-        if (!child)
-            continue;
-        child->SetVisible(show);
-        if (child->HasChildren() && !child->GetFolderButton()->IsSelected())
-            ShowSubtree(show, child);
-    }
+    WalkChildNodes(
+        node, [show](CTreeNodeUI& child) { child.SetVisible(show); },
+        [this, show](CTreeNodeUI& child) {
+            if (child.HasChildren() && !child.GetFolderButton()->IsSelected())
+                ShowSubtree(show, &child);
+        });
 }
 
 void CTreeViewUI::SetFolderButtonsVisible(bool visible)
@@ -502,6 +521,13 @@ bool CTreeViewUI::Add(CControlUI* control)
     if (IsTreeNodeClass(control))
         return AddNode(control);
     return CListUI::Add(control);
+}
+
+bool CTreeViewUI::Remove(CControlUI* control)
+{
+    // A node goes as RemoveNode takes it: with its subtree, and out of its parent's children.
+    CTreeNodeUI* node = NodeOf(control);
+    return node && GetItemIndex(node) >= 0 ? RemoveNode(node) : CListUI::Remove(control);
 }
 
 bool CTreeViewUI::RemoveAt(int index)

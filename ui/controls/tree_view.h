@@ -118,6 +118,7 @@ public:
 
     // A skin's "TreeNode" joins the view with its whole subtree.
     bool Add(CControlUI* control) override;
+    bool Remove(CControlUI* control) override;
     bool RemoveAt(int index) override;
     void RemoveAll() override;
     void SetPos(RECT rc) override;
@@ -133,6 +134,12 @@ private:
     CTreeNodeUI* NodeAt(int index) const;
     // Applies fn to every row that is a node.
     template <class Fn> void ForEachNode(Fn fn);
+    // Acts on each child node of node (each row, with null), then descends
+    // into the child when it is still there. The act may hide the focused node
+    // or send "selectchanged", and their handlers may remove or delete nodes:
+    // a child that leaves gives its place to the next, and the walk ends when
+    // node (or the view) goes.
+    template <class Act, class Descend> void WalkChildNodes(CTreeNodeUI* node, Act act, Descend descend);
 
     int itemMinWidth = 0;
     bool folderButtonsVisible = true;

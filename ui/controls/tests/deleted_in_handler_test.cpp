@@ -4,10 +4,15 @@
 // Freed memory is poisoned, so a stale pointer crashes the program.
 #include "skin_window.h"
 #include "testing/poisoned_frees.h"
+#include "ui/controls/list.h"
+#include "ui/controls/tab_layout.h"
+#include "ui/controls/tree_view.h"
 #include "ui/core/control_tree/container.h"
 #include "ui/core/tests/window_test_support.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace SkinUI;
 
@@ -233,4 +238,151 @@ TEST(DeletedInHandler, ListenersAfterTheOneThatDeletedTheSenderGetNoSender)
     EXPECT_EQ(w.of(L"click")[0].sender, L"b");
     w.manager().RemoveNotifier(&later);
     w.manager().RemoveNotifier(&deleter);
+}
+
+// A delegate among the control's own event handlers deletes it as it gains or
+// loses the focus: the focus notification that would follow names nobody.
+TEST(DeletedInHandler, AControlDeletedByItsOwnFocusEventIsInNoFocusNotification)
+{
+    struct FocusCase {
+        int event;
+        const wchar_t* victim;
+        const wchar_t* focusFirst; // clicked before the handler is set; null for none
+        const wchar_t* clicked;    // the click that moves the focus
+        bool byTab;                // Tab moves the focus instead of the click
+    };
+    const FocusCase cases[] = {
+        {EVENT_KILLFOCUS, L"b", L"b", L"o", false},
+        {EVENT_KILLFOCUS, L"b", L"b", nullptr, true},
+        {EVENT_SETFOCUS, L"o", L"b", L"o", false},
+    };
+    for (const FocusCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.event == EVENT_KILLFOCUS ? "losing" : "gaining") << " the focus, "
+                                        << c.victim << (c.byTab ? " by Tab" : " by a click"));
+        PoisonedFrees poisoned;
+        SkinWindow w(kButtonSkin, 200, 100);
+        if (c.focusFirst)
+            w.click(Middle(w, c.focusFirst).x, Middle(w, c.focusFirst).y);
+        CControlUI* victim = w.Find<CControlUI>(c.victim);
+        struct Deleter {
+            SkinWindow& w;
+            CControlUI* victim;
+            int event;
+            bool OnEvent(void* param)
+            {
+                if (victim && static_cast<CEventMsg*>(param)->Type == event) {
+                    CControlUI* going = victim;
+                    victim = nullptr;
+                    DeleteNow(w, going, nullptr);
+                }
+                return true;
+            }
+        } deleter{w, victim, c.event};
+        victim->OnEventHandlers += MakeDelegate(&deleter, &Deleter::OnEvent);
+        w.clear();
+        if (c.byTab)
+            w.type({VK_TAB});
+        else
+            w.click(Middle(w, c.clicked).x, Middle(w, c.clicked).y);
+        EXPECT_EQ(deleter.victim, nullptr);
+        EXPECT_EQ(w.Find<CControlUI>(c.victim), nullptr);
+        for (const Notified& n : w.notified) {
+            if (n.type == L"killfocus" || n.type == L"setfocus") {
+                EXPECT_NE(n.sender, c.victim) << n.type;
+            }
+        }
+        w.click(199, 99);
+        w.paint();
+    }
+}
+
+namespace
+{
+
+const wchar_t* kTabSkin = LR"(<Window><VerticalLayout>
+  <TabLayout name="tabs">
+    <VerticalLayout name="p0">
+      <List name="list" header="hidden"><ListLabelElement name="r0" height="20" /></List>
+      <Control name="after" />
+    </VerticalLayout>
+    <VerticalLayout name="p1" />
+  </TabLayout>
+</VerticalLayout></Window>)";
+
+// n0 holds n00 and n01, which holds n010; n1 follows.
+const wchar_t* kFoldSkin = LR"(<Window><VerticalLayout>
+  <TreeView name="tree">
+    <TreeNode name="n0" text="n0">
+      <TreeNode name="n00" text="n00" />
+      <TreeNode name="n01" text="n01"><TreeNode name="n010" text="n010" /></TreeNode>
+    </TreeNode>
+    <TreeNode name="n1" text="n1" />
+  </TreeView>
+</VerticalLayout></Window>)";
+
+} // namespace
+
+// Hiding the focused control (directly, by switching its tab page, by folding
+// its tree node), or a list moving the focus between its rows, drops the
+// focus; the "killfocus" handler deletes the control, or the control that hid
+// it or moves the focus.
+TEST(DeletedInHandler, AControlOrItsOwnerDeletedByAKillFocusHandlerAsTheFocusGoesIsNotTouchedAgain)
+{
+    struct HideCase {
+        const char* what;
+        const wchar_t* xml;
+        const wchar_t* focused;
+        const wchar_t* victim;
+        const wchar_t* from; // the container that removes it; null for its parent
+        std::function<void(SkinWindow&)> hide;
+        const wchar_t* stillShown; // a control the hiding must still reach; null for none
+        const wchar_t* nowHidden;  // a control the hiding must still hide; null for none
+    };
+    auto hideVictim = [](const wchar_t* name) {
+        return [name](SkinWindow& w) { w.Find<CControlUI>(name)->SetVisible(false); };
+    };
+    auto leaveTabPage = [](SkinWindow& w) { w.Find<CTabLayoutUI>(L"tabs")->SelectItem(1); };
+    auto foldTreeNode = [](SkinWindow& w) { w.Find<CTreeNodeUI>(L"n0")->GetFolderButton()->Select(true); };
+    auto downFromFirstRow = [](SkinWindow& w) {
+        w.Find<CListUI>(L"list")->SelectItem(0);
+        w.type({VK_DOWN});
+    };
+    const HideCase cases[] = {
+        {"a button hidden", kButtonSkin, L"b", L"b", nullptr, hideVictim(L"b"), L"o", nullptr},
+        {"an edit hidden", kEditSkin, L"e", L"e", nullptr, hideVictim(L"e"), nullptr, nullptr},
+        {"a list row hidden", kListSkin, L"r1", L"r1", L"list", hideVictim(L"r1"), L"r0", nullptr},
+        {"a list on a tab page left", kTabSkin, L"list", L"list", nullptr, leaveTabPage, L"p1", L"after"},
+        {"a tab layout leaving the page of the focused list", kTabSkin, L"list", L"tabs", nullptr, leaveTabPage,
+         nullptr, nullptr},
+        {"a tree node folded away, deleted through the tree", kFoldSkin, L"n00", L"n00", L"tree", foldTreeNode, L"n1",
+         L"n010"},
+        {"a tree node folded away, deleted through its parent", kFoldSkin, L"n00", L"n00", nullptr, foldTreeNode, L"n1",
+         L"n010"},
+        {"a list moving the focus from its first row to the next", kListSkin, L"r0", L"list", nullptr, downFromFirstRow,
+         nullptr, nullptr},
+    };
+    for (const HideCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        PoisonedFrees poisoned;
+        SkinWindow w(c.xml, 200, 100);
+        CControlUI* focused = w.Find<CControlUI>(c.focused);
+        focused->SetFocus();
+        ASSERT_EQ(w.manager().GetFocus(), focused);
+        DeletingNotifier deleter(w, c.focused, L"killfocus", c.victim, c.from);
+        w.manager().AddNotifier(&deleter);
+        c.hide(w);
+        EXPECT_TRUE(deleter.Deleted());
+        EXPECT_EQ(w.Find<CControlUI>(c.victim), nullptr);
+        EXPECT_NE(w.manager().GetFocus(), focused);
+        if (c.stillShown) {
+            EXPECT_TRUE(w.Find<CControlUI>(c.stillShown)->IsVisible());
+        }
+        if (c.nowHidden) {
+            EXPECT_FALSE(w.Find<CControlUI>(c.nowHidden)->IsVisible());
+        }
+        PumpFor(30);
+        w.paint();
+        w.click(199, 99); // the window goes on taking input
+        w.manager().RemoveNotifier(&deleter);
+    }
 }

@@ -1,11 +1,16 @@
 // Controls that go while the framework still holds them: a layout removed
-// during its separator drag, and a combo refilled while its popup is open.
-// Every test runs with freed memory poisoned, so a stale pointer crashes.
+// during its separator drag, a combo refilled while its popup is open, a tree
+// node removed through the container operations, a row that outlives its
+// list, and a skin applied over another. Every test runs with freed memory
+// poisoned, so a stale pointer crashes.
 #include "skin_window.h"
 #include "testing/poisoned_frees.h"
+#include "tree_skin.h"
 #include "ui/controls/combo.h"
 #include "ui/controls/list_element.h"
+#include "ui/controls/tree_view.h"
 #include "ui/core/layout/vertical_layout.h"
+#include "ui/core/skin/dialog_builder.h"
 #include "ui/core/tests/window_test_support.h"
 
 #include <gtest/gtest.h>
@@ -200,4 +205,177 @@ TEST(Lifetime, AComboDeletedByItsSelectionHandlerWhileThePopupHandlesTheClickOrK
         EXPECT_EQ(w.Find<CControlUI>(L"combo"), nullptr);
         w.manager().RemoveNotifier(&deleter);
     }
+}
+
+// The container operations a tree view answers as a list remove a node the way
+// the tree's own operations do: with its subtree, and out of its parent node.
+TEST(Lifetime, ATreeNodeRemovedThroughTheContainerOperationsTakesItsSubtreeAndLeavesItsParent)
+{
+    using Names = std::vector<std::wstring>;
+    for (const bool byIndex : {false, true}) {
+        SCOPED_TRACE(byIndex ? "RemoveAt" : "Remove");
+        PoisonedFrees poisoned;
+        SkinWindow w(kNestedTreeSkin, 200, 120);
+        auto* tree = w.Find<CTreeViewUI>(L"tree");
+        auto* a = w.Find<CTreeNodeUI>(L"a");
+        auto* a1 = w.Find<CTreeNodeUI>(L"a1");
+        auto* rows = static_cast<IContainerUI*>(tree->GetInterface(L"IContainer"));
+        ASSERT_TRUE(byIndex ? rows->RemoveAt(1) : rows->Remove(a1));
+        EXPECT_EQ(TreeRowNames(tree, false), (Names{L"a", L"a2", L"b"}));
+        ASSERT_EQ(a->GetChildCount(), 1);
+        EXPECT_EQ(a->GetChildAt(0), w.Find<CTreeNodeUI>(L"a2"));
+        PumpFor(30); // the queued deletions
+        EXPECT_EQ(w.Find<CControlUI>(L"a1"), nullptr);
+        EXPECT_EQ(w.Find<CControlUI>(L"a11"), nullptr);
+
+        // Folding a (its folder button at the row's left) walks its children.
+        w.paint();
+        w.click(9, 9);
+        EXPECT_EQ(TreeRowNames(tree, true), (Names{L"a", L"b"}));
+        w.click(9, 9);
+        EXPECT_EQ(TreeRowNames(tree, true), (Names{L"a", L"a2", L"b"}));
+    }
+}
+
+// A "selectchanged" handler of a node's check box removes the node (with its
+// subtree) while the node's parent checks its subtree: the walk goes on with
+// the sibling that took the node's place.
+TEST(Lifetime, ANodeRemovedWhileItsParentChecksItsSubtreeLeavesTheRestChecked)
+{
+    PoisonedFrees poisoned;
+    SkinWindow w(kNestedTreeSkin, 200, 120);
+    auto* tree = w.Find<CTreeViewUI>(L"tree");
+    tree->SetCheckBoxesVisible(true);
+    struct RemoveOnCheck : INotifyUI {
+        CTreeViewUI* tree;
+        CTreeNodeUI* node;
+        void Notify(CNotifyMsg& msg) override
+        {
+            if (!node || msg.Type != L"selectchanged" || msg.Sender != node->GetCheckBox())
+                return;
+            CTreeNodeUI* going = node;
+            node = nullptr;
+            tree->Remove(going);
+        }
+    } remover;
+    remover.tree = tree;
+    remover.node = w.Find<CTreeNodeUI>(L"a1");
+    w.manager().AddNotifier(&remover);
+    w.Find<CTreeNodeUI>(L"a")->GetCheckBox()->Select(true);
+    EXPECT_EQ(remover.node, nullptr);
+    EXPECT_EQ(TreeRowNames(tree, false), (std::vector<std::wstring>{L"a", L"a2", L"b"}));
+    EXPECT_TRUE(w.Find<CTreeNodeUI>(L"a2")->GetCheckBox()->IsSelected());
+    EXPECT_FALSE(w.Find<CTreeNodeUI>(L"b")->GetCheckBox()->IsSelected());
+    PumpFor(30);
+    w.paint();
+    w.manager().RemoveNotifier(&remover);
+}
+
+namespace
+{
+
+const wchar_t* kOwnerListSkin = LR"(<Window><VerticalLayout>
+  <List name="list" header="hidden">
+    <ListLabelElement name="r0" text="r0" height="20" /><ListLabelElement name="r1" text="r1" height="20" />
+  </List>
+  <Control />
+</VerticalLayout></Window>)";
+
+// In its own "itemclick" handler (a row in the combo's popup reports to the
+// popup's manager) the row leaves its list or combo through the owner's own
+// operations, so it waits in the deletion queue, and then the owner is
+// deleted on the spot.
+struct RemoveRowThenOwner {
+    RemoveRowThenOwner(SkinWindow& w, const wchar_t* owner, const wchar_t* row, bool all)
+        : w(w), ownerName(owner), row(w.Find<CControlUI>(row)), all(all)
+    {
+    }
+    SkinWindow& w;
+    const wchar_t* ownerName;
+    CControlUI* row;
+    bool all; // RemoveAll instead of Remove
+    CControlUI* owner = nullptr;
+    bool Handle(void* param)
+    {
+        if (static_cast<CNotifyMsg*>(param)->Type != L"itemclick" || owner)
+            return true;
+        owner = w.Find<CControlUI>(ownerName);
+        auto* rows = static_cast<IContainerUI*>(owner->GetInterface(L"IContainer"));
+        if (all)
+            rows->RemoveAll();
+        else
+            rows->Remove(row);
+        EXPECT_EQ(static_cast<IListItemUI*>(row->GetInterface(L"ListItem"))->GetOwner(), nullptr);
+        auto* parent = static_cast<CContainerUI*>(owner->GetParent()->GetInterface(L"Container"));
+        parent->SetAutoDestroy(false);
+        parent->Remove(owner);
+        parent->SetAutoDestroy(true);
+        delete owner;
+        return true;
+    }
+};
+
+} // namespace
+
+TEST(Lifetime, ARowRemovedInItsOwnClickHandlerOutlivesItsDeletedOwnerWithoutCallingIt)
+{
+    for (const bool combo : {false, true}) {
+        for (const bool all : {false, true}) {
+            SCOPED_TRACE(testing::Message() << (combo ? "combo, " : "list, ") << (all ? "RemoveAll" : "Remove"));
+            PoisonedFrees poisoned;
+            SkinWindow w(combo ? kComboSkin : kOwnerListSkin, 200, 300);
+            const wchar_t* ownerName = combo ? L"combo" : L"list";
+            const wchar_t* rowName = combo ? L"old1" : L"r1";
+            RemoveRowThenOwner handler(w, ownerName, rowName, all);
+            w.Find<CControlUI>(rowName)->OnNotifyHandlers += MakeDelegate(&handler, &RemoveRowThenOwner::Handle);
+            HWND popup = nullptr;
+            if (combo) {
+                ASSERT_TRUE(w.Find<CComboUI>(L"combo")->Activate());
+                popup = w.Find<CComboUI>(L"combo")->GetPopup()->GetHWND();
+                PumpFor(30);
+                w.click(75, 24 + 1 + 20 + 10); // the second row in the popup
+            } else {
+                w.click(50, 30);
+            }
+            EXPECT_NE(handler.owner, nullptr);
+            if (popup) {
+                EXPECT_TRUE(PumpUntil([popup] { return !::IsWindow(popup); }, 3000));
+            }
+            PumpFor(30); // the row's queued deletion
+            EXPECT_EQ(w.Find<CControlUI>(ownerName), nullptr);
+            EXPECT_EQ(w.Find<CControlUI>(rowName), nullptr);
+            w.paint();
+            w.click(199, 299); // the window goes on taking input
+        }
+    }
+}
+
+// A second tree attached to the same window (a skin applied again) answers
+// FindControl with its own controls, before and after the old tree's deletion;
+// attaching the current root again keeps it.
+TEST(Lifetime, ASkinAppliedAgainAnswersItsOwnControlsByName)
+{
+    PoisonedFrees poisoned;
+    const wchar_t* skin =
+        LR"(<Window><VerticalLayout name="root"><Button name="b" text="b" /></VerticalLayout></Window>)";
+    SkinWindow w(skin, 200, 100);
+    CDialogBuilder builder;
+    CControlUI* second = builder.Create(skin, nullptr, nullptr, &w.manager());
+    ASSERT_NE(second, nullptr);
+    CControlUI* button = static_cast<CContainerUI*>(second)->GetItemAt(0);
+    ASSERT_TRUE(w.manager().AttachRoot(second));
+    EXPECT_EQ(w.Find<CControlUI>(L"root"), second);
+    EXPECT_EQ(w.Find<CControlUI>(L"b"), button);
+    PumpFor(30); // the old tree's queued deletion
+    EXPECT_EQ(w.Find<CControlUI>(L"b"), button);
+
+    ASSERT_TRUE(w.manager().AttachRoot(second));
+    PumpFor(30);
+    EXPECT_EQ(w.manager().GetRoot(), second);
+    EXPECT_EQ(w.Find<CControlUI>(L"b"), button);
+    w.paint();
+    w.clear();
+    w.click(100, 10);
+    ASSERT_EQ(w.of(L"click").size(), 1u);
+    EXPECT_EQ(w.of(L"click")[0].sender, L"b");
 }

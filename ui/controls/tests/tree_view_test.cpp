@@ -1,4 +1,5 @@
 #include "skin_window.h"
+#include "tree_skin.h"
 #include "ui/controls/tree_view.h"
 #include "ui/core/skin/dialog_builder.h"
 #include "ui/core/tests/window_test_support.h"
@@ -12,34 +13,13 @@ namespace
 
 using Kinds = std::vector<std::wstring>;
 
-// Five 18-pixel nodes: a (a1 (a11), a2), b.
-const wchar_t* kTreeSkin = LR"(<Window><VerticalLayout bkcolor="#FFFFFFFF">
-  <TreeView name="tree" itemtextcolor="#FF0000FF">
-    <TreeNode name="a" text="a">
-      <TreeNode name="a1" text="a1"><TreeNode name="a11" text="a11" /></TreeNode>
-      <TreeNode name="a2" text="a2" />
-    </TreeNode>
-    <TreeNode name="b" text="b" />
-  </TreeView>
-</VerticalLayout></Window>)";
-
-std::vector<std::wstring> VisibleRows(CTreeViewUI* tree)
-{
-    std::vector<std::wstring> out;
-    for (int i = 0; i < tree->GetCount(); ++i) {
-        if (tree->GetItemAt(i)->IsVisible())
-            out.push_back(tree->GetItemAt(i)->GetName().GetData());
-    }
-    return out;
-}
-
 TEST(TreeView, NodesAreRowsInPreOrderAndFoldersHideAndShowTheirSubtrees)
 {
-    SkinWindow w(kTreeSkin, 200, 120);
+    SkinWindow w(kNestedTreeSkin, 200, 120);
     auto* tree = w.Find<CTreeViewUI>(L"tree");
     ASSERT_NE(tree, nullptr);
     EXPECT_FALSE(tree->GetHeader()->IsVisible());
-    EXPECT_EQ(VisibleRows(tree), (Kinds{L"a", L"a1", L"a11", L"a2", L"b"}));
+    EXPECT_EQ(TreeRowNames(tree, true), (Kinds{L"a", L"a1", L"a11", L"a2", L"b"}));
     auto* a = w.Find<CTreeNodeUI>(L"a");
     auto* a1 = w.Find<CTreeNodeUI>(L"a1");
     auto* a11 = w.Find<CTreeNodeUI>(L"a11");
@@ -56,17 +36,17 @@ TEST(TreeView, NodesAreRowsInPreOrderAndFoldersHideAndShowTheirSubtrees)
 
     // a's folder button sits at the row's left edge.
     w.click(9, 9);
-    EXPECT_EQ(VisibleRows(tree), (Kinds{L"a", L"b"}));
+    EXPECT_EQ(TreeRowNames(tree, true), (Kinds{L"a", L"b"}));
     w.click(9, 9);
-    EXPECT_EQ(VisibleRows(tree), (Kinds{L"a", L"a1", L"a11", L"a2", L"b"}));
+    EXPECT_EQ(TreeRowNames(tree, true), (Kinds{L"a", L"a1", L"a11", L"a2", L"b"}));
     // Collapse a1 (its folder after a 22-pixel indent), then a, then expand a:
     // a11 stays hidden under its collapsed parent.
     w.paint();
     w.click(22 + 9, 18 + 9);
-    EXPECT_EQ(VisibleRows(tree), (Kinds{L"a", L"a1", L"a2", L"b"}));
+    EXPECT_EQ(TreeRowNames(tree, true), (Kinds{L"a", L"a1", L"a2", L"b"}));
     w.click(9, 9);
     w.click(9, 9);
-    EXPECT_EQ(VisibleRows(tree), (Kinds{L"a", L"a1", L"a2", L"b"}));
+    EXPECT_EQ(TreeRowNames(tree, true), (Kinds{L"a", L"a1", L"a2", L"b"}));
 
     // A double click on b's text: activate, then "itemdbclick", and its folder toggles.
     w.paint();
@@ -83,7 +63,7 @@ TEST(TreeView, NodesAreRowsInPreOrderAndFoldersHideAndShowTheirSubtrees)
 
 TEST(TreeView, CheckingANodeChecksItsSubtreeAndNodesComeAndGoWithTheirChildren)
 {
-    SkinWindow w(kTreeSkin, 200, 120);
+    SkinWindow w(kNestedTreeSkin, 200, 120);
     auto* tree = w.Find<CTreeViewUI>(L"tree");
     auto* a = w.Find<CTreeNodeUI>(L"a");
     tree->SetCheckBoxesVisible(true);

@@ -183,16 +183,32 @@ void CContainerUI::SetVisible(bool value)
 {
     if (visible == value)
         return;
+    DeletionWatch watch(this);
     CControlUI::SetVisible(value);
-    for (int i = 0; i < items.GetSize(); ++i)
-        ChildAt(i)->SetInheritedVisible(IsVisible());
+    if (!watch.Deleted())
+        PassVisibilityOn(watch);
 }
 
 void CContainerUI::SetInheritedVisible(bool value)
 {
+    DeletionWatch watch(this);
     CControlUI::SetInheritedVisible(value);
-    for (int i = 0; i < items.GetSize(); ++i)
-        ChildAt(i)->SetInheritedVisible(IsVisible());
+    if (!watch.Deleted())
+        PassVisibilityOn(watch);
+}
+
+void CContainerUI::PassVisibilityOn(const DeletionWatch& self)
+{
+    // Hiding drops the focus, and a "killfocus" handler may remove or delete a
+    // child, or this container: a child that left gives its place to the next.
+    for (int i = 0; i < items.GetSize(); ++i) {
+        CControlUI* child = ChildAt(i);
+        child->SetInheritedVisible(IsVisible());
+        if (self.Deleted())
+            return;
+        if (i < items.GetSize() && items[i] != child)
+            --i; // the list changed: look at this place again
+    }
 }
 
 void CContainerUI::SetMouseEnabled(bool value)

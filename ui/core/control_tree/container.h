@@ -99,6 +99,9 @@ protected:
     RECT InnerRect() const;
     // Deletes or queues a removed child as autoDestroy and delayedDestroy say.
     void DisposeChild(CControlUI* control);
+    // Gives every child this container's visibility; stops when self (this
+    // container's watch) sees it deleted.
+    void PassVisibilityOn(const DeletionWatch& self);
     bool IsBarVisible(const CScrollBarUI* bar) const;
     // The children (clipped to the inner rectangle, floating ones not) and
     // the visible bars, over what the control itself painted.

@@ -448,8 +448,12 @@ void CControlUI::SetVisible(bool value)
     const bool wasVisible = IsVisible();
     visible = value;
     focused = false;
-    if (!value && manager && manager->GetFocus() == this)
+    if (!value && manager && manager->GetFocus() == this) {
+        DeletionWatch watch(this); // a "killfocus" handler may delete the control
         manager->SetFocus(nullptr);
+        if (watch.Deleted())
+            return;
+    }
     if (IsVisible() != wasVisible)
         RequestParentUpdate();
 }

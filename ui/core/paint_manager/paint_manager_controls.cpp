@@ -74,8 +74,11 @@ bool CPaintManagerUI::AttachRoot(CControlUI* control)
 {
     SetFocus(nullptr);
     keyPress = hover = click = nullptr;
-    if (root) {
+    if (root && root != control) {
         postPaintControls.Empty();
+        // The name map names the attached tree: the old one's names go with it,
+        // or the new tree's alike names would never be registered.
+        nameMap.RemoveAll();
         QueueForDeletion(root);
     }
     root = control;

@@ -499,9 +499,11 @@ CControlUI* CPaintManagerUI::GetFocus() const
 void CPaintManagerUI::DropFocus(CControlUI* gaining)
 {
     CControlUI* losing = focus;
+    DeletionWatch watch(losing); // an event handler may delete it: no notification then
     CEventMsg event = MakeEvent(EVENT_KILLFOCUS, gaining, {0, 0});
     SendEvent(losing, event);
-    SendNotify(losing, L"killfocus");
+    if (!watch.Deleted())
+        SendNotify(losing, L"killfocus");
     focus = nullptr;
 }
 
@@ -520,9 +522,11 @@ void CPaintManagerUI::SetFocus(CControlUI* control)
     if (!control || control->GetManager() != this || !control->IsVisible() || !control->IsEnabled())
         return;
     focus = control;
+    DeletionWatch watch(control); // an event handler may delete it: no notification then
     CEventMsg event = MakeEvent(EVENT_SETFOCUS, control, {0, 0});
     SendEvent(control, event);
-    SendNotify(control, L"setfocus");
+    if (!watch.Deleted())
+        SendNotify(control, L"setfocus");
 }
 
 void CPaintManagerUI::SetFocusDeferred(CControlUI* control)
@@ -531,8 +535,12 @@ void CPaintManagerUI::SetFocusDeferred(CControlUI* control)
         ::SetFocus(window);
     if (!control)
         return;
-    if (focus)
+    if (focus) {
+        DeletionWatch target(control); // a "killfocus" handler may delete it
         DropFocus(control);
+        if (target.Deleted())
+            return;
+    }
     if (root) {
         TabSearch search{control, nullptr, false, false};
         focus = root->FindControl(FindCallbackTabOrder, &search, FIND_VISIBLE | FIND_ENABLED | FIND_ME_FIRST);

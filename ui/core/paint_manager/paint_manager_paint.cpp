@@ -23,6 +23,26 @@ struct CTimerInfo {
     bool killed;
 };
 
+// The next window timer id, (last + 1) mod 255, passing over the ids that
+// entries of the window still hold (a killed entry is armed again under its
+// own), so no timer replaces another; false when all 255 are held.
+bool NextWindowTimerId(const CStdPtrArray& timers, HWND window, UINT& last)
+{
+    for (UINT step = 1; step <= 255; ++step) {
+        const UINT id = (last + step) % 255;
+        bool held = false;
+        for (int i = 0; i < timers.GetSize() && !held; ++i) {
+            const CTimerInfo* t = static_cast<const CTimerInfo*>(timers[i]);
+            held = t->window == window && t->windowTimerId == id;
+        }
+        if (!held) {
+            last = id;
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 HDC CPaintManagerUI::GetPaintDC() const
@@ -341,8 +361,7 @@ bool CPaintManagerUI::SetTimer(CControlUI* control, UINT timerId, UINT elapse)
             return true;
         }
     }
-    lastTimerId = (lastTimerId + 1) % 255;
-    if (::SetTimer(window, lastTimerId, elapse, nullptr) == 0)
+    if (!NextWindowTimerId(timers, window, lastTimerId) || ::SetTimer(window, lastTimerId, elapse, nullptr) == 0)
         return false;
     timers.Add(new CTimerInfo{control, timerId, window, lastTimerId, false});
     return true;

@@ -183,6 +183,65 @@ TEST(PaintManagerTimers, NumberedByTheRuleAndFiredWithTheCallersId)
     host.manager = nullptr;
 }
 
+// When the numbering wraps, a number an entry still holds is passed over: a
+// new timer never replaces a running one (or one killed, to be armed again),
+// and killing it leaves the other running.
+TEST(PaintManagerTimers, ANumberStillHeldIsPassedOverWhenTheNumbersWrap)
+{
+    for (const bool rearmed : {false, true}) {
+        SCOPED_TRACE(rearmed ? "the first timer killed, then armed again" : "the first timer running");
+        HostWindow host;
+        CPaintManagerUI manager;
+        host.manager = &manager;
+        manager.Init(host.hwnd);
+        manager.AttachRoot(Tree({L"a", L"b"}));
+        auto* a = static_cast<CProbeUI*>(manager.FindControl(L"a"));
+        auto* b = static_cast<CProbeUI*>(manager.FindControl(L"b"));
+        auto ticksOf = [](CProbeUI* probe, UINT id) {
+            int n = 0;
+            for (const CEventMsg& e : probe->events)
+                n += e.Type == EVENT_TIMER && e.WParam == id;
+            return n;
+        };
+
+        ASSERT_TRUE(manager.SetTimer(a, 1, 20)); // number 17
+        if (rearmed) {
+            ASSERT_TRUE(manager.KillTimer(a, 1));
+        }
+        for (UINT i = 0; i < 254; ++i) { // short-lived timers: 18 .. 254, 0 .. 16
+            ASSERT_TRUE(manager.SetTimer(b, 100 + i, 100000));
+            manager.KillTimers(b);
+        }
+        ASSERT_TRUE(manager.SetTimer(b, 2, 20)); // the numbering is back at 17
+        if (rearmed) {
+            ASSERT_TRUE(manager.SetTimer(a, 1, 20));
+        }
+        EXPECT_TRUE(PumpUntil([&] { return ticksOf(a, 1) >= 2 && ticksOf(b, 2) >= 2; }, 3000));
+
+        ASSERT_TRUE(manager.KillTimer(b, 2));
+        a->events.clear();
+        EXPECT_TRUE(PumpUntil([&] { return ticksOf(a, 1) >= 2; }, 3000));
+        manager.RemoveAllTimers();
+        host.manager = nullptr;
+    }
+}
+
+// With all 255 numbers held, one more timer is refused rather than replacing one.
+TEST(PaintManagerTimers, NoNumberLeftRefusesTheTimer)
+{
+    HostWindow host;
+    CPaintManagerUI manager;
+    manager.Init(host.hwnd);
+    manager.AttachRoot(Tree({L"a"}));
+    CControlUI* a = manager.FindControl(L"a");
+    for (UINT i = 0; i < 255; ++i)
+        ASSERT_TRUE(manager.SetTimer(a, i, 100000));
+    EXPECT_FALSE(manager.SetTimer(a, 255, 100000));
+    manager.KillTimers(a);
+    EXPECT_TRUE(manager.SetTimer(a, 255, 100000));
+    manager.RemoveAllTimers();
+}
+
 // A pre-message filter that takes every message.
 class TakeEverything : public IMessageFilterUI
 {
