@@ -62,7 +62,13 @@ void ReadyFrame::leaveScreen()
     SkinUI::MemoryDc shownDc(nullptr), nowDc(nullptr);
     SkinUI::SelectedObject keepShown(shownDc.get(), shown.get()), keepNow(nowDc.get(), now.get());
     const bool readable = w > 0 && h > 0 && keepShown.ok() && keepNow.ok() && readScreen(rect, shownDc.get());
-    ShowWindow(false);
+    // Hidden without handing the activation on: ShowWindow's hide activates
+    // the window below (often the one about to be captured, which had the
+    // focus before the start window came), and that window then repaints
+    // (its frame, a text box taking the focus redraws whole) just while the
+    // picture is taken. Kept active while hidden, this window passes the
+    // activation straight to the selection window.
+    ::SetWindowPos(hwnd, nullptr, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER);
     if (!readable)
         return;
     const size_t size = static_cast<size_t>(w) * static_cast<size_t>(h) * 4;

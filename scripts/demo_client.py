@@ -2,7 +2,8 @@
 the extension's requests one at a time (each waits for its reply), then takes
 one screenshot on the display as a user would: a window to capture (Wine's
 notepad showing this session), the start window's button, a drag around that
-window, the toolbar's confirm. The JPEG the host answers is saved as a file.
+window, the toolbar's confirm. The JPEG the host answers is saved as a file
+and compared with what the screen shows there once the capture is gone.
 
     demo_client.py <wine-run> <TavrolinPluginHost.exe> <where to save the JPEG>
 """
@@ -123,6 +124,57 @@ def text_shows(x, y, width, height):
     return sum(1 for row in rows for px in row if max(px) < 96) > 50
 
 
+# The saved picture against the screen: the mean of each 8 x 8 block (JPEG's
+# own block, whose mean it keeps within a few levels) may differ by this much
+# per channel, and this share of blocks may differ more (notepad's caret).
+BLOCK = 8
+BLOCK_TOLERANCE = 24
+BLOCKS_ALLOWED = 0.01
+
+
+def block_means(rgb, width, height):
+    """The mean colour of each whole 8 x 8 block of RGB rows (top row first)."""
+    means = []
+    for by in range(0, height - BLOCK + 1, BLOCK):
+        rows = [rgb[3 * width * y:3 * width * (y + 1)] for y in range(by, by + BLOCK)]
+        for bx in range(0, 3 * (width - BLOCK + 1), 3 * BLOCK):
+            means.append(tuple(sum(sum(row[bx + c:bx + 3 * BLOCK:3]) for row in rows) / BLOCK ** 2
+                               for c in range(3)))
+    return means
+
+
+def differing_blocks(picture, screen, width, height):
+    """How many 8 x 8 blocks of two RGB pictures differ beyond JPEG's error, of how many."""
+    a, b = block_means(picture, width, height), block_means(screen, width, height)
+    return sum(1 for p, q in zip(a, b) if max(abs(x - y) for x, y in zip(p, q)) > BLOCK_TOLERANCE), len(a)
+
+
+def compare_with_screen(rgb, selection, jpeg_path, timeout=10):
+    """The decoded picture against the screen's pixels where it was taken,
+    once the capture's windows are gone and notepad shows its text again (a
+    window caught redrawing would match a blank picture); exits with the
+    screen saved beside the picture when they differ."""
+    left, top, right, bottom = selection
+    width, height = right - left, bottom - top
+    end = time.monotonic() + timeout
+    while True:
+        rows = cs.screen_pixels(left, top, width, height)
+        screen = bytes(c for row in rows for px in row for c in px)
+        bad, blocks = differing_blocks(rgb, screen, width, height)
+        with_text = text_shows(left, top, width, height)
+        if with_text and bad <= BLOCKS_ALLOWED * blocks:
+            return bad, blocks
+        if time.monotonic() > end:
+            break
+        time.sleep(0.2)
+    screen_png = os.path.splitext(jpeg_path)[0] + "-screen.png"
+    cs.write_png(screen_png, width, height, b"".join(b"\0" + screen[3 * width * y:3 * width * (y + 1)]
+                                                     for y in range(height)))
+    raise SystemExit("the saved picture is not what the screen shows there: %d of %d 8 x 8 blocks differ by more "
+                     "than %d levels%s (the screen: %s)"
+                     % (bad, blocks, BLOCK_TOLERANCE, "" if with_text else ", and notepad shows no text", screen_png))
+
+
 def capture(selection):
     """The user's part of a capture: Start, a drag around the selection, the toolbar's confirm.
     A drag the system took only in part (the selection window still arriving) is done again."""
@@ -166,19 +218,24 @@ def main():
         host.send({"actionType": "screenshot", "id": "7"})
         capture(selection)
         reply = host.reply("7")
+        if reply["result"] != "true":
+            raise SystemExit("the capture failed: %s" % shown(reply))
+        jpeg = base64.b64decode(reply["data"][len(PREFIX):], validate=True)
+        with open(jpeg_path, "wb") as f:
+            f.write(jpeg)
+        width, height, rgb = decode_jpeg(jpeg)
+        left, top, right, bottom = selection
+        print("screenshot saved: %s (%d bytes, a %d x %d JPEG; the selection was %d x %d at %d,%d)"
+              % (jpeg_path, len(jpeg), width, height, right - left, bottom - top, left, top), flush=True)
+        if (width, height) != (right - left, bottom - top):
+            raise SystemExit("the saved picture is %d x %d, not the selection's size" % (width, height))
+        bad, blocks = compare_with_screen(rgb, selection, jpeg_path)
+        print("compared with the screen there: the same (%d of %d 8 x 8 blocks differ by more than %d levels)"
+              % (bad, blocks, BLOCK_TOLERANCE), flush=True)
     finally:
         stop.set()
         beats.join()
         notepad.kill()
-    if reply["result"] != "true":
-        raise SystemExit("the capture failed: %s" % shown(reply))
-    jpeg = base64.b64decode(reply["data"][len(PREFIX):], validate=True)
-    with open(jpeg_path, "wb") as f:
-        f.write(jpeg)
-    width, height, _ = decode_jpeg(jpeg)
-    left, top, right, bottom = selection
-    print("screenshot saved: %s (%d bytes, a %d x %d JPEG; the selection was %d x %d at %d,%d)"
-          % (jpeg_path, len(jpeg), width, height, right - left, bottom - top, left, top), flush=True)
     code = host.end()
     print("host exited with", code)
     if code != 0:

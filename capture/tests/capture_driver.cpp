@@ -11,6 +11,11 @@
 //   capture_driver shot <out.raw>      the screen, in the same format
 //   capture_driver pattern             a full-screen window showing the
 //                                      known pattern, until it is killed
+//   capture_driver textbox X Y W H     a window at X,Y of W x H showing the
+//                                      pattern, with the focus, that redraws
+//                                      itself whole when it gets the focus
+//                                      (as a text box does): white at once,
+//                                      the pattern 400 ms later; until killed
 #include "testing/capture_pattern.h"
 
 #include <windows.h>
@@ -155,33 +160,79 @@ LRESULT CALLBACK patternProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
     return DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
-int pattern()
+const UINT_PTR kRedrawTimer = 1;
+
+// The pattern window's drawing, in two steps after each activation: a capture
+// that takes its picture while the window is between them shows white.
+LRESULT CALLBACK textboxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    WNDCLASSW wc = {};
-    wc.lpfnWndProc = patternProc;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    wc.lpszClassName = L"CapturePattern";
-    RegisterClassW(&wc);
-    const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
-    // Disabled, as a desktop behind the capture: it takes no input.
-    CreateWindowExW(0, wc.lpszClassName, L"CapturePattern", WS_POPUP | WS_VISIBLE | WS_DISABLED, 0, 0, w, h, nullptr,
-                    nullptr, wc.hInstance, nullptr);
-    // The browser that asked for the capture has the focus: a pixel of the
-    // pattern in a window of its own, in the top-right corner. (Under a window
-    // manager a full-screen window stands above every other while nothing
-    // else has the focus.)
-    HWND focus = CreateWindowExW(WS_EX_TOOLWINDOW, wc.lpszClassName, L"CaptureFocus", WS_POPUP, w - 1, 0, 1, 1, nullptr,
-                                 nullptr, wc.hInstance, nullptr);
-    ShowWindow(focus, SW_SHOWNORMAL);
-    printf("pattern=shown\n");
-    fflush(stdout);
+    if (message == WM_ACTIVATE && LOWORD(wParam) != WA_INACTIVE) {
+        RECT client;
+        GetClientRect(hwnd, &client);
+        HDC dc = GetDC(hwnd);
+        FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+        ReleaseDC(hwnd, dc);
+        SetTimer(hwnd, kRedrawTimer, 400, nullptr);
+        return 0;
+    }
+    if (message == WM_TIMER && wParam == kRedrawTimer) {
+        KillTimer(hwnd, kRedrawTimer);
+        InvalidateRect(hwnd, nullptr, FALSE);
+        return 0;
+    }
+    return patternProc(hwnd, message, wParam, lParam);
+}
+
+int runUntilKilled()
+{
     MSG msg;
     while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
     }
     return 0;
+}
+
+const wchar_t* registerClass(WNDPROC proc, const wchar_t* name)
+{
+    WNDCLASSW wc = {};
+    wc.lpfnWndProc = proc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    wc.lpszClassName = name;
+    RegisterClassW(&wc);
+    return name;
+}
+
+int textbox(int x, int y, int w, int h)
+{
+    const wchar_t* name = registerClass(textboxProc, L"CaptureTextbox");
+    HWND box =
+        CreateWindowExW(0, name, name, WS_POPUP, x, y, w, h, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    ShowWindow(box, SW_SHOWNORMAL);
+    printf("textbox=shown\n");
+    fflush(stdout);
+    return runUntilKilled();
+}
+
+int pattern()
+{
+    const wchar_t* name = registerClass(patternProc, L"CapturePattern");
+    const HINSTANCE instance = GetModuleHandleW(nullptr);
+    const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
+    // Disabled, as a desktop behind the capture: it takes no input.
+    CreateWindowExW(0, name, name, WS_POPUP | WS_VISIBLE | WS_DISABLED, 0, 0, w, h, nullptr, nullptr, instance,
+                    nullptr);
+    // The browser that asked for the capture has the focus: a pixel of the
+    // pattern in a window of its own, in the top-right corner. (Under a window
+    // manager a full-screen window stands above every other while nothing
+    // else has the focus.)
+    HWND focus = CreateWindowExW(WS_EX_TOOLWINDOW, name, L"CaptureFocus", WS_POPUP, w - 1, 0, 1, 1, nullptr, nullptr,
+                                 instance, nullptr);
+    ShowWindow(focus, SW_SHOWNORMAL);
+    printf("pattern=shown\n");
+    fflush(stdout);
+    return runUntilKilled();
 }
 
 } // namespace
@@ -195,6 +246,9 @@ int wmain(int argc, wchar_t** argv)
         return shot(argv[2]);
     if (what == L"pattern")
         return pattern();
-    fprintf(stderr, "usage: capture_driver run <dll> <out> <rounds> [second] | shot <out.raw> | pattern\n");
+    if (what == L"textbox" && argc >= 6)
+        return textbox(_wtoi(argv[2]), _wtoi(argv[3]), _wtoi(argv[4]), _wtoi(argv[5]));
+    fprintf(stderr, "usage: capture_driver run <dll> <out> <rounds> [second] | shot <out.raw> | pattern | "
+                    "textbox <x> <y> <w> <h>\n");
     return 2;
 }

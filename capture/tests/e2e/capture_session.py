@@ -179,23 +179,43 @@ class Install:
         shutil.rmtree(self.dir, ignore_errors=True)
 
 
-class Pattern:
-    """A full-screen window of the known pattern, under every capture window."""
+class DriverWindows:
+    """capture_driver showing windows of its own (<command> [args]) until stop()."""
 
-    def __init__(self, install):
-        self.proc = subprocess.Popen([wine_run(), os.path.join(install.dir, "capture_driver.exe"), "pattern"],
-                                     stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, env=environment(),
-                                     start_new_session=True)
+    def __init__(self, install, command, *args):
+        self.proc = subprocess.Popen([wine_run(), os.path.join(install.dir, "capture_driver.exe"), command]
+                                     + [str(a) for a in args], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                                     env=environment(), start_new_session=True)
         line = self.proc.stdout.readline().decode()
-        assert "pattern=shown" in line, line
-        wait_window("^CapturePattern$")
-        wait_for(lambda: all(screen_pixel(x, y) == pattern_at(x, y, *SCREEN) for x, y in PROBES),
-                 "the pattern on the screen")
+        assert command + "=shown" in line, line
 
     def stop(self):
         self.proc.kill()
         self.proc.wait(10)
         self.proc.stdout.close()
+
+
+class Pattern(DriverWindows):
+    """A full-screen window of the known pattern, under every capture window."""
+
+    def __init__(self, install):
+        super().__init__(install, "pattern")
+        wait_window("^CapturePattern$")
+        wait_for(lambda: all(screen_pixel(x, y) == pattern_at(x, y, *SCREEN) for x, y in PROBES),
+                 "the pattern on the screen")
+
+
+class TextBox(DriverWindows):
+    """A window of the pattern at (left, top, right, bottom), with the focus,
+    that redraws itself whole when it gets the focus back, as a text box does:
+    white at once, the pattern 400 ms later."""
+
+    def __init__(self, install, box):
+        left, top, right, bottom = box
+        super().__init__(install, "textbox", left, top, right - left, bottom - top)
+        inside = ((left + 10, top + 10), (right - 10, bottom - 10), ((left + right) // 2, (top + bottom) // 2))
+        wait_for(lambda: all(screen_pixel(x, y) == pattern_at(x, y, *SCREEN) for x, y in inside),
+                 "the text box drawn")
 
 
 class Scene:

@@ -91,6 +91,19 @@ class Capture(unittest.TestCase):
         cs.key("alt+F4", cs.START_TITLE)
         self.assert_cancelled(driver.read())
 
+    def test_the_picture_shows_the_window_that_had_the_focus_as_it_stands_not_redrawing(self):
+        box = (300, 220, 700, 420)
+        textbox = cs.TextBox(INSTALL, box)
+        try:
+            driver = self.run_driver()
+            cs.press_start()
+            cs.selection_window()
+            cs.drag(*box)
+            cs.toolbar_ok(box)
+            self.assert_region(driver.read(), *box)
+        finally:
+            textbox.stop()
+
     def test_a_second_call_during_a_capture_answers_1_at_once_and_two_captures_in_a_row_work(self):
         driver = self.run_driver(rounds=2, second=True)
         cs.start_window()
