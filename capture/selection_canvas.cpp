@@ -48,11 +48,6 @@ bool copyPixels(HDC to, HDC from, const SelRect& r)
     return r.empty() || BitBlt(to, r.left, r.top, r.width(), r.height(), from, r.left, r.top, SRCCOPY);
 }
 
-HBITMAP newBitmap(HDC compatible, int width, int height)
-{
-    return CreateCompatibleBitmap(compatible, width, height);
-}
-
 // The two pictures of the last capture, kept for the next one. A fresh
 // screen-sized block costs a page fault per 4 KiB the first time it is
 // written: under Wine here more than copying the screen itself (8 MB at
@@ -292,7 +287,15 @@ HBITMAP SelectionCanvas::copyRegion(const SelRect& selection) const
     BitmapDc p(nullptr, pristine.bitmap);
     if (!p.ok())
         return nullptr;
-    HBITMAP copy = newBitmap(p, r.width(), r.height());
+    // Compatible with the screen, not with p (whose DIB section would make
+    // the copy one too): other programs get a device-dependent bitmap on the
+    // clipboard in every format they ask for (Wine offers a DIB section's
+    // bitmap to X programs as image/bmp and then fails to deliver it).
+    HBITMAP copy;
+    {
+        SkinUI::WindowDc screen(nullptr);
+        copy = screen.get() != nullptr ? CreateCompatibleBitmap(screen.get(), r.width(), r.height()) : nullptr;
+    }
     if (copy == nullptr)
         return nullptr;
     bool ok;

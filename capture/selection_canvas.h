@@ -60,8 +60,9 @@ public:
     // The frame's pixels in area (or in each changed area), to target at the same place.
     bool paint(HDC target, const SelRect& area) const;
     bool paint(HDC target, const Changes& changes) const;
-    // A new bitmap holding the pristine pixels of selection (the caller owns
-    // it), or null when the selection is empty or GDI fails.
+    // A new device-dependent bitmap (compatible with the screen) holding the
+    // pristine pixels of selection, the caller's to own, as the clipboard
+    // wants it; null when the selection is empty or GDI fails.
     HBITMAP copyRegion(const SelRect& selection) const;
 
     HBITMAP displayBitmap() const { return display.bitmap; }

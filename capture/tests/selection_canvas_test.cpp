@@ -99,6 +99,10 @@ TEST_F(SelectionCanvasTest, CopiesThePristinePixelsOfTheSelection)
     canvas.compose(s, font, lines.ptr);
     HBITMAP copy = canvas.copyRegion(s);
     ASSERT_NE(copy, nullptr);
+    // Device-dependent, as the clipboard hands it on to other programs (a
+    // DIB section answers with the larger DIBSECTION).
+    DIBSECTION section = {};
+    EXPECT_EQ(GetObjectW(copy, sizeof section, &section), static_cast<int>(sizeof(BITMAP)));
     const std::vector<uint32_t> got = bitmapPixels(copy, s.width(), s.height());
     const std::vector<uint32_t> all = bitmapPixels(pristine, kW, kH);
     int differences = 0;

@@ -524,6 +524,30 @@ def read_raw(path):
     return w, h, pixels
 
 
+def read_bmp(data):
+    """A BMP file of 24 or 32 bits (BI_RGB or BI_BITFIELDS) as read_raw gives a bitmap: (w, h, BGRX rows, top first)."""
+    if data[:2] != b"BM":
+        raise AssertionError("not a BMP file: %r" % data[:16])
+    (offset,) = struct.unpack_from("<I", data, 10)
+    header, w, h, _, bits, compression = struct.unpack_from("<IiiHHI", data, 14)
+    if bits not in (24, 32) or compression not in (0, 3):
+        raise AssertionError("BMP of %d bits, compression %d" % (bits, compression))
+    masks = (0xFF0000, 0xFF00, 0xFF)
+    if compression == 3:  # the masks follow a 40-byte header, or stand in a larger one
+        masks = struct.unpack_from("<III", data, 14 + 40)
+    shifts = [(m & -m).bit_length() - 1 for m in masks]
+    stride = (w * bits + 31) // 32 * 4
+    step = bits // 8
+    out = bytearray()
+    for y in range(abs(h)):
+        row = offset + stride * (y if h < 0 else h - 1 - y)
+        for x in range(w):
+            (v,) = struct.unpack_from("<I", data[row + step * x:row + step * x + step] + b"\0")
+            r, g, b = ((v & m) >> s for m, s in zip(masks, shifts))
+            out += bytes((b, g, r, 0))
+    return w, abs(h), bytes(out)
+
+
 def screen_shot(install, path, crop):
     """The screen's (left, top, right, bottom) crop as a PNG file, as a Windows program reads it."""
     raw = os.path.join(install.dir, "screen.raw")
