@@ -115,6 +115,17 @@ TEST_F(SelectionCanvasTest, CopiesThePristinePixelsOfTheSelection)
     EXPECT_EQ(canvas.copyRegion({10, 10, 10, 40}), nullptr);
 }
 
+TEST_F(SelectionCanvasTest, ReleaseDeletesThePictures)
+{
+    SelectionCanvas canvas;
+    ASSERT_TRUE(canvas.capture(sourceDc, 0, 0, kW, kH));
+    HBITMAP display = canvas.displayBitmap();
+    ASSERT_EQ(GetObjectType(display), static_cast<DWORD>(OBJ_BITMAP));
+    canvas.release();
+    EXPECT_FALSE(canvas.ready());
+    EXPECT_EQ(GetObjectType(display), 0u);
+}
+
 TEST_F(SelectionCanvasTest, APictureTooLargeForMemoryIsRefusedNotBlack)
 {
     SelectionCanvas canvas;

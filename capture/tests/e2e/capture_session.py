@@ -496,7 +496,7 @@ class Driver:
             skipped.append(line)
 
     def read(self, timeout=60):
-        """{'result': .., 'windows': .., 'bitmap': (w, h, bgrx) or None} of the next round."""
+        """{'result': .., 'windows': .., 'pictures': .., 'bitmap': (w, h, bgrx) or None} of the next round."""
         self.round += 1
         report = {}
         end = time.monotonic() + timeout

@@ -1,0 +1,40 @@
+#pragma once
+
+// Where the selection window's two screen-sized pictures come from and where
+// they go: each capture makes its own and deletes them when it ends, so the
+// host holds no picture between captures (two of 8 MB at 1920 x 1080, of
+// 33 MB at 3840 x 2160). The road benchmark links a variant that keeps them
+// for the next capture instead (capture/bench/kept_screen_pictures.cpp), to
+// weigh what fresh memory costs the freeze.
+
+#include "capture/selection_geometry.h"
+#include "ui/core/drawing/gdi_handles.h"
+
+#include <windows.h>
+
+#include <cstdint>
+
+namespace capture
+{
+
+// A 32-bit top-down DIB section and its pixels (top row first, size.cx a row).
+struct ScreenPicture {
+    HBITMAP bitmap = nullptr;
+    uint32_t* bits = nullptr;
+    SelSize size;
+};
+
+// A new picture of size, its pixels undefined; a null bitmap when there is no memory.
+inline ScreenPicture newScreenPicture(SelSize size)
+{
+    void* bits = nullptr;
+    HBITMAP bitmap = SkinUI::CreateDibSection32(size.cx, size.cy, true, &bits);
+    return {bitmap, static_cast<uint32_t*>(bits), size};
+}
+
+// A picture for a capture (a new one here).
+ScreenPicture takeScreenPicture(SelSize size);
+// Gives picture up (deletes it) and empties it; an empty one is left alone.
+void giveBackScreenPicture(ScreenPicture& picture);
+
+} // namespace capture
