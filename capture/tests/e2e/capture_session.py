@@ -113,6 +113,7 @@ class Display:
             wait_for(window_manager_running, "openbox on " + self.name)
 
     def close(self):
+        _screen.disconnect()  # Xlib would end this process on the server's going
         for proc in (self.manager, self.server):
             if proc is not None:
                 proc.terminate()
@@ -244,6 +245,11 @@ class _Screen:
         self.x.XCloseDisplay.argtypes = [ctypes.c_void_p]
         self.display = None
         self.name = None
+
+    def disconnect(self):
+        if self.display is not None:
+            self.x.XCloseDisplay(self.display)
+            self.display = self.name = None
 
     def pixels(self, left, top, width, height):
         """Rows of (r, g, b) of a part of the screen, top row first."""
