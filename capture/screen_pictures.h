@@ -3,9 +3,12 @@
 // Where the selection window's two screen-sized pictures come from and where
 // they go: each capture makes its own and deletes them when it ends, so the
 // host holds no picture between captures (two of 8 MB at 1920 x 1080, of
-// 33 MB at 3840 x 2160). The road benchmark links a variant that keeps them
+// 33 MB at 3840 x 2160). Fresh memory costs a page fault per 4 KiB the first
+// time it is written, under Wine more than copying the screen, so the two are
+// made and written once while the start window waits for the user, and the
+// freeze takes them ready. The road benchmark links a variant that keeps them
 // for the next capture instead (capture/bench/kept_screen_pictures.cpp), to
-// weigh what fresh memory costs the freeze.
+// weigh the two.
 
 #include "capture/selection_geometry.h"
 #include "ui/core/drawing/gdi_handles.h"
@@ -32,9 +35,15 @@ inline ScreenPicture newScreenPicture(SelSize size)
     return {bitmap, static_cast<uint32_t*>(bits), size};
 }
 
-// A picture for a capture (a new one here).
+// Makes the capture's two pictures of size once the calling thread's message
+// loop is idle (a thread timer: after the start window has painted).
+void prepareScreenPictures(SelSize size);
+// A picture for the capture: a prepared one of that size, or a new one.
 ScreenPicture takeScreenPicture(SelSize size);
 // Gives picture up (deletes it) and empties it; an empty one is left alone.
 void giveBackScreenPicture(ScreenPicture& picture);
+// The end of a capture: prepared pictures it did not take go, and so does a
+// preparation still to come.
+void dropScreenPictures();
 
 } // namespace capture

@@ -18,6 +18,10 @@ ScreenPicture kept[2]; // one capture at a time, on one thread
 
 } // namespace
 
+// Kept pictures need no preparation, and stay.
+void prepareScreenPictures(SelSize) {}
+void dropScreenPictures() {}
+
 ScreenPicture takeScreenPicture(SelSize size)
 {
     for (ScreenPicture& k : kept) {
