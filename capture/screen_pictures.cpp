@@ -47,14 +47,7 @@ void prepareScreenPictures(SelSize size)
 
 ScreenPicture takeScreenPicture(SelSize size)
 {
-    for (ScreenPicture& p : prepared) {
-        if (p.bitmap != nullptr && p.size.cx == size.cx && p.size.cy == size.cy) {
-            const ScreenPicture taken = p;
-            p = {};
-            return taken;
-        }
-    }
-    return newScreenPicture(size);
+    return takeHeldOrNew(prepared, size);
 }
 
 void giveBackScreenPicture(ScreenPicture& picture)

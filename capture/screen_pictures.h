@@ -35,6 +35,19 @@ inline ScreenPicture newScreenPicture(SelSize size)
     return {bitmap, static_cast<uint32_t*>(bits), size};
 }
 
+// The picture of size among held (its place emptied), or a new one.
+inline ScreenPicture takeHeldOrNew(ScreenPicture (&held)[2], SelSize size)
+{
+    for (ScreenPicture& h : held) {
+        if (h.bitmap != nullptr && h.size.cx == size.cx && h.size.cy == size.cy) {
+            const ScreenPicture taken = h;
+            h = {};
+            return taken;
+        }
+    }
+    return newScreenPicture(size);
+}
+
 // Makes the capture's two pictures of size once the calling thread's message
 // loop is idle (a thread timer: after the start window has painted).
 void prepareScreenPictures(SelSize size);

@@ -24,14 +24,7 @@ void dropScreenPictures() {}
 
 ScreenPicture takeScreenPicture(SelSize size)
 {
-    for (ScreenPicture& k : kept) {
-        if (k.bitmap != nullptr && k.size.cx == size.cx && k.size.cy == size.cy) {
-            const ScreenPicture taken = k;
-            k = {};
-            return taken;
-        }
-    }
-    return newScreenPicture(size);
+    return takeHeldOrNew(kept, size);
 }
 
 void giveBackScreenPicture(ScreenPicture& picture)

@@ -54,16 +54,20 @@ class HostCapture(unittest.TestCase):
             shutil.copytree(os.path.join(INSTALL.dir, folder), os.path.join(host.dir, folder))
         return host
 
+    def confirm(self, host, id_, selection):
+        """A "screenshot" request, the selection dragged and confirmed at the toolbar: the reply."""
+        host.send({"actionType": "screenshot", "id": id_})
+        cs.press_start()
+        cs.selection_window()
+        cs.drag(*selection)
+        cs.toolbar_ok(selection)
+        reply = host.read_json(60)
+        self.assertIsNotNone(reply)
+        return reply
+
     def test_a_screenshot_request_answers_the_selection_as_jpeg_and_logs_each_step_at_debug(self):
         with self.start_host(road_log=True) as host:
-            host.send({"actionType": "screenshot", "id": "road-1"})
-            cs.press_start()
-            cs.selection_window()
-            selection = (600, 240, 1000, 540)
-            cs.drag(*selection)
-            cs.toolbar_ok(selection)
-            reply = host.read_json(60)
-            self.assertIsNotNone(reply)
+            reply = self.confirm(host, "road-1", (600, 240, 1000, 540))
             self.assertEqual([reply[k] for k in ("actionType", "id", "msg", "result")],
                              ["screenshotfinished", "road-1", "screen shot success", "true"])
             jpeg = base64.b64decode(reply["data"][len(PREFIX):], validate=True)
@@ -89,14 +93,8 @@ class HostCapture(unittest.TestCase):
 
     def test_the_confirmed_selection_pastes_in_other_programs_after_the_capture(self):
         with self.start_host() as host:
-            host.send({"actionType": "screenshot", "id": "paste-1"})
-            cs.press_start()
-            cs.selection_window()
-            selection = (700, 300, 1010, 520)
-            cs.drag(*selection)
-            cs.toolbar_ok(selection)
             # The host reads the clipboard bitmap...
-            reply = host.read_json(60)
+            reply = self.confirm(host, "paste-1", (700, 300, 1010, 520))
             self.assertEqual((reply["id"], reply["result"]), ("paste-1", "true"))
             width, height, _ = decode_jpeg(base64.b64decode(reply["data"][len(PREFIX):], validate=True))
             self.assertEqual((width, height), (310, 220))
