@@ -4,7 +4,8 @@
 //
 //   StartWindow  the "screenshot" request written to the host's input, to the
 //                start window painted on the screen
-//   Freeze       the click on "Start", to the selection window on the screen
+//   Freeze       the click on "Start" (a quick user's reaction after the start
+//                window painted), to the selection window on the screen
 //                with the dimmed desktop; FreezeKeptRoad the same through a
 //                second host whose library keeps its two screen pictures
 //                from one capture to the next (kept_screen_pictures.cpp),
@@ -118,10 +119,16 @@ Failure cancelAtStartWindow(HostProcess& host)
     return captureEnded(host);
 }
 
+// A quick user's reaction: the click on "Start" comes this long after the
+// start window painted (the library makes its pictures meanwhile; a click at
+// once would time that work, which no user waits for).
+const DWORD kReactionMs = 300;
+
 // Clicks "Start" at a painted start window; *shownMs: when the dimmed desktop showed.
 Failure freeze(double* clickedMs, double* shownMs)
 {
     const POINT start = startWindowSpot(166, 144);
+    Sleep(kReactionMs);
     *clickedMs = roadNowMs();
     mouseClick(start.x, start.y);
     *shownMs = waitForScreen(Backdrop::dimmed(), kWaitMs);
@@ -233,6 +240,7 @@ void FreezeFloor(benchmark::State& state)
         if (!check(state, startWindowShown()))
             break;
         const POINT start = startWindowSpot(166, 144);
+        Sleep(kReactionMs);
         const double t0 = roadNowMs();
         mouseClick(start.x, start.y);
         const double shown = waitForScreen({{m.x, m.y, inverted, 0}}, kWaitMs);
