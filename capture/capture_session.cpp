@@ -4,6 +4,7 @@
 #include "capture/global_ui_info_wnd.h"
 #include "capture/main_frame.h"
 #include "capture/ready_frame.h"
+#include "capture/screen_pictures.h"
 
 #include <atomic>
 
@@ -31,6 +32,7 @@ bool tryClaim()
 
 void release()
 {
+    capture::dropScreenPictures();
     startHandle.store(nullptr);
     claimed.store(false);
 }

@@ -19,7 +19,8 @@ extern GlobalUIInfoWnd* g_pGlobalUIInfoWnd;
 namespace CaptureSession
 {
 
-// True for the one caller that may run a capture until release().
+// True for the one caller that may run a capture until release(), which
+// also lets go of the capture's screen pictures.
 bool tryClaim();
 void release();
 

@@ -10,6 +10,7 @@
 #include "capture/global_ui_info_wnd.h"
 #include "capture/i18n_manager.h"
 #include "capture/ready_frame.h"
+#include "capture/screen_pictures.h"
 #include "foundation/module_path.h"
 #include "ui/controls/control_tags.h"
 
@@ -67,6 +68,8 @@ int runCapture(HMODULE module)
     }
     g_pReadyFrame = ready;
     CaptureSession::setStartWindow(ready->GetHWND());
+    // The frozen desktop's pictures, made while the user reads the start window.
+    capture::prepareScreenPictures({GetSystemMetrics(SM_CXVIRTUALSCREEN), GetSystemMetrics(SM_CYVIRTUALSCREEN)});
     SkinUI::CPaintManagerUI::MessageLoop();
     ::CoUninitialize();
     g_pReadyFrame = nullptr;

@@ -48,59 +48,6 @@ bool copyPixels(HDC to, HDC from, const SelRect& r)
     return r.empty() || BitBlt(to, r.left, r.top, r.width(), r.height(), from, r.left, r.top, SRCCOPY);
 }
 
-HBITMAP newBitmap(HDC compatible, int width, int height)
-{
-    return CreateCompatibleBitmap(compatible, width, height);
-}
-
-// The two pictures of the last capture, kept for the next one. A fresh
-// screen-sized block costs a page fault per 4 KiB the first time it is
-// written: under Wine here more than copying the screen itself (8 MB at
-// 1920 x 1080, 33 MB at 3840 x 2160 each). The library runs one capture at a
-// time, on one thread.
-SelectionCanvas::Pixels kept[2];
-
-// A kept picture of that size, or a new 32-bit top-down DIB section (its
-// pixels at hand for the dimming); a null bitmap when there is no memory.
-SelectionCanvas::Pixels takePixels(SelSize size)
-{
-    for (SelectionCanvas::Pixels& k : kept) {
-        if (k.bitmap != nullptr && k.size.cx == size.cx && k.size.cy == size.cy) {
-            const SelectionCanvas::Pixels taken = k;
-            k = {};
-            return taken;
-        }
-    }
-    SelectionCanvas::Pixels fresh;
-    void* memory = nullptr;
-    fresh.bitmap = SkinUI::CreateDibSection32(size.cx, size.cy, true, &memory);
-    fresh.bits = static_cast<uint32_t*>(memory);
-    fresh.size = size;
-    return fresh;
-}
-
-// Keeps pixels for the next capture; pictures of another size go.
-void keepPixels(SelectionCanvas::Pixels& pixels)
-{
-    if (pixels.bitmap == nullptr)
-        return;
-    for (SelectionCanvas::Pixels& k : kept) {
-        if (k.bitmap != nullptr && (k.size.cx != pixels.size.cx || k.size.cy != pixels.size.cy)) {
-            DeleteObject(k.bitmap);
-            k = {};
-        }
-    }
-    for (SelectionCanvas::Pixels& k : kept) {
-        if (k.bitmap == nullptr) {
-            k = pixels;
-            pixels = {};
-            return;
-        }
-    }
-    DeleteObject(pixels.bitmap);
-    pixels = {};
-}
-
 } // namespace
 
 bool fillArgb(HDC dc, const SelRect& rect, DWORD argb)
@@ -127,8 +74,8 @@ SelectionCanvas::~SelectionCanvas()
 
 void SelectionCanvas::release()
 {
-    keepPixels(pristine);
-    keepPixels(display);
+    giveBackScreenPicture(pristine);
+    giveBackScreenPicture(display);
     picture = {};
     lastSelection = {};
     lastReadout = {};
@@ -140,8 +87,8 @@ bool SelectionCanvas::capture(HDC source, int x, int y, int width, int height)
     release();
     if (width <= 0 || height <= 0)
         return false;
-    pristine = takePixels({width, height});
-    display = takePixels({width, height});
+    pristine = takeScreenPicture({width, height});
+    display = takeScreenPicture({width, height});
     bool ok = pristine.bitmap != nullptr && display.bitmap != nullptr;
     if (ok) {
         BitmapDc p(source, pristine.bitmap);
@@ -292,7 +239,15 @@ HBITMAP SelectionCanvas::copyRegion(const SelRect& selection) const
     BitmapDc p(nullptr, pristine.bitmap);
     if (!p.ok())
         return nullptr;
-    HBITMAP copy = newBitmap(p, r.width(), r.height());
+    // Compatible with the screen, not with p (whose DIB section would make
+    // the copy one too): other programs get a device-dependent bitmap on the
+    // clipboard in every format they ask for (Wine offers a DIB section's
+    // bitmap to X programs as image/bmp and then fails to deliver it).
+    HBITMAP copy;
+    {
+        SkinUI::WindowDc screen(nullptr);
+        copy = screen.get() != nullptr ? CreateCompatibleBitmap(screen.get(), r.width(), r.height()) : nullptr;
+    }
     if (copy == nullptr)
         return nullptr;
     bool ok;

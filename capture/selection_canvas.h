@@ -3,10 +3,9 @@
 // The pictures behind the selection window: the frozen desktop as taken
 // (pristine) and the frame shown (display): the desktop dimmed, with the
 // selection undimmed, its border, eight handles and the size readout. Both
-// are DIB sections, so the dimming is computed in memory (DimPixels), never
-// kept as a third picture, and both are kept after a capture for the next one
-// of the same screen size (until the process ends): fresh memory of that size
-// costs more than taking the screen.
+// are DIB sections (capture/screen_pictures.h), so the dimming is computed in
+// memory (DimPixels), never kept as a third picture; both go when the canvas
+// is released, at the end of each capture.
 //
 // A drag redraws only what changed. Deep inside both the old and the new
 // selection the frame stays pristine, and away from both it stays dimmed, so
@@ -20,11 +19,10 @@
 //
 // GDI+ must be started by the caller.
 
+#include "capture/screen_pictures.h"
 #include "capture/selection_geometry.h"
 
 #include <windows.h>
-
-#include <cstdint>
 
 namespace capture
 {
@@ -60,21 +58,14 @@ public:
     // The frame's pixels in area (or in each changed area), to target at the same place.
     bool paint(HDC target, const SelRect& area) const;
     bool paint(HDC target, const Changes& changes) const;
-    // A new bitmap holding the pristine pixels of selection (the caller owns
-    // it), or null when the selection is empty or GDI fails.
+    // A new device-dependent bitmap (compatible with the screen) holding the
+    // pristine pixels of selection, the caller's to own, as the clipboard
+    // wants it; null when the selection is empty or GDI fails.
     HBITMAP copyRegion(const SelRect& selection) const;
 
     HBITMAP displayBitmap() const { return display.bitmap; }
-    // Gives the pictures up now (the destructor does it too). Their memory is
-    // kept for the next capture of the same screen size.
+    // Gives the pictures up now (the destructor does it too).
     void release();
-
-    // A picture's bitmap and its pixels (top row first, size.cx a row).
-    struct Pixels {
-        HBITMAP bitmap = nullptr;
-        uint32_t* bits = nullptr;
-        SelSize size;
-    };
 
 private:
     // Sets area of the frame back to what lies under it: the pristine pixels
@@ -82,8 +73,8 @@ private:
     void restore(const SelRect& area, const SelRect& selection);
 
     SelSize picture;
-    Pixels pristine;
-    Pixels display;
+    ScreenPicture pristine;
+    ScreenPicture display;
     SelRect lastSelection; // the selection of the last frame
     SelRect lastReadout;   // where the last frame's readout box and text lie
     bool framed = false;   // a frame was drawn since the picture was taken

@@ -4,8 +4,12 @@
 //
 //   StartWindow  the "screenshot" request written to the host's input, to the
 //                start window painted on the screen
-//   Freeze       the click on "Start", to the selection window on the screen
-//                with the dimmed desktop
+//   Freeze       the click on "Start" (a quick user's reaction after the start
+//                window painted), to the selection window on the screen
+//                with the dimmed desktop; FreezeKeptRoad the same through a
+//                second host whose library keeps its two screen pictures
+//                from one capture to the next (kept_screen_pictures.cpp),
+//                where the shipped one makes them for each capture
 //   Confirm      the click on the toolbar's confirm button after a selection
 //                of the whole screen, to the host's reply frame read from its
 //                output
@@ -18,9 +22,10 @@
 //   capture/bench/run_road_bench.py  (installs the build, starts the display,
 //   with or without a window manager, and runs this)
 //
-//   road_bench.exe --host=<folder>\TavrolinPluginHost.exe [benchmark flags]
+//   road_bench.exe --host=<folder>\TavrolinPluginHost.exe
+//                  [--kept-host=<folder>\TavrolinPluginHost.exe] [benchmark flags]
 //
-// The host's folder holds the capture library, its skin, i18n and data as
+// Each host's folder holds the capture library, its skin, i18n and data as
 // they install; the texts are the English ones (the runner pins the locale).
 // Targets: each wait within 1.5x its floor, the start window under 100 ms.
 
@@ -44,7 +49,9 @@ const double kWaitMs = 20000; // for anything on the screen or the pipe: generou
 
 struct Road {
     std::wstring hostExe;
+    std::wstring keptHostExe;
     std::unique_ptr<HostProcess> host;
+    std::unique_ptr<HostProcess> keptHost; // its library keeps the pictures
     std::unique_ptr<UiThread> ui;
     std::unique_ptr<Backdrop> backdrop;
     std::unique_ptr<FloorCapture> floor;
@@ -77,20 +84,20 @@ void parkPointer()
 // Each step answers null, or what went wrong.
 using Failure = const char*;
 
-Failure request()
+Failure request(HostProcess& host)
 {
-    if (!road.host->running())
+    if (!host.running())
         return "the host is not running";
     const std::string id = "road-" + std::to_string(++road.requests);
-    return road.host->send(R"({"actionType":"screenshot","id":")" + id + R"("})") ? nullptr : "request not sent";
+    return host.send(R"({"actionType":"screenshot","id":")" + id + R"("})") ? nullptr : "request not sent";
 }
 
 // Waits for the host's answer to the capture in progress and for the desktop
 // to show again.
-Failure captureEnded(bool* succeeded = nullptr, double* arrivedMs = nullptr)
+Failure captureEnded(HostProcess& host, bool* succeeded = nullptr, double* arrivedMs = nullptr)
 {
     FrameInbox::Frame frame;
-    if (!road.host->replies().next("\"screenshotfinished\"", &frame, static_cast<DWORD>(kWaitMs)))
+    if (!host.replies().next("\"screenshotfinished\"", &frame, static_cast<DWORD>(kWaitMs)))
         return "no screenshotfinished reply";
     if (succeeded != nullptr)
         *succeeded = frame.body.find(R"("result":"true")") != std::string::npos;
@@ -104,18 +111,24 @@ Failure startWindowShown()
     return waitForScreen(startWindowPainted(), kWaitMs) >= 0 ? nullptr : "no start window";
 }
 
-Failure cancelAtStartWindow()
+Failure cancelAtStartWindow(HostProcess& host)
 {
     const POINT cancel = startWindowSpot(274, 144);
     mouseClick(cancel.x, cancel.y);
     parkPointer();
-    return captureEnded();
+    return captureEnded(host);
 }
+
+// A quick user's reaction: the click on "Start" comes this long after the
+// start window painted (the library makes its pictures meanwhile; a click at
+// once would time that work, which no user waits for).
+const DWORD kReactionMs = 300;
 
 // Clicks "Start" at a painted start window; *shownMs: when the dimmed desktop showed.
 Failure freeze(double* clickedMs, double* shownMs)
 {
     const POINT start = startWindowSpot(166, 144);
+    Sleep(kReactionMs);
     *clickedMs = roadNowMs();
     mouseClick(start.x, start.y);
     *shownMs = waitForScreen(Backdrop::dimmed(), kWaitMs);
@@ -149,13 +162,13 @@ void StartWindowRoad(benchmark::State& state)
     for (auto _ : state) {
         parkPointer();
         const double t0 = roadNowMs();
-        if (!check(state, request()))
+        if (!check(state, request(*road.host)))
             break;
         const double painted = waitForScreen(startWindowPainted(), kWaitMs);
         if (!check(state, painted < 0 ? "no start window" : nullptr))
             break;
         state.SetIterationTime((painted - t0) / 1000);
-        if (!check(state, cancelAtStartWindow()))
+        if (!check(state, cancelAtStartWindow(*road.host)))
             break;
     }
 }
@@ -176,20 +189,45 @@ void StartWindowFloor(benchmark::State& state)
     }
 }
 
-void FreezeRoad(benchmark::State& state)
+// One capture through host, up to the dimmed desktop, ended by a right click.
+Failure freezeAndEnd(HostProcess& host, double* clickedMs, double* shownMs)
 {
+    parkPointer();
+    Failure f = request(host);
+    if (f == nullptr)
+        f = startWindowShown();
+    if (f == nullptr)
+        f = freeze(clickedMs, shownMs);
+    if (f != nullptr)
+        return f;
     const ScreenSize s = screenSize();
+    mouseClick(s.width / 2, s.height / 2, true); // a right click ends the capture
+    parkPointer();
+    return captureEnded(host);
+}
+
+void freezeRoad(benchmark::State& state, HostProcess* host)
+{
+    if (host == nullptr) {
+        state.SkipWithError("no --kept-host");
+        return;
+    }
     for (auto _ : state) {
-        parkPointer();
         double clicked = 0, shown = 0;
-        if (!check(state, request()) || !check(state, startWindowShown()) || !check(state, freeze(&clicked, &shown)))
+        if (!check(state, freezeAndEnd(*host, &clicked, &shown)))
             break;
         state.SetIterationTime((shown - clicked) / 1000);
-        mouseClick(s.width / 2, s.height / 2, true); // a right click ends the capture
-        parkPointer();
-        if (!check(state, captureEnded()))
-            break;
     }
+}
+
+void FreezeRoad(benchmark::State& state)
+{
+    freezeRoad(state, road.host.get());
+}
+
+void FreezeKeptRoad(benchmark::State& state)
+{
+    freezeRoad(state, road.keptHost.get());
 }
 
 void FreezeFloor(benchmark::State& state)
@@ -202,6 +240,7 @@ void FreezeFloor(benchmark::State& state)
         if (!check(state, startWindowShown()))
             break;
         const POINT start = startWindowSpot(166, 144);
+        Sleep(kReactionMs);
         const double t0 = roadNowMs();
         mouseClick(start.x, start.y);
         const double shown = waitForScreen({{m.x, m.y, inverted, 0}}, kWaitMs);
@@ -220,7 +259,8 @@ void ConfirmRoad(benchmark::State& state)
     for (auto _ : state) {
         parkPointer();
         double clicked = 0, shown = 0;
-        if (!check(state, request()) || !check(state, startWindowShown()) || !check(state, freeze(&clicked, &shown)))
+        if (!check(state, request(*road.host)) || !check(state, startWindowShown()) ||
+            !check(state, freeze(&clicked, &shown)))
             break;
         // The toolbar of a selection of the whole screen stands inside its
         // top-right corner; a drag the system took only in part is done again.
@@ -239,7 +279,7 @@ void ConfirmRoad(benchmark::State& state)
         parkPointer();
         bool succeeded = false;
         double arrived = 0;
-        if (!check(state, captureEnded(&succeeded, &arrived)) ||
+        if (!check(state, captureEnded(*road.host, &succeeded, &arrived)) ||
             !check(state, succeeded ? nullptr : "the capture answered no picture"))
             break;
         state.SetIterationTime((arrived - t0) / 1000);
@@ -284,6 +324,10 @@ public:
             if (roadMs > 0 && floorMs > 0)
                 std::printf("  %-12s road %7.1f  floor %7.1f  ratio %.2f\n", wait, roadMs, floorMs, roadMs / floorMs);
         }
+        const double fresh = medians["FreezeRoad"], kept = medians["FreezeKeptRoad"];
+        if (fresh > 0 && kept > 0)
+            std::printf("  Freeze with pictures made per capture %7.1f, kept from the last %7.1f: ratio %.2f\n", fresh,
+                        kept, fresh / kept);
         std::fflush(stdout);
     }
 
@@ -300,6 +344,7 @@ void Waits(benchmark::internal::Benchmark* b)
 BENCHMARK(StartWindowRoad)->Apply(Waits);
 BENCHMARK(StartWindowFloor)->Apply(Waits);
 BENCHMARK(FreezeRoad)->Apply(Waits);
+BENCHMARK(FreezeKeptRoad)->Apply(Waits);
 BENCHMARK(FreezeFloor)->Apply(Waits);
 BENCHMARK(ConfirmRoad)->Apply(Waits);
 BENCHMARK(ConfirmFloor)->Apply(Waits);
@@ -319,9 +364,12 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], "--host=", 7) == 0)
             road.hostExe = widen(argv[i] + 7);
+        else if (std::strncmp(argv[i], "--kept-host=", 12) == 0)
+            road.keptHostExe = widen(argv[i] + 12);
     }
     if (road.hostExe.empty()) {
-        std::fprintf(stderr, "usage: road_bench --host=<folder>\\TavrolinPluginHost.exe [benchmark flags]\n");
+        std::fprintf(stderr, "usage: road_bench --host=<folder>\\TavrolinPluginHost.exe "
+                             "[--kept-host=<folder>\\TavrolinPluginHost.exe] [benchmark flags]\n");
         return 2;
     }
     benchmark::Initialize(&argc, argv);
@@ -335,17 +383,23 @@ int main(int argc, char** argv)
     road.floor = std::make_unique<FloorCapture>(folder + L"skin\\en\\screenshot\\images\\");
     road.confirm = std::make_unique<FloorConfirm>();
     road.host = std::make_unique<HostProcess>(road.hostExe);
+    if (!road.keptHostExe.empty())
+        road.keptHost = std::make_unique<HostProcess>(road.keptHostExe);
     int status = 1;
     if (waitForScreen(Backdrop::shown(), kWaitMs) < 0) {
         std::fprintf(stderr, "road_bench: the backdrop does not show\n");
     } else {
         // The first capture loads the library: the runs measure a warm one.
         parkPointer();
-        Failure warm = request();
+        Failure warm = request(*road.host);
         if (warm == nullptr)
             warm = startWindowShown();
         if (warm == nullptr)
-            warm = cancelAtStartWindow();
+            warm = cancelAtStartWindow(*road.host);
+        // The kept library's pictures come from its first freeze.
+        double clicked = 0, shown = 0;
+        if (warm == nullptr && road.keptHost)
+            warm = freezeAndEnd(*road.keptHost, &clicked, &shown);
         if (warm == nullptr) {
             RatioReporter reporter;
             benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -354,6 +408,7 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "road_bench: the first capture failed: %s\n", warm);
         }
     }
+    road.keptHost.reset();
     road.host.reset();
     road.confirm.reset();
     road.floor.reset();

@@ -8,7 +8,10 @@ over the build as it installs.
         [-- benchmark flags, e.g. --benchmark_repetitions=9]
 
 Each run prints Google Benchmark's table (median and more of its
-repetitions) and the ratio of each wait to its floor. Without a window
+repetitions), the ratio of each wait to its floor, and the freeze with the
+library's screen pictures made for each capture beside the freeze through a
+second install whose library keeps them from one capture to the next
+(capture/bench/kept_screen_pictures.cpp). Without a window
 manager the capture's prefix has window management off (see
 capture/tests/e2e/capture_session.py); with openbox the windows are managed.
 The texts are English (LC_ALL=en_US.UTF-8), as the floors draw them.
@@ -65,11 +68,19 @@ def main():
     subprocess.run(["cmake", "--build", args.build, "--target", "road_bench", "TavrolinPluginHost", "screenshot"],
                    check=True, stdout=subprocess.DEVNULL)
     install = tempfile.mkdtemp(prefix="tavroad-")
+    kept = install + "-kept"
     try:
         subprocess.run(["cmake", "--install", args.build, "--prefix", install], check=True, stdout=subprocess.DEVNULL)
         bench = os.path.join(install, "road_bench.exe")
         shutil.copy(os.path.join(args.build, "capture", "bench", "road_bench.exe"), bench)
         host = cs.windows_path(os.path.join(install, "TavrolinPluginHost.exe"))
+        # The same install with the library that keeps its pictures.
+        shutil.copytree(install, kept)
+        variant = os.path.join(args.build, "capture", "bench", "kept_pictures")
+        for name in os.listdir(variant):
+            if name.endswith(".dll"):
+                shutil.copy(os.path.join(variant, name), os.path.join(kept, name))
+        kept_host = cs.windows_path(os.path.join(kept, "TavrolinPluginHost.exe"))
         log = os.path.join(install, "logs", "TavrolinPluginHost.log")
         if args.road_log:
             conf = os.path.join(install, "conf", "log4cpp-chromeplugins.properties")
@@ -87,7 +98,8 @@ def main():
                         print("== %s, %s a window manager, run %d" % (size, "with" if wm == "yes" else "without", run),
                               flush=True)
                         flags = ["--benchmark_repetitions=7"] + args.flags  # a later flag wins
-                        subprocess.run([cs.wine_run(), bench, "--host=" + host] + flags, env=env, check=False)
+                        subprocess.run([cs.wine_run(), bench, "--host=" + host, "--kept-host=" + kept_host] + flags,
+                                       env=env, check=False)
                         if args.road_log and os.path.exists(log):
                             print_road(log)
                             os.remove(log)
@@ -96,6 +108,7 @@ def main():
                     display.close()
     finally:
         shutil.rmtree(install, ignore_errors=True)
+        shutil.rmtree(kept, ignore_errors=True)
 
 
 if __name__ == "__main__":

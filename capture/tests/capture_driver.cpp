@@ -3,8 +3,9 @@
 //       loads the library and runs <rounds> captures one after another on
 //       this thread. Before each it puts a 1 x 1 bitmap on the clipboard (a
 //       capture that ends without a picture must remove it). After each it
-//       prints "result=N", "windows=N" (windows of the library still there)
-//       and "bitmap=<file>" with the clipboard bitmap written to <out>.<round>
+//       prints "result=N", "windows=N" (windows of the library still there),
+//       "pictures=N" (screen-sized memory blocks still held) and
+//       "bitmap=<file>" with the clipboard bitmap written to <out>.<round>
 //       ("W H\n" then BGRX rows, top first), or "bitmap=none". With "second",
 //       another thread calls startScreenShot once the first start window
 //       exists and prints "second=N ms=T".
@@ -62,6 +63,23 @@ BOOL CALLBACK countLibraryWindow(HWND hwnd, LPARAM count)
     return TRUE;
 }
 
+// Committed private memory blocks at least as large as a 32-bit picture of
+// the virtual screen: the capture's screen pictures (DIB sections, a block
+// each) while something holds them.
+int screenSizedBlocks()
+{
+    const SIZE_T picture = static_cast<SIZE_T>(GetSystemMetrics(SM_CXVIRTUALSCREEN)) *
+                           static_cast<SIZE_T>(GetSystemMetrics(SM_CYVIRTUALSCREEN)) * 4;
+    int count = 0;
+    MEMORY_BASIC_INFORMATION block;
+    for (const char* at = nullptr; VirtualQuery(at, &block, sizeof block) == sizeof block;
+         at = static_cast<const char*>(block.BaseAddress) + block.RegionSize) {
+        if (block.State == MEM_COMMIT && block.Type == MEM_PRIVATE && block.RegionSize >= picture)
+            ++count;
+    }
+    return count;
+}
+
 void prefillClipboard()
 {
     if (!OpenClipboard(nullptr))
@@ -103,6 +121,7 @@ int run(const wchar_t* dll, const std::wstring& out, int rounds, bool second)
         int windows = 0;
         EnumWindows(countLibraryWindow, reinterpret_cast<LPARAM>(&windows));
         printf("windows=%d\n", windows);
+        printf("pictures=%d\n", screenSizedBlocks());
         const std::wstring file = out + L"." + std::to_wstring(round);
         bool written = false;
         if (OpenClipboard(nullptr)) {

@@ -99,6 +99,10 @@ TEST_F(SelectionCanvasTest, CopiesThePristinePixelsOfTheSelection)
     canvas.compose(s, font, lines.ptr);
     HBITMAP copy = canvas.copyRegion(s);
     ASSERT_NE(copy, nullptr);
+    // Device-dependent, as the clipboard hands it on to other programs (a
+    // DIB section answers with the larger DIBSECTION).
+    DIBSECTION section = {};
+    EXPECT_EQ(GetObjectW(copy, sizeof section, &section), static_cast<int>(sizeof(BITMAP)));
     const std::vector<uint32_t> got = bitmapPixels(copy, s.width(), s.height());
     const std::vector<uint32_t> all = bitmapPixels(pristine, kW, kH);
     int differences = 0;
@@ -109,6 +113,17 @@ TEST_F(SelectionCanvasTest, CopiesThePristinePixelsOfTheSelection)
     EXPECT_EQ(differences, 0);
     DeleteObject(copy);
     EXPECT_EQ(canvas.copyRegion({10, 10, 10, 40}), nullptr);
+}
+
+TEST_F(SelectionCanvasTest, ReleaseDeletesThePictures)
+{
+    SelectionCanvas canvas;
+    ASSERT_TRUE(canvas.capture(sourceDc, 0, 0, kW, kH));
+    HBITMAP display = canvas.displayBitmap();
+    ASSERT_EQ(GetObjectType(display), static_cast<DWORD>(OBJ_BITMAP));
+    canvas.release();
+    EXPECT_FALSE(canvas.ready());
+    EXPECT_EQ(GetObjectType(display), 0u);
 }
 
 TEST_F(SelectionCanvasTest, APictureTooLargeForMemoryIsRefusedNotBlack)

@@ -113,6 +113,7 @@ class Display:
             wait_for(window_manager_running, "openbox on " + self.name)
 
     def close(self):
+        _screen.disconnect()  # Xlib would end this process on the server's going
         for proc in (self.manager, self.server):
             if proc is not None:
                 proc.terminate()
@@ -264,6 +265,11 @@ class _Screen:
         self.x.XCloseDisplay.argtypes = [ctypes.c_void_p]
         self.display = None
         self.name = None
+
+    def disconnect(self):
+        if self.display is not None:
+            self.x.XCloseDisplay(self.display)
+            self.display = self.name = None
 
     def pixels(self, left, top, width, height):
         """Rows of (r, g, b) of a part of the screen, top row first."""
@@ -516,7 +522,7 @@ class Driver:
             skipped.append(line)
 
     def read(self, timeout=60):
-        """{'result': .., 'windows': .., 'bitmap': (w, h, bgrx) or None} of the next round."""
+        """{'result': .., 'windows': .., 'pictures': .., 'bitmap': (w, h, bgrx) or None} of the next round."""
         self.round += 1
         report = {}
         end = time.monotonic() + timeout
@@ -542,6 +548,30 @@ def read_raw(path):
     head, _, pixels = data.partition(b"\n")
     w, h = map(int, head.split())
     return w, h, pixels
+
+
+def read_bmp(data):
+    """A BMP file of 24 or 32 bits (BI_RGB or BI_BITFIELDS) as read_raw gives a bitmap: (w, h, BGRX rows, top first)."""
+    if data[:2] != b"BM":
+        raise AssertionError("not a BMP file: %r" % data[:16])
+    (offset,) = struct.unpack_from("<I", data, 10)
+    header, w, h, _, bits, compression = struct.unpack_from("<IiiHHI", data, 14)
+    if bits not in (24, 32) or compression not in (0, 3):
+        raise AssertionError("BMP of %d bits, compression %d" % (bits, compression))
+    masks = (0xFF0000, 0xFF00, 0xFF)
+    if compression == 3:  # the masks follow a 40-byte header, or stand in a larger one
+        masks = struct.unpack_from("<III", data, 14 + 40)
+    shifts = [(m & -m).bit_length() - 1 for m in masks]
+    stride = (w * bits + 31) // 32 * 4
+    step = bits // 8
+    out = bytearray()
+    for y in range(abs(h)):
+        row = offset + stride * (y if h < 0 else h - 1 - y)
+        for x in range(w):
+            (v,) = struct.unpack_from("<I", data[row + step * x:row + step * x + step] + b"\0")
+            r, g, b = ((v & m) >> s for m, s in zip(masks, shifts))
+            out += bytes((b, g, r, 0))
+    return w, abs(h), bytes(out)
 
 
 def screen_shot(install, path, crop):

@@ -32,11 +32,13 @@ class Capture(unittest.TestCase):
         self.driver = cs.Driver(INSTALL, **kw)
         return self.driver
 
+    # Every capture ends with its windows and its screen pictures gone.
     def assert_cancelled(self, report):
-        self.assertEqual((report["result"], report["windows"], report["bitmap"]), ("0", "0", None))
+        self.assertEqual((report["result"], report["windows"], report["pictures"], report["bitmap"]),
+                         ("0", "0", "0", None))
 
     def assert_region(self, report, left, top, right, bottom):
-        self.assertEqual((report["result"], report["windows"]), ("0", "0"))
+        self.assertEqual((report["result"], report["windows"], report["pictures"]), ("0", "0", "0"))
         self.assertIsNotNone(report["bitmap"], "no bitmap on the clipboard")
         w, h, _ = report["bitmap"]
         self.assertEqual((w, h), (right - left, bottom - top))

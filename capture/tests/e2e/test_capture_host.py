@@ -2,6 +2,7 @@
 request, the selection driven with the mouse over a known pattern, and the
 "screenshotfinished" reply whose JPEG decodes to the selection's size and
 the pattern's colours; with the DEBUG log on, each step of the road in it.
+The selection left on the clipboard pastes in other programs too.
 (How long the road takes is measured by capture/bench/road_bench.)
 """
 
@@ -12,6 +13,7 @@ import unittest
 
 import capture_session as cs
 import host_driver
+import x_clipboard
 from test_screenshot import PREFIX, decode_jpeg, pattern_at
 
 
@@ -52,16 +54,20 @@ class HostCapture(unittest.TestCase):
             shutil.copytree(os.path.join(INSTALL.dir, folder), os.path.join(host.dir, folder))
         return host
 
+    def confirm(self, host, id_, selection):
+        """A "screenshot" request, the selection dragged and confirmed at the toolbar: the reply."""
+        host.send({"actionType": "screenshot", "id": id_})
+        cs.press_start()
+        cs.selection_window()
+        cs.drag(*selection)
+        cs.toolbar_ok(selection)
+        reply = host.read_json(60)
+        self.assertIsNotNone(reply)
+        return reply
+
     def test_a_screenshot_request_answers_the_selection_as_jpeg_and_logs_each_step_at_debug(self):
         with self.start_host(road_log=True) as host:
-            host.send({"actionType": "screenshot", "id": "road-1"})
-            cs.press_start()
-            cs.selection_window()
-            selection = (600, 240, 1000, 540)
-            cs.drag(*selection)
-            cs.toolbar_ok(selection)
-            reply = host.read_json(60)
-            self.assertIsNotNone(reply)
+            reply = self.confirm(host, "road-1", (600, 240, 1000, 540))
             self.assertEqual([reply[k] for k in ("actionType", "id", "msg", "result")],
                              ["screenshotfinished", "road-1", "screen shot success", "true"])
             jpeg = base64.b64decode(reply["data"][len(PREFIX):], validate=True)
@@ -84,6 +90,23 @@ class HostCapture(unittest.TestCase):
             self.assertEqual([n for n in names if n in expected], expected, names)
             times = [ms for ms, _ in steps]
             self.assertEqual(times, sorted(times))
+
+    def test_the_confirmed_selection_pastes_in_other_programs_after_the_capture(self):
+        with self.start_host() as host:
+            # The host reads the clipboard bitmap...
+            reply = self.confirm(host, "paste-1", (700, 300, 1010, 520))
+            self.assertEqual((reply["id"], reply["result"]), ("paste-1", "true"))
+            width, height, _ = decode_jpeg(base64.b64decode(reply["data"][len(PREFIX):], validate=True))
+            self.assertEqual((width, height), (310, 220))
+            # ...and so does an X program, once the capture's windows are gone
+            # and while the host runs: every pixel of the selection.
+            cs.wait_gone(cs.MAIN_TITLE)
+            self.assertTrue(host.alive())
+            bmp = x_clipboard.wait_for_bmp()
+            self.assertIsNotNone(bmp, "the X clipboard gives no image/bmp")
+            bitmap = cs.read_bmp(bmp)
+            self.assertEqual(bitmap[:2], (310, 220))
+            self.assertEqual(cs.pattern_mismatches(bitmap, 700, 300), 0)
 
     def test_a_cancelled_capture_answers_a_failed_reply(self):
         with self.start_host() as host:

@@ -85,6 +85,22 @@ def get_text():
     return out.stdout.decode("utf-8") if out.returncode == 0 else None
 
 
+def get_bmp():
+    """The X clipboard's picture as a BMP file (target image/bmp), or None when it gives none."""
+    out = _xclip(["-t", "image/bmp", "-o"], stdout=subprocess.PIPE)
+    return out.stdout if out.returncode == 0 and out.stdout else None
+
+
+def wait_for_bmp(timeout=20):
+    """The X clipboard's picture once it gives one, or None after timeout."""
+    end = time.monotonic() + timeout
+    while True:
+        bmp = get_bmp()
+        if bmp is not None or time.monotonic() > end:
+            return bmp
+        time.sleep(0.5)
+
+
 def wait_for_text(expected, timeout=40):
     end = time.monotonic() + timeout
     while True:
