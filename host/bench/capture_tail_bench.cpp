@@ -1,5 +1,5 @@
 // On demand (not part of the tests): the host's capture tail -- clipboard
-// bitmap to image, JPEG at quality 60, base64 data URL, reply frame -- against
+// bitmap to JPEG at quality 60, base64 data URL, reply frame -- against
 // a bare libjpeg-turbo encode of the same pixels straight from memory. The
 // tail should cost at most 10% more than the bare encode.
 //

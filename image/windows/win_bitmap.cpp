@@ -32,8 +32,8 @@ bool canReuseBlock(const PxImage& image, const BITMAP& description)
            !image.HasSelection() && image.GetLayerCount() == 0;
 }
 
-// Rows a band of 32-bit rows may hold when the import packs them itself:
-// wider rows go through GDI's conversion.
+// The widest 32-bit row the import packs itself (a band's worth); wider rows
+// go through GDI's conversion.
 constexpr size_t kWidestPackedRowBytes = 128 * 1024;
 
 bool packsRowsItself(const BITMAP& description, HPALETTE palette)
