@@ -1,6 +1,7 @@
 #include "host/screenshot_encoder.h"
 
 #include "foundation/base64_bytes.h"
+#include "image/windows/win_bitmap_jpeg.h"
 
 namespace
 {
@@ -10,23 +11,22 @@ const uint8_t kJpegQuality = 60;
 
 } // namespace
 
-ScreenShotEncoder::ScreenShotEncoder() : image(PXIMAGE_FORMAT_NONE) {}
+ScreenShotEncoder::ScreenShotEncoder() : settings(PXIMAGE_FORMAT_NONE)
+{
+    settings.SetCompressionQuality(kJpegQuality);
+}
 
 ScreenShotEncoder::Result ScreenShotEncoder::encode(HBITMAP bitmap)
 {
-    // A bitmap that gives no pixels is a failed capture, never a data URL
-    // without a picture.
-    if (!image.ImportBitmapHandle(bitmap, nullptr) || !image.HasPixels()) {
-        error = image.GetErrorText();
-        return Result::NoPicture;
-    }
-    image.SetCompressionQuality(kJpegQuality);
     if (jpeg.GetData(false) == nullptr)
         jpeg.Open();
     jpeg.Seek(0, 0);
-    if (!image.Encode(&jpeg, PXIMAGE_FORMAT_JPG)) {
-        error = image.GetErrorText();
-        return Result::EncodeFailed;
+    // A bitmap that gives no pixels is a failed capture, never a data URL
+    // without a picture.
+    switch (PxEncodeBitmapJpeg(settings, bitmap, &jpeg)) {
+    case PxBitmapJpegResult::Encoded: break;
+    case PxBitmapJpegResult::NoPicture: error = settings.GetErrorText(); return Result::NoPicture;
+    case PxBitmapJpegResult::EncodeFailed: error = settings.GetErrorText(); return Result::EncodeFailed;
     }
     // The base64 text goes straight behind the prefix, into the kept URL.
     const auto jpegSize = static_cast<unsigned>(jpeg.Tell());

@@ -1,5 +1,5 @@
 // On demand (not part of the tests): the host's capture tail -- clipboard
-// bitmap to image, JPEG at quality 60, base64 data URL, reply frame -- against
+// bitmap to JPEG at quality 60, base64 data URL, reply frame -- against
 // a bare libjpeg-turbo encode of the same pixels straight from memory. The
 // tail should cost at most 10% more than the bare encode.
 //
@@ -27,6 +27,7 @@
 #include "host/screenshot_encoder.h"
 #include "image/core/px_image.h"
 #include "image/streams/px_mem_file.h"
+#include "image/windows/win_bitmap_jpeg.h"
 #include "testing/capture_pattern.h"
 #include "testing/screen_bitmap.h"
 
@@ -178,33 +179,22 @@ void CaptureTail(benchmark::State& state)
     state.counters["data_url_bytes"] = static_cast<double>(encoder.dataUrl().size());
 }
 
-// Its steps one by one, to see where the time goes.
-void TailImport(benchmark::State& state)
+// Its steps one by one, to see where the time goes: the bitmap to JPEG
+// (GDI's bands straight into libjpeg), then base64 and the reply frame.
+void TailBitmapToJpeg(benchmark::State& state)
 {
     const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
     HBITMAP bitmap = screenBitmapOf(desktopPixels(width, height).data(), width, height);
-    PxImage image(PXIMAGE_FORMAT_NONE);
-    image.ImportBitmapHandle(bitmap, nullptr); // the block, made once
-    for (auto _ : state)
-        benchmark::DoNotOptimize(image.ImportBitmapHandle(bitmap, nullptr));
-    DeleteObject(bitmap);
-}
-
-void TailJpeg(benchmark::State& state)
-{
-    const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
-    HBITMAP bitmap = screenBitmapOf(desktopPixels(width, height).data(), width, height);
-    PxImage image(PXIMAGE_FORMAT_NONE);
-    image.ImportBitmapHandle(bitmap, nullptr);
-    DeleteObject(bitmap);
-    image.SetCompressionQuality(60);
+    PxImage settings(PXIMAGE_FORMAT_NONE);
+    settings.SetCompressionQuality(60);
     PxMemFile stream;
     stream.Open();
-    image.Encode(&stream, PXIMAGE_FORMAT_JPG); // the stream's buffer, made once
+    PxEncodeBitmapJpeg(settings, bitmap, &stream); // the stream's buffer, made once
     for (auto _ : state) {
         stream.Seek(0, 0);
-        image.Encode(&stream, PXIMAGE_FORMAT_JPG);
+        PxEncodeBitmapJpeg(settings, bitmap, &stream);
     }
+    DeleteObject(bitmap);
 }
 
 void TailBase64AndFrame(benchmark::State& state)
@@ -238,8 +228,7 @@ void Sizes(benchmark::internal::Benchmark* b)
 BENCHMARK(BareLibjpegTurbo)->Apply(Sizes);
 BENCHMARK(BareLibjpegTurboKeptBuffer)->Apply(Sizes);
 BENCHMARK(CaptureTail)->Apply(Sizes);
-BENCHMARK(TailImport)->Apply(Sizes);
-BENCHMARK(TailJpeg)->Apply(Sizes);
+BENCHMARK(TailBitmapToJpeg)->Apply(Sizes);
 BENCHMARK(TailBase64AndFrame)->Arg(200000)->Arg(760000)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -1,5 +1,6 @@
 #include "image/codecs/jpeg_codec.h"
 
+#include <algorithm>
 #include <cmath>
 #include <csetjmp>
 #include <cstdio>
@@ -16,7 +17,8 @@ namespace
 {
 
 // libjpeg-turbo takes and gives blue-green-red rows (JCS_EXT_BGR), the
-// image's own pixel order, so rows go to and from libjpeg without a copy.
+// image's own pixel order, so rows go to and from libjpeg without a copy;
+// it also takes the screen's 32-bit rows (JCS_EXT_BGRX).
 #ifndef JCS_EXTENSIONS
 #error "the JPEG codec needs libjpeg-turbo's colour-space extensions"
 #endif
@@ -30,10 +32,50 @@ int32_t dpiFromDouble(double dpi)
     return dpi >= 1e6 ? 1000000 : static_cast<int32_t>(dpi);
 }
 
-// Runs the compression; on a libjpeg error returns false (message already in
-// the error manager's buffer). No object with a destructor lives in this frame.
+// libjpeg-turbo converts 24-bit and 32-bit blue-green-red rows alike: the
+// JPEG does not depend on the layout.
+void setInputFormat(jpeg_compress_struct& cinfo, PxJpegRowSource::Layout layout)
+{
+    switch (layout) {
+    case PxJpegRowSource::Layout::Gray8:
+        cinfo.input_components = 1;
+        cinfo.in_color_space = JCS_GRAYSCALE;
+        break;
+    case PxJpegRowSource::Layout::Bgr24:
+        cinfo.input_components = 3;
+        cinfo.in_color_space = JCS_EXT_BGR;
+        break;
+    case PxJpegRowSource::Layout::Bgrx32:
+        cinfo.input_components = 4;
+        cinfo.in_color_space = JCS_EXT_BGRX;
+        break;
+    }
+}
+
+// The image's own rows: stored rows from the last (the picture's top) down.
+class ImageRows final : public PxJpegRowSource
+{
+public:
+    explicit ImageRows(const PxImage& image) : image(image) {}
+    Layout GetLayout() const override { return image.IsPaletted() ? Layout::Gray8 : Layout::Bgr24; }
+    uint32_t FetchRows(uint32_t top, uint32_t count, uint8_t** rows) override
+    {
+        const auto last = static_cast<uint32_t>(image.GetHeight()) - 1;
+        for (uint32_t i = 0; i < count; ++i)
+            rows[i] = image.GetPixelRow(last - (top + i));
+        return count;
+    }
+
+private:
+    const PxImage& image;
+};
+
+// Runs the compression of `source`'s rows with the settings of `image`; on a
+// libjpeg error returns false (message already in the error manager's
+// buffer), and when the source stops, false as well. No object with a
+// destructor lives in this frame.
 bool compress(jpeg_compress_struct& cinfo, PxJpegErrorManager& errors, PxJpegFileAdapter& adapter, const PxImage& image,
-              uint32_t options, int32_t smoothingFactor)
+              uint32_t width, uint32_t height, PxJpegRowSource& source, uint32_t options, int32_t smoothingFactor)
 {
     cinfo.err = &errors.base;
     if (setjmp(errors.jump)) {
@@ -43,11 +85,9 @@ bool compress(jpeg_compress_struct& cinfo, PxJpegErrorManager& errors, PxJpegFil
     jpeg_create_compress(&cinfo);
     adapter.AttachTo(&cinfo);
 
-    const bool gray = image.IsPaletted();
-    cinfo.image_width = static_cast<JDIMENSION>(image.GetWidth());
-    cinfo.image_height = static_cast<JDIMENSION>(image.GetHeight());
-    cinfo.input_components = gray ? 1 : 3;
-    cinfo.in_color_space = gray ? JCS_GRAYSCALE : JCS_EXT_BGR;
+    cinfo.image_width = width;
+    cinfo.image_height = height;
+    setInputFormat(cinfo, source.GetLayout());
 
     jpeg_set_defaults(&cinfo);
     if (options & PXJPEG_ARITHMETIC)
@@ -77,13 +117,13 @@ bool compress(jpeg_compress_struct& cinfo, PxJpegErrorManager& errors, PxJpegFil
     cinfo.Y_density = static_cast<UINT16>(image.GetVerticalDpi());
 
     jpeg_start_compress(&cinfo, TRUE);
-    const uint32_t height = cinfo.image_height;
-    // The picture's top row is the last stored row.
     while (cinfo.next_scanline < height) {
         JSAMPROW rows[RowsPerCall];
-        JDIMENSION count = 0;
-        for (; count < RowsPerCall && cinfo.next_scanline + count < height; ++count) {
-            rows[count] = image.GetPixelRow(height - 1 - (cinfo.next_scanline + count));
+        const JDIMENSION count =
+            source.FetchRows(cinfo.next_scanline, std::min(RowsPerCall, height - cinfo.next_scanline), rows);
+        if (count == 0) {
+            jpeg_destroy_compress(&cinfo);
+            return false;
         }
         jpeg_write_scanlines(&cinfo, rows, count);
     }
@@ -107,16 +147,25 @@ bool PxImageJPG::Encode(PxFile* stream)
         return false;
     }
     const int32_t start = stream->Tell();
-    {
-        PxJpegFileAdapter adapter(stream);
-        PxJpegErrorManager errors(state.errorText);
-        jpeg_compress_struct cinfo;
-        if (!compress(cinfo, errors, adapter, *this, GetCodecOptions(PXIMAGE_FORMAT_JPG), smoothingFactor))
-            return false;
-    }
+    ImageRows rows(*this);
+    if (!EncodeRows(stream, static_cast<uint32_t>(GetWidth()), static_cast<uint32_t>(GetHeight()), rows))
+        return false;
     if (exifParser != nullptr && exifData.exifFound)
         CarryExifInto(stream, start);
     return true;
+}
+
+bool PxImageJPG::EncodeRows(PxFile* stream, uint32_t width, uint32_t height, PxJpegRowSource& rows)
+{
+    if (stream == nullptr) {
+        SetErrorText("null file handler");
+        return false;
+    }
+    PxJpegFileAdapter adapter(stream);
+    PxJpegErrorManager errors(state.errorText);
+    jpeg_compress_struct cinfo;
+    return compress(cinfo, errors, adapter, *this, width, height, rows, GetCodecOptions(PXIMAGE_FORMAT_JPG),
+                    smoothingFactor);
 }
 
 // Rewrites the JPEG just written at `start` with the EXIF block and comment

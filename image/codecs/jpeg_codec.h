@@ -24,6 +24,26 @@ enum : uint32_t {
     PXJPEG_LUMA_1X1 = 0x2000,
 };
 
+// Rows for PxImageJPG::EncodeRows: the picture's rows, top row first, handed
+// over as the encoder asks for them, so rows that are made on the way (a
+// bitmap read out of GDI a band at a time) are compressed while they are in
+// the cache.
+class PxJpegRowSource
+{
+public:
+    // Bytes per pixel of the rows: gray, or blue, green, red (and an unused byte).
+    enum class Layout { Gray8, Bgr24, Bgrx32 };
+
+    virtual Layout GetLayout() const = 0;
+    // Points rows[0], rows[1], ... at the picture's rows `top`, `top` + 1, ...
+    // (0 = the top row), at least one and at most `count`; answers how many,
+    // or 0 to stop the encoding (the source keeps its own reason).
+    virtual uint32_t FetchRows(uint32_t top, uint32_t count, uint8_t** rows) = 0;
+
+protected:
+    ~PxJpegRowSource() = default;
+};
+
 // JPEG through libjpeg's 6b interface. The format dispatch builds one for a
 // single encode (borrowing the image) or decode; libjpeg's failures come back
 // as a false result with libjpeg's message in the error text.
@@ -44,6 +64,11 @@ public:
     // a decode of a JPEG with EXIF, the encoded JPEG carries that JPEG's EXIF
     // block and comment.
     bool Encode(PxFile* stream);
+    // Encodes a width x height picture whose rows come from `rows`, with this
+    // object's settings (quality, options, resolution); its pixels are not
+    // used. False when libjpeg fails (its message in the error text) or the
+    // source stops.
+    bool EncodeRows(PxFile* stream, uint32_t width, uint32_t height, PxJpegRowSource& rows);
     bool Decode(PxFile* stream);
     // Reads the EXIF block and comment, then puts the stream back; true when
     // EXIF was found.

@@ -90,6 +90,14 @@ void PxImage::InitMembers(uint32_t formatId)
     SyncResolutionToHeader();
 }
 
+// The whole block in 64 bits, so no product can wrap before the limit test.
+uint64_t PxImage::DibBlockSize(int32_t width, int32_t height, uint32_t bpp)
+{
+    const uint32_t entries = bpp == 24 ? 0 : (1u << bpp);
+    const uint64_t stride = (static_cast<uint64_t>(width) * bpp + 31) / 32 * 4;
+    return kHeaderSize + 4ull * entries + stride * static_cast<uint64_t>(height);
+}
+
 void* PxImage::Create(int32_t width, int32_t height, uint32_t bpp, uint32_t formatId)
 {
     if (!ReleaseBuffers())
@@ -109,10 +117,9 @@ void* PxImage::Create(int32_t width, int32_t height, uint32_t bpp, uint32_t form
     else
         bpp = 24;
 
-    // The whole block in 64 bits, so no product can wrap before the limit test.
     const uint32_t entries = bpp == 24 ? 0 : (1u << bpp);
     const uint64_t stride = (static_cast<uint64_t>(width) * bpp + 31) / 32 * 4;
-    const uint64_t blockSize = kHeaderSize + 4ull * entries + stride * static_cast<uint64_t>(height);
+    const uint64_t blockSize = DibBlockSize(width, height, bpp);
     if (blockSize > PXIMAGE_MAX_MEMORY) {
         SetErrorText("PXIMAGE_MAX_MEMORY exceeded");
         return nullptr;

@@ -52,6 +52,9 @@ public:
     // Allocates a new, zeroed DIB block; null on
     // failure with the reason in the error text. bpp is raised to 1, 4, 8 or 24.
     void* Create(int32_t width, int32_t height, uint32_t bpp, uint32_t formatId);
+    // Bytes of the DIB block Create makes for a depth of 1, 4, 8 or 24 bits
+    // (compare with PXIMAGE_MAX_MEMORY); sizes are positive.
+    static uint64_t DibBlockSize(int32_t width, int32_t height, uint32_t bpp);
     // Frees layers, planes and the DIB block; false (nothing freed) for a view.
     bool ReleaseBuffers();
     bool ReleaseFrames();

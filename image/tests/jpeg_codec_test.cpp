@@ -158,6 +158,46 @@ TEST(JpegEncoder, TheHostsCaptureEncodesAsJfifWithFourTwoZeroSampling)
     }
 }
 
+TEST(JpegEncoder, ARowSourceMayHandOverFewerRowsOrStop)
+{
+    // The image's rows through a source of the caller's: one row per call
+    // writes the JPEG of Encode; a source that stops after 40 rows ends the
+    // encoding with false, and the codec encodes again afterwards.
+    class OneRowAtATime final : public PxJpegRowSource
+    {
+    public:
+        OneRowAtATime(const PxImage& image, uint32_t stopAt) : image(image), stopAt(stopAt) {}
+        Layout GetLayout() const override { return Layout::Bgr24; }
+        uint32_t FetchRows(uint32_t top, uint32_t, uint8_t** rows) override
+        {
+            if (top >= stopAt)
+                return 0;
+            rows[0] = image.GetPixelRow(static_cast<uint32_t>(image.GetHeight()) - 1 - top);
+            return 1;
+        }
+
+    private:
+        const PxImage& image;
+        uint32_t stopAt;
+    };
+    PxImage image = makeDetailedPicture(97, 61);
+    image.SetCompressionQuality(60);
+    const Bytes reference = encode(image);
+
+    PxImageJPG codec;
+    codec.CopySettingsFrom(image);
+    for (uint32_t stopAt : {40u, 61u}) {
+        OneRowAtATime rows(image, stopAt);
+        PxMemFile stream;
+        stream.Open();
+        const bool encoded = codec.EncodeRows(&stream, 97, 61, rows);
+        EXPECT_EQ(encoded, stopAt == 61) << stopAt;
+        if (encoded) {
+            EXPECT_TRUE(Bytes(stream.GetData(false), stream.GetData(false) + stream.Tell()) == reference);
+        }
+    }
+}
+
 TEST(JpegEncoder, OnlyRgbAndIdentityGrayImagesAreAccepted)
 {
     PxImage gray(17, 9, 8, PXIMAGE_FORMAT_NONE);

@@ -3,7 +3,10 @@
 #include <cstring>
 #include <vector>
 
+#include "image/codecs/jpeg_codec.h"
 #include "image/core/px_image.h"
+#include "image/streams/px_mem_file.h"
+#include "image/windows/win_bitmap_jpeg.h"
 #include "testing/capture_pattern.h"
 #include "testing/open_clipboard_soon.h"
 #include "testing/screen_bitmap.h"
@@ -75,6 +78,56 @@ DibSection makeEightBitSection(int width, int height)
         for (int x = 0; x < width; ++x)
             section.bits[y * stride + x] = static_cast<uint8_t>(x * 7 + y * 13);
     return section;
+}
+
+// A 24- or 32-bit DIB section holding the noise pattern, rows stored
+// top-down when asked.
+HBITMAP makeNoiseSection(int width, int height, int bitsPerPixel, bool topDown)
+{
+    BITMAPINFO info = {};
+    info.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER),
+                                      width,
+                                      topDown ? -height : height,
+                                      1,
+                                      static_cast<WORD>(bitsPerPixel),
+                                      BI_RGB,
+                                      0,
+                                      0,
+                                      0,
+                                      0,
+                                      0};
+    void* bits = nullptr;
+    HBITMAP section = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    const int bytesPerPixel = bitsPerPixel / 8, stride = (width * bytesPerPixel + 3) & ~3;
+    for (int y = 0; y < height; ++y) {
+        uint8_t* row = static_cast<uint8_t*>(bits) + static_cast<size_t>(topDown ? y : height - 1 - y) * stride;
+        for (int x = 0; x < width; ++x) {
+            PatternRgb c = noiseAt(x, y, width, height);
+            const uint8_t pixel[4] = {c.b, c.g, c.r, 0};
+            std::memcpy(row + x * bytesPerPixel, pixel, static_cast<size_t>(bytesPerPixel));
+        }
+    }
+    return section;
+}
+
+using Bytes = std::vector<uint8_t>;
+
+Bytes streamBytes(PxMemFile& stream)
+{
+    const uint8_t* data = stream.GetData(false);
+    return data != nullptr ? Bytes(data, data + stream.Tell()) : Bytes();
+}
+
+// The JPEG the host's road wrote before it went straight from GDI to libjpeg.
+Bytes importThenEncode(HBITMAP bitmap, const PxImage& settings)
+{
+    PxImage image;
+    image.CopySettingsFrom(settings);
+    PxMemFile stream;
+    stream.Open();
+    if (!image.ImportBitmapHandle(bitmap, nullptr) || !image.Encode(&stream, PXIMAGE_FORMAT_JPG))
+        return {};
+    return streamBytes(stream);
 }
 
 } // namespace
@@ -269,4 +322,73 @@ TEST(WindowsBitmap, ImportingCaptureAfterCaptureTakesEachNewPicture)
     EXPECT_EQ(patternMismatches(image), 0u);
     for (HBITMAP bitmap : {first, second, wider})
         DeleteObject(bitmap);
+}
+
+TEST(BitmapToJpeg, WritesTheBytesOfImportThenEncode)
+{
+    // Screen bitmaps whose heights end inside a band of libjpeg's 16 rows, a
+    // row wider than a 128 KiB band; 32-bit DIB sections stored either way
+    // up; a 24-bit section, which goes through the import.
+    struct Case {
+        const char* name;
+        HBITMAP bitmap;
+        uint32_t options;
+    };
+    const Case cases[] = {
+        {"1 x 1", makeScreenBitmap(1, 1, noiseAt), 0},
+        {"7 x 9", makeScreenBitmap(7, 9, noiseAt), 0},
+        {"301 x 37", makeScreenBitmap(301, 37, noiseAt), 0},
+        {"1920 x 1080", makeScreenBitmap(1920, 1080), 0},
+        {"33000 x 18", makeScreenBitmap(33000, 18, noiseAt), 0},
+        {"progressive, 1 x 1 sampling", makeScreenBitmap(130, 70, noiseAt), PXJPEG_PROGRESSIVE | PXJPEG_LUMA_1X1},
+        {"32-bit bottom-up section", makeNoiseSection(45, 20, 32, false), 0},
+        {"32-bit top-down section", makeNoiseSection(45, 20, 32, true), 0},
+        {"24-bit section", makeNoiseSection(45, 20, 24, false), 0},
+    };
+    for (const Case& c : cases) {
+        ASSERT_NE(c.bitmap, nullptr) << c.name;
+        PxImage settings;
+        settings.SetCompressionQuality(60);
+        settings.SetHorizontalDpi(120);
+        settings.SetCodecOptions(c.options, PXIMAGE_FORMAT_JPG);
+        PxMemFile stream;
+        stream.Open();
+        EXPECT_EQ(PxEncodeBitmapJpeg(settings, c.bitmap, &stream), PxBitmapJpegResult::Encoded) << c.name;
+        const Bytes reference = importThenEncode(c.bitmap, settings);
+        ASSERT_FALSE(reference.empty()) << c.name;
+        EXPECT_TRUE(streamBytes(stream) == reference) << c.name;
+        DeleteObject(c.bitmap);
+    }
+}
+
+TEST(BitmapToJpeg, FailuresSayWhichStepFailedAndWhy)
+{
+    class FullDisk : public PxMemFile
+    {
+    public:
+        size_t Write(const void*, size_t, size_t) override { return 0; }
+    };
+    HBITMAP bitmap = makeScreenBitmap(64, 40);
+    HBRUSH brush = CreateSolidBrush(RGB(1, 2, 3));
+    PxImage settings;
+    PxMemFile stream;
+    stream.Open();
+    EXPECT_EQ(PxEncodeBitmapJpeg(settings, reinterpret_cast<HBITMAP>(brush), &stream), PxBitmapJpegResult::NoPicture);
+    EXPECT_EQ(PxEncodeBitmapJpeg(settings, nullptr, &stream), PxBitmapJpegResult::NoPicture);
+    DibSection eightBit = makeEightBitSection(33, 7);
+    EXPECT_EQ(PxEncodeBitmapJpeg(settings, eightBit.bitmap, &stream), PxBitmapJpegResult::EncodeFailed);
+    EXPECT_STREQ(settings.GetErrorText(), "JPEG can save only RGB or GreyScale images");
+    DeleteObject(eightBit.bitmap);
+
+    FullDisk full;
+    full.Open();
+    EXPECT_EQ(PxEncodeBitmapJpeg(settings, bitmap, &full), PxBitmapJpegResult::EncodeFailed);
+    EXPECT_STREQ(settings.GetErrorText(), "Output file write error --- out of disk space?");
+    EXPECT_EQ(PxEncodeBitmapJpeg(settings, bitmap, nullptr), PxBitmapJpegResult::EncodeFailed);
+    EXPECT_STREQ(settings.GetErrorText(), "null file handler");
+    settings.ReleaseBuffers();
+    ASSERT_EQ(PxEncodeBitmapJpeg(settings, bitmap, &stream), PxBitmapJpegResult::Encoded);
+    EXPECT_FALSE(settings.HasPixels()); // a 32-bit bitmap is never copied into the image
+    DeleteObject(brush);
+    DeleteObject(bitmap);
 }

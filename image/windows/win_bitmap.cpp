@@ -8,6 +8,7 @@
 #include "image/codecs/dib_reader.h"
 #include "image/core/px_image.h"
 #include "image/windows/bgrx_rows.h"
+#include "image/windows/win_bitmap_bands.h"
 #include "image/windows/win_gdi.h"
 
 namespace
@@ -31,21 +32,14 @@ bool canReuseBlock(const PxImage& image, const BITMAP& description)
            !image.HasSelection() && image.GetLayerCount() == 0;
 }
 
-bool describeBitmap(HBITMAP bitmap, BITMAP& description)
-{
-    // GetObjectW answers for brushes and other objects too.
-    return bitmap != nullptr && GetObjectType(bitmap) == OBJ_BITMAP &&
-           GetObjectW(bitmap, sizeof(BITMAP), &description) == static_cast<int>(sizeof(BITMAP));
-}
-
-// The 32-bit rows GDI hands over per call when they are packed here: about
-// 128 KiB, few enough to be still in the cache when they are packed.
-constexpr size_t kBandBytes = 128 * 1024;
+// The widest 32-bit row the import packs itself (a band's worth); wider rows
+// go through GDI's conversion.
+constexpr size_t kWidestPackedRowBytes = 128 * 1024;
 
 bool packsRowsItself(const BITMAP& description, HPALETTE palette)
 {
     return description.bmBitsPixel == 32 && palette == nullptr &&
-           static_cast<size_t>(description.bmWidth) * 4 <= kBandBytes;
+           static_cast<size_t>(description.bmWidth) * 4 <= kWidestPackedRowBytes;
 }
 
 // The rows of a 32-bit bitmap into a 24-bit image of its shape. GDI's own
@@ -57,25 +51,17 @@ bool packsRowsItself(const BITMAP& description, HPALETTE palette)
 int readPackedRows(HDC screen, HBITMAP bitmap, PxImage& image)
 {
     const int32_t width = image.GetWidth(), height = image.GetHeight();
-    const size_t rowBytes = static_cast<size_t>(width) * 4;
-    const int32_t bandRows = static_cast<int32_t>(std::min<size_t>(kBandBytes / rowBytes, height));
-    std::unique_ptr<uint8_t[]> band(new (std::nothrow) uint8_t[rowBytes * bandRows]);
-    if (!band)
+    PxBitmapBands bands(screen, bitmap, width, height, height);
+    if (!bands.ok())
         return -1;
-    // Bottom-up, as the image stores its rows: band lines are stored rows.
-    BITMAPINFO request = {};
     int lines = 0;
     while (lines < height) {
-        const int32_t count = std::min(bandRows, height - lines);
-        request.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), width, height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-        if (GetDIBits(screen, bitmap, static_cast<UINT>(lines), static_cast<UINT>(count), band.get(), &request,
-                      DIB_RGB_COLORS) != count) {
+        const int32_t count = std::min(bands.rowsPerBand(), height - lines);
+        if (!bands.read(lines, count))
             break;
-        }
-        for (int32_t i = 0; i < count; ++i) {
-            PxPackBgrxRow(band.get() + rowBytes * i, image.GetPixelRow(static_cast<uint32_t>(lines + i)),
+        for (int32_t i = 0; i < count; ++i)
+            PxPackBgrxRow(bands.row(i), image.GetPixelRow(static_cast<uint32_t>(lines + i)),
                           static_cast<uint32_t>(width));
-        }
         lines += count;
     }
     return lines;
@@ -88,7 +74,7 @@ bool PxImage::ImportBitmapHandle(HBITMAP bitmap, HPALETTE palette)
     if (IsBorrowedView())
         return false;
     BITMAP description;
-    const bool isBitmap = describeBitmap(bitmap, description);
+    const bool isBitmap = PxDescribeBitmap(bitmap, description);
     if (!isBitmap || !canReuseBlock(*this, description)) {
         ReleaseBuffers();
         if (!isBitmap)
@@ -138,7 +124,7 @@ bool PxImage::ImportIconHandle(HICON icon)
     std::unique_ptr<void, decltype(&DeleteObject)> mask(info.hbmMask, DeleteObject);
 
     BITMAP description;
-    if (!describeBitmap(info.hbmColor, description))
+    if (!PxDescribeBitmap(info.hbmColor, description))
         return false;
 
     if (description.bmBitsPixel == 32) {
