@@ -1,7 +1,8 @@
 // On demand (not part of the tests): the host's capture tail -- clipboard
 // bitmap to JPEG at quality 60, base64 data URL, reply frame -- against
 // a bare libjpeg-turbo encode of the same pixels straight from memory. The
-// tail should cost at most 10% more than the bare encode.
+// tail should cost at most 10% more than the bare encode: TailOverBareEncode
+// runs both in the same iterations and reports the ratio.
 //
 //   scripts/wine-run build/win64/host/bench/capture_tail_bench.exe
 //       --benchmark_repetitions=15 --benchmark_enable_random_interleaving=true
@@ -179,6 +180,66 @@ void CaptureTail(benchmark::State& state)
     state.counters["data_url_bytes"] = static_cast<double>(encoder.dataUrl().size());
 }
 
+// The figure that counts: the tail and the kept-buffer encode in the same
+// iterations, one after the other, so both meet the load of the same moment;
+// the ratio is the median of the pairs' ratios (the median tail over the
+// median encode moves with whatever else the machine runs).
+void TailOverBareEncode(benchmark::State& state)
+{
+    const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
+    std::vector<uint32_t> pixels = desktopPixels(width, height);
+    std::vector<JSAMPROW> rows = rowsOf(pixels, width, height);
+    HBITMAP bitmap = screenBitmapOf(pixels.data(), width, height);
+    ScreenShotEncoder encoder;
+    ResponseHandler handler;
+    NativeMessage reply;
+    reply.actionType = "screenshot";
+    reply.id = "1";
+    reply.result = true;
+    ChannelToNul channel;
+    auto tail = [&] {
+        encoder.encode(bitmap);
+        reply.data.assign(encoder.dataUrl());
+        handler.handleScreenShotImg(reply);
+    };
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    bareEncode(rows, width, &out, &size);
+    const unsigned long capacity = size * 2;
+    out = static_cast<unsigned char*>(std::realloc(out, capacity));
+    auto encode = [&] {
+        unsigned char* buffer = out;
+        size = capacity;
+        bareEncode(rows, width, &buffer, &size);
+        benchmark::DoNotOptimize(buffer);
+    };
+    LARGE_INTEGER frequency;
+    QueryPerformanceFrequency(&frequency);
+    auto millisecondsOf = [&](auto&& run) {
+        LARGE_INTEGER start, end;
+        QueryPerformanceCounter(&start);
+        run();
+        QueryPerformanceCounter(&end);
+        return static_cast<double>(end.QuadPart - start.QuadPart) * 1e3 / static_cast<double>(frequency.QuadPart);
+    };
+    tail(); // the buffers a host makes on its first capture
+    std::vector<double> tails, encodes, ratios;
+    for (auto _ : state) {
+        tails.push_back(millisecondsOf(tail));
+        encodes.push_back(millisecondsOf(encode));
+        ratios.push_back(tails.back() / encodes.back());
+    }
+    std::free(out);
+    DeleteObject(bitmap);
+    auto median = [](std::vector<double> v) {
+        std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+        return v[v.size() / 2];
+    };
+    state.counters["tail_ms"] = median(tails);
+    state.counters["encode_ms"] = median(encodes);
+    state.counters["ratio"] = median(ratios);
+}
+
 // Its steps one by one, to see where the time goes: the bitmap to JPEG
 // (GDI's bands straight into libjpeg), then base64 and the reply frame.
 void TailBitmapToJpeg(benchmark::State& state)
@@ -228,6 +289,7 @@ void Sizes(benchmark::internal::Benchmark* b)
 BENCHMARK(BareLibjpegTurbo)->Apply(Sizes);
 BENCHMARK(BareLibjpegTurboKeptBuffer)->Apply(Sizes);
 BENCHMARK(CaptureTail)->Apply(Sizes);
+BENCHMARK(TailOverBareEncode)->Apply(Sizes)->Iterations(40);
 BENCHMARK(TailBitmapToJpeg)->Apply(Sizes);
 BENCHMARK(TailBase64AndFrame)->Arg(200000)->Arg(760000)->Unit(benchmark::kMillisecond);
 
