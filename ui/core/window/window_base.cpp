@@ -92,7 +92,8 @@ bool CWindowWnd::RegisterSuperclass()
 
 HWND CWindowWnd::Create(HWND parent, const wchar_t* name, DWORD style, DWORD exStyle, const RECT& rc, HMENU menu)
 {
-    return Create(parent, name, style, exStyle, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top, menu);
+    const CUIRect box(rc); // a popup's rectangle can come from the skin's numbers
+    return Create(parent, name, style, exStyle, box.left, box.top, box.GetWidth(), box.GetHeight(), menu);
 }
 
 HWND CWindowWnd::Create(HWND parent, const wchar_t* name, DWORD style, DWORD exStyle, int x, int y, int cx, int cy,
