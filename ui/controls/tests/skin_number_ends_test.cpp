@@ -97,8 +97,8 @@ const Site kSites[] = {
      L"<ListLabelElement text='row' /><ListTextElement /></List>",
      L"itemtextpadding", Form::Rect, L"#"},
     {L"ListHeaderSep",
-     L"<List name='c'><ListHeader><ListHeaderItem name='h' text='A' width='300' sepimage='file=&apos;red.png&apos;' @ "
-     L"/>"
+     L"<List name='c'><ListHeader>"
+     L"<ListHeaderItem name='h' text='A' width='300' sepimage='file=&apos;red.png&apos;' @ />"
      L"</ListHeader><ListLabelElement text='row' /></List>",
      L"sepwidth", Form::One, L"#"},
     {L"ListHeaderPadding",
@@ -149,6 +149,11 @@ struct Case {
     std::wstring skin;
     bool pressBeside;
 };
+
+void PrintTo(const Case& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 std::vector<Case> AllCases()
 {
