@@ -111,6 +111,15 @@ const Site kSites[] = {
     {L"RichEditFont", L"<RichEdit name='c' text='rich' @ />", L"globalfont", Form::One, L"#"},
 };
 
+// The window's own numbers, in skins of a window (WindowImplBase) hit-tested
+// over its frame; all four at one end (a window takes two seconds to go).
+const Site kWindowSites[] = {
+    {L"WindowSizeBox", L"<Window size='300,200' @><VerticalLayout><Label name='c' /></VerticalLayout></Window>",
+     L"sizebox", Form::One, L"#,#,#,#"},
+    {L"WindowCaption", L"<Window size='300,200' @><VerticalLayout><Label name='c' /></VerticalLayout></Window>",
+     L"caption", Form::One, L"#,#,#,#"},
+};
+
 const wchar_t* const kEnds[] = {L"2147483647", L"-2147483648"};
 
 // The number lists of a form: each number at each end with the others 0,
@@ -155,10 +164,12 @@ void PrintTo(const Case& c, std::ostream* out)
     *out << c.name;
 }
 
-std::vector<Case> AllCases()
+// The cases of a table; a site's skin is the content of a window's layout
+// unless it is a whole window.
+template <size_t N> std::vector<Case> CasesOf(const Site (&sites)[N])
 {
     std::vector<Case> cases;
-    for (const Site& site : kSites) {
+    for (const Site& site : sites) {
         const std::vector<std::wstring> lists = NumberLists(site.form);
         for (size_t i = 0; i < lists.size(); ++i) {
             std::wstring body;
@@ -174,8 +185,10 @@ std::vector<Case> AllCases()
             const size_t bar = body.find(L'|');
             const std::wstring head = bar == std::wstring::npos ? L"" : body.substr(0, bar);
             const std::wstring content = bar == std::wstring::npos ? body : body.substr(bar + 1);
-            const std::wstring skin = L"<Window size='300,200'>" + head + L"<VerticalLayout>" + content +
-                                      L"<Control /></VerticalLayout></Window>";
+            const std::wstring skin = body.rfind(L"<Window", 0) == 0
+                                          ? body
+                                          : L"<Window size='300,200'>" + head + L"<VerticalLayout>" + content +
+                                                L"<Control /></VerticalLayout></Window>";
             cases.push_back({name + "_" + std::to_string(i), ReplaceAll(skin, L'\'', L"\""), site.pressBeside});
         }
     }
@@ -296,12 +309,17 @@ class SkinNumberEnds : public ::testing::TestWithParam<Case>
 {
 };
 
-TEST_P(SkinNumberEnds, BuildPaintAndInputStaySane)
+void WatchFor(const Case& c)
 {
     static const PVOID handler = ::AddVectoredExceptionHandler(1, ReportTrap);
     ASSERT_NE(handler, nullptr);
     ::SetUnhandledExceptionFilter(ReportCrash);
-    g_running = &GetParam();
+    g_running = &c;
+}
+
+TEST_P(SkinNumberEnds, BuildPaintAndInputStaySane)
+{
+    WatchFor(GetParam());
     SkinWindow w(GetParam().skin.c_str(), 300, 200);
     ASSERT_NE(w.manager().FindControl(L"c"), nullptr) << "the skin built no control";
     RECT popup = {0, 0, 0, 0};
@@ -311,7 +329,44 @@ TEST_P(SkinNumberEnds, BuildPaintAndInputStaySane)
     g_running = nullptr;
 }
 
-INSTANTIATE_TEST_SUITE_P(Ends, SkinNumberEnds, ::testing::ValuesIn(AllCases()),
-                         [](const ::testing::TestParamInfo<Case>& info) { return info.param.name; });
+std::string CaseName(const ::testing::TestParamInfo<Case>& info)
+{
+    return info.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, SkinNumberEnds, ::testing::ValuesIn(CasesOf(kSites)), CaseName);
+
+class WindowNumberEnds : public ::testing::TestWithParam<Case>
+{
+};
+
+TEST_P(WindowNumberEnds, FrameHitTestsStayDefined)
+{
+    WatchFor(GetParam());
+    UseControlTestSkins();
+    const CUIString file = CPaintManagerUI::GetResourcePath() + L"number_ends_window.xml";
+    FILE* out = _wfopen(file.GetData(), L"wb");
+    ASSERT_NE(out, nullptr);
+    const std::wstring& skin = GetParam().skin;
+    const std::string ascii(skin.begin(), skin.end());
+    std::fwrite(ascii.data(), 1, ascii.size(), out);
+    std::fclose(out);
+
+    DemoWindow window(L"number_ends_window.xml");
+    ASSERT_TRUE(window.Open(0, 0));
+    RECT frame = {};
+    ::GetWindowRect(window.GetHWND(), &frame);
+    const POINT points[] = {
+        {frame.left, frame.top}, {frame.left + 150, frame.top + 100}, {frame.right - 1, frame.bottom - 1}};
+    for (const POINT& p : points) {
+        const LRESULT hit = ::SendMessageW(window.GetHWND(), WM_NCHITTEST, 0, MAKELPARAM(p.x, p.y));
+        EXPECT_TRUE((hit >= HTCLIENT && hit <= HTCAPTION) || (hit >= HTLEFT && hit <= HTBOTTOMRIGHT)) << hit;
+    }
+    ::DestroyWindow(window.GetHWND());
+    PumpUntil([&] { return !window.Alive(); });
+    g_running = nullptr;
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, WindowNumberEnds, ::testing::ValuesIn(CasesOf(kWindowSites)), CaseName);
 
 } // namespace
