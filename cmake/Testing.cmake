@@ -26,7 +26,7 @@ endif()
 set(TAV_TEST_COSTS
   host_heartbeat_alive 61 capture_e2e 60 image_png_test 45 uicontrols_more_test 40 log4cpp_shared_compat 35
   log4cpp_ext_test 35 host_clipboard 25 host_screenshot 24 uicore_window_test 22 host_heartbeat_silence 22
-  uicontrols_lifetime_test 22 capture_host_e2e 18 uicontrols_list_test 16)
+  uicontrols_skin_number_ends_test 69 uicontrols_lifetime_test 22 capture_host_e2e 18 uicontrols_list_test 16)
 function(tav_set_test_cost name)
   list(FIND TAV_TEST_COSTS ${name} at)
   if(at GREATER_EQUAL 0)

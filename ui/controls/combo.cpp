@@ -4,9 +4,11 @@
 #include "ui/controls/list_element.h"
 #include "ui/core/control_tree/scroll_bar.h"
 #include "ui/core/drawing/render_engine.h"
+#include "ui/core/layout/layout_math.h"
 #include "ui/core/skin/attribute_values.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cwchar>
 
 namespace SkinUI
@@ -39,19 +41,20 @@ RECT CComboWnd::DropRect() const
     const SIZE box = owner->GetDropBoxSize();
     RECT rc = owner->GetPos();
     const RECT comboRect = rc;
+    // Saturated: "dropboxsize" and the rows' heights are the skin's numbers.
     rc.top = comboRect.bottom;
-    rc.bottom = comboRect.bottom + box.cy;
+    rc.bottom = SatAdd(comboRect.bottom, box.cy);
     if (box.cx > 0)
-        rc.right = rc.left + box.cx;
+        rc.right = SatAdd(rc.left, box.cx);
 
-    int wanted = 0;
-    const SIZE available = {rc.right - rc.left, box.cy};
+    int64_t wanted = 0;
+    const SIZE available = {CUIRect(rc).GetWidth(), box.cy};
     for (int i = 0; i < owner->GetCount(); ++i) {
         CControlUI* row = owner->GetItemAt(i);
         if (row->IsVisible())
             wanted += row->EstimateSize(available).cy;
     }
-    rc.bottom = rc.top + std::min<int>(wanted + 4, box.cy);
+    rc.bottom = SatAdd(rc.top, std::min<int64_t>(wanted + 4, box.cy));
 
     HWND host = owner->GetManager()->GetPaintWindow();
     ::MapWindowPoints(host, HWND_DESKTOP, reinterpret_cast<POINT*>(&rc), 2);
@@ -62,11 +65,11 @@ RECT CComboWnd::DropRect() const
     ::GetMonitorInfoW(primary, &monitor);
     // No room below the combo on the primary monitor: open above it.
     if (rc.bottom > monitor.rcWork.bottom) {
-        const int height = rc.bottom - rc.top;
+        const int height = CUIRect(rc).GetHeight();
         rc.left = comboRect.left;
-        rc.right = box.cx > 0 ? comboRect.left + box.cx : comboRect.right;
+        rc.right = box.cx > 0 ? SatAdd(comboRect.left, box.cx) : comboRect.right;
         rc.bottom = comboRect.top;
-        rc.top = comboRect.top - height;
+        rc.top = SatSub(comboRect.top, height);
         ::MapWindowPoints(host, HWND_DESKTOP, reinterpret_cast<POINT*>(&rc), 2);
     }
     return rc;
@@ -656,8 +659,7 @@ void CComboUI::PaintStatusImage(HDC dc)
 
 RECT CComboUI::TextRect() const
 {
-    return {itemRect.left + textPadding.left, itemRect.top + textPadding.top, itemRect.right - textPadding.right,
-            itemRect.bottom - textPadding.bottom};
+    return DeflatedBy(itemRect, textPadding);
 }
 
 void CComboUI::PaintSelectedRow(HDC dc, const RECT& rc)
@@ -716,8 +718,8 @@ void CComboBoxUI::PaintStatusImage(HDC dc)
     if (!FindArrowSource(arrowImage, found))
         return;
     const RECT source = ArrowStateSource(found.source, index, arrowWidth);
-    RECT dest = {borderSize, borderSize, GetWidth() - borderSize, GetHeight() - borderSize};
-    dest.left = dest.right - arrowWidth;
+    RECT dest = {borderSize, borderSize, SatSub(GetWidth(), borderSize), SatSub(GetHeight(), borderSize)};
+    dest.left = SatSub(dest.right, arrowWidth);
     if (!DrawImage(dc, arrowImage, ArrowModifier(arrowImage, found, source, dest)))
         arrowImage.Empty();
 }
@@ -725,7 +727,7 @@ void CComboBoxUI::PaintStatusImage(HDC dc)
 void CComboBoxUI::PaintText(HDC dc)
 {
     RECT rc = TextRect();
-    rc.right -= arrowWidth;
+    rc.right = SatSub(rc.right, arrowWidth);
     PaintSelectedRow(dc, rc);
 }
 

@@ -1,7 +1,9 @@
 #include "ui/controls/combo_arrow.h"
 
 #include "ui/core/skin/attribute_values.h"
+#include "ui/core/types/saturating_int.h"
 
+#include <cstdint>
 #include <cwchar>
 
 namespace SkinUI
@@ -32,10 +34,11 @@ bool FindArrowSource(const CUIString& image, ArrowSource& out)
 
 RECT ArrowStateSource(const RECT& strip, int state, int& arrowWidth)
 {
-    arrowWidth = (strip.right - strip.left) / 5;
+    // In 64 bits: the strip's edges are the skin's numbers.
+    arrowWidth = static_cast<int>((int64_t{strip.right} - strip.left) / 5);
     RECT rc = strip;
-    rc.left += arrowWidth * state;
-    rc.right = rc.left + arrowWidth;
+    rc.left = SatInt(rc.left + int64_t{arrowWidth} * state);
+    rc.right = SatAdd(rc.left, arrowWidth);
     return rc;
 }
 

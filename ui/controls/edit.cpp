@@ -10,6 +10,7 @@
 #include "ui/core/skin/attribute_values.h"
 #include "ui/core/skin/skin_number_text.h"
 
+#include <cstdint>
 #include <cwchar>
 
 namespace SkinUI
@@ -177,10 +178,10 @@ RECT CEditUI::CalPos() const
     RECT rc = TextRect();
     if (manager != nullptr) {
         if (CFontInfo* info = manager->GetFontInfo(font)) {
-            const LONG h = info->metrics.tmHeight, available = rc.bottom - rc.top;
+            const LONG h = info->metrics.tmHeight, available = CUIRect(rc).GetHeight();
             if (h < available) {
-                rc.top += (available - h) / 2;
-                rc.bottom = rc.top + h;
+                rc.top = SatInt(rc.top + (int64_t{available} - h) / 2);
+                rc.bottom = SatAdd(rc.top, h);
             }
         }
     }
@@ -192,11 +193,11 @@ void CEditUI::SetPos(RECT rc)
     CControlUI::SetPos(rc);
     if (editWindow == nullptr || manager == nullptr)
         return;
-    RECT pos = CalPos();
+    CUIRect pos = CalPos();
     RECT host = {};
     ::GetWindowRect(manager->GetPaintWindow(), &host);
-    ::OffsetRect(&pos, host.left, host.top);
-    ::SetWindowPos(*editWindow, nullptr, pos.left, pos.top, pos.right - pos.left, pos.bottom - pos.top,
+    pos.Offset(host.left, host.top);
+    ::SetWindowPos(*editWindow, nullptr, pos.left, pos.top, pos.GetWidth(), pos.GetHeight(),
                    SWP_NOZORDER | SWP_NOACTIVATE);
 }
 

@@ -22,10 +22,10 @@ void CEditWnd::Init(CEditUI* editOwner)
     owner = editOwner;
     CPaintManagerUI* manager = owner->GetManager();
     HWND host = manager->GetPaintWindow();
-    RECT pos = owner->CalPos();
+    CUIRect pos = owner->CalPos();
     RECT hostRect = {};
     ::GetWindowRect(host, &hostRect);
-    ::OffsetRect(&pos, hostRect.left, hostRect.top);
+    pos.Offset(hostRect.left, hostRect.top);
 
     DWORD style = WS_POPUP | WS_VISIBLE | ES_AUTOHSCROLL;
     if (owner->IsPasswordMode())

@@ -2,6 +2,7 @@
 
 #include "ui/core/drawing/gdiplus_objects.h"
 #include "ui/core/drawing/render_engine.h"
+#include "ui/core/layout/layout_math.h"
 #include "ui/core/paint_manager/paint_manager.h"
 #include "ui/core/skin/attribute_values.h"
 
@@ -74,7 +75,7 @@ const LabelAttribute kLabelAttributes[] = {
          l.SetTextStyle(IsTrueText(v) ? l.GetTextStyle() | DT_END_ELLIPSIS : l.GetTextStyle() & ~DT_END_ELLIPSIS);
      }},
     {L"font", [](CLabelUI& l, const wchar_t* v) { l.SetFont(ReadInt(v)); }},
-    {L"globalfont", [](CLabelUI& l, const wchar_t* v) { l.SetFont(ReadInt(v) + 1000); }},
+    {L"globalfont", [](CLabelUI& l, const wchar_t* v) { l.SetFont(SatAdd(ReadInt(v), 1000)); }},
     {L"textcolor", [](CLabelUI& l, const wchar_t* v) { l.SetTextColor(ReadColor(v, false)); }},
     {L"disabledtextcolor", [](CLabelUI& l, const wchar_t* v) { l.SetDisabledTextColor(ReadColor(v, false)); }},
     {L"textpadding",
@@ -195,7 +196,7 @@ SIZE CLabelUI::EstimateFromFont(int extra)
         if (CFontInfo* info = manager->GetFontInfo(font))
             height = info->metrics.tmHeight;
     }
-    return {fixedSize.cx, height + extra};
+    return {fixedSize.cx, SatAdd(height, extra)};
 }
 
 void CLabelUI::SetTextStyle(UINT style)
@@ -280,18 +281,18 @@ void CLabelUI::SetShadowOffset(int offset, int angle)
         const RECT& p = itemRect;
         int x;
         if (angle >= 0)
-            x = p.top - offset;
+            x = SatSub(p.top, offset);
         else if (angle >= -179)
-            x = p.top + offset;
+            x = SatAdd(p.top, offset);
         else
             x = p.top;
         int y;
         if (angle >= -89 && angle <= 90)
-            y = p.left - offset;
+            y = SatSub(p.left, offset);
         else if (angle == -90)
             y = p.left;
         else
-            y = p.left + offset;
+            y = SatAdd(p.left, offset);
         shadowOffsetX = static_cast<float>(x);
         shadowOffsetY = static_cast<float>(y);
     });
@@ -305,8 +306,7 @@ void CLabelUI::GetShadowOffset(float& x, float& y) const
 
 RECT CLabelUI::TextRect() const
 {
-    return {itemRect.left + textPadding.left, itemRect.top + textPadding.top, itemRect.right - textPadding.right,
-            itemRect.bottom - textPadding.bottom};
+    return DeflatedBy(itemRect, textPadding);
 }
 
 void CLabelUI::ResolveDefaultColors()
@@ -359,10 +359,11 @@ void CLabelUI::PaintEffectText(HDC dc, const RECT& rc)
     const int lineAlign = gdiplusLineAlign >= 0 && gdiplusLineAlign <= 2 ? gdiplusLineAlign : 1;
     Gdip::GdipSetStringFormatLineAlign(format.get(), static_cast<Gdiplus::StringAlignment>(lineAlign));
 
-    const Gdiplus::RectF layout(static_cast<float>(rc.left), static_cast<float>(rc.top),
-                                static_cast<float>(rc.right - rc.left), static_cast<float>(rc.bottom - rc.top));
+    const CUIRect box(rc);
+    const Gdiplus::RectF layout(static_cast<float>(box.left), static_cast<float>(box.top),
+                                static_cast<float>(box.GetWidth()), static_cast<float>(box.GetHeight()));
     const Gdiplus::RectF shadow(layout.X + shadowOffsetX, layout.Y + shadowOffsetY, layout.Width, layout.Height);
-    const int length = gradientLength != 0 ? gradientLength : rc.bottom - rc.top;
+    const int length = gradientLength != 0 ? gradientLength : box.GetHeight();
     const Gdiplus::Point from(gradientAngle, 0), to(0, length);
     auto lineBrush = [&](GdipBrush& brush, const Gdiplus::Point& end, DWORD start, DWORD finish) {
         Gdip::GdipCreateLineBrushI(&from, &end, start, finish, Gdiplus::WrapModeTile,
@@ -376,7 +377,7 @@ void CLabelUI::PaintEffectText(HDC dc, const RECT& rc)
     const wchar_t* drawn = effectText;
     if (enabledStroke && strokeColor != 0) {
         GdipBrush strokeBrush;
-        lineBrush(strokeBrush, Gdiplus::Point(0, rc.bottom - rc.top + 2), WithAlpha(transStroke, strokeColor),
+        lineBrush(strokeBrush, Gdiplus::Point(0, SatAdd(box.GetHeight(), 2)), WithAlpha(transStroke, strokeColor),
                   WithAlpha(transStroke, strokeColor));
         const float shifts[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
         for (const auto& s : shifts) {

@@ -386,21 +386,16 @@ void CListUI::EnsureVisible(int index)
     if (!row)
         return;
     const RECT item = row->GetPos();
-    RECT inner = body->GetPos();
-    const RECT bodyInset = body->GetInset();
-    inner.left += bodyInset.left;
-    inner.top += bodyInset.top;
-    inner.right -= bodyInset.right;
-    inner.bottom -= bodyInset.bottom;
+    CUIRect inner = DeflatedBy(body->GetPos(), body->GetInset());
     if (BarShown(body->GetHorizontalScrollBar()))
-        inner.bottom -= body->GetHorizontalScrollBar()->GetFixedHeight();
+        inner.bottom = SatSub(inner.bottom, body->GetHorizontalScrollBar()->GetFixedHeight());
     if (item.top >= inner.top && item.bottom <= inner.bottom)
         return;
     int dy = 0;
     if (item.top < inner.top)
-        dy = item.top - inner.top;
+        dy = SatSub(item.top, inner.top);
     if (item.bottom > inner.bottom)
-        dy = item.bottom - inner.bottom;
+        dy = SatSub(item.bottom, inner.bottom);
     Scroll(0, dy);
 }
 
@@ -409,7 +404,7 @@ void CListUI::Scroll(int dx, int dy)
     if (dx == 0 && dy == 0)
         return;
     const SIZE pos = body->GetScrollPos();
-    body->SetScrollPos({pos.cx + dx, pos.cy + dy});
+    body->SetScrollPos({SatAdd(pos.cx, dx), SatAdd(pos.cy, dy)});
 }
 
 void CListUI::UpdateColumns(int shift, bool layOut)

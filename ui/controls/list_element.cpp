@@ -2,9 +2,11 @@
 
 #include "ui/core/control_tree/scroll_bar.h"
 #include "ui/core/drawing/render_engine.h"
+#include "ui/core/layout/layout_math.h"
 #include "ui/core/paint_manager/paint_manager.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cwchar>
 
 namespace SkinUI
@@ -23,6 +25,12 @@ bool Visible(const CScrollBarUI* bar)
     return bar && bar->IsVisible();
 }
 
+// A text row's height: its font's, 8 pixels and the skin's vertical text padding.
+int RowTextHeight(const CFontInfo* font, const RECT& textPadding)
+{
+    return SatInt(int64_t{font ? font->metrics.tmHeight : 0} + 8 + textPadding.top + textPadding.bottom);
+}
+
 // The part of a row its list shows: the row cut to the parent's inner area
 // (the bars excluded) and then to every further ancestor.
 void InvalidateRow(CControlUI& row)
@@ -33,16 +41,11 @@ void InvalidateRow(CControlUI& row)
         row.CControlUI::Invalidate();
         return;
     }
-    RECT inner = container->GetPos();
-    const RECT inset = container->GetInset();
-    inner.left += inset.left;
-    inner.top += inset.top;
-    inner.right -= inset.right;
-    inner.bottom -= inset.bottom;
+    CUIRect inner = DeflatedBy(container->GetPos(), container->GetInset());
     if (Visible(container->GetVerticalScrollBar()))
-        inner.right -= container->GetVerticalScrollBar()->GetFixedWidth();
+        inner.right = SatSub(inner.right, container->GetVerticalScrollBar()->GetFixedWidth());
     if (Visible(container->GetHorizontalScrollBar()))
-        inner.bottom -= container->GetHorizontalScrollBar()->GetFixedHeight();
+        inner.bottom = SatSub(inner.bottom, container->GetHorizontalScrollBar()->GetFixedHeight());
     RECT rc;
     if (!::IntersectRect(&rc, &row.GetPos(), &inner))
         return;
@@ -328,7 +331,7 @@ SIZE CListLabelElementUI::EstimateSize(SIZE)
         return sz;
     if (sz.cy == 0) {
         const CFontInfo* font = manager->GetFontInfo(info.font);
-        sz.cy = (font ? font->metrics.tmHeight : 0) + 8 + info.textPadding.top + info.textPadding.bottom;
+        sz.cy = RowTextHeight(font, info.textPadding);
     }
     if (sz.cx == 0) {
         RECT rc = {0, 0, 9999, sz.cy};
@@ -339,7 +342,7 @@ SIZE CListLabelElementUI::EstimateSize(SIZE)
         } else {
             CRenderEngine::DrawText(manager->GetPaintDC(), manager, rc, text, 0, info.font, style);
         }
-        sz.cx = rc.right - rc.left + info.textPadding.left + info.textPadding.right;
+        sz.cx = SatInt(int64_t{rc.right} - rc.left + info.textPadding.left + info.textPadding.right);
     }
     return sz;
 }
@@ -358,8 +361,7 @@ void CListLabelElementUI::DrawItemText(HDC dc, const RECT& item)
         return;
     const CListInfo& info = *owner->GetListInfo();
     const DWORD color = RowTextColor(info, *this, selected, state);
-    RECT rc = {item.left + info.textPadding.left, item.top + info.textPadding.top, item.right - info.textPadding.right,
-               item.bottom - info.textPadding.bottom};
+    RECT rc = DeflatedBy(item, info.textPadding);
     const UINT style = info.textStyle | DT_SINGLELINE;
     if (info.showHtml) {
         int links = 0;
@@ -465,7 +467,7 @@ SIZE CListTextElementUI::EstimateSize(SIZE)
     if (sz.cy == 0 && owner && manager) {
         const CListInfo& info = *owner->GetListInfo();
         const CFontInfo* font = manager->GetFontInfo(info.font);
-        sz.cy = (font ? font->metrics.tmHeight : 0) + info.textPadding.top + info.textPadding.bottom + 8;
+        sz.cy = RowTextHeight(font, info.textPadding);
     }
     return sz;
 }
@@ -480,8 +482,8 @@ void CListTextElementUI::DrawItemText(HDC dc, const RECT& item)
     const UINT style = info.textStyle | DT_SINGLELINE;
     linkCount = 0;
     for (int i = 0; i < info.columns && i < kMaxListColumns; ++i) {
-        RECT rc = {info.columnRects[i].left + info.textPadding.left, item.top + info.textPadding.top,
-                   info.columnRects[i].right - info.textPadding.right, item.bottom - info.textPadding.bottom};
+        RECT rc =
+            DeflatedBy({info.columnRects[i].left, item.top, info.columnRects[i].right, item.bottom}, info.textPadding);
         const wchar_t* cell = callback ? callback->GetItemText(this, index, i) : GetText(i);
         if (!cell)
             cell = L"";

@@ -4,10 +4,12 @@
 #include "ui/controls/list_info.h"
 #include "ui/controls/mouse_passing.h"
 #include "ui/core/drawing/render_engine.h"
+#include "ui/core/layout/layout_math.h"
 #include "ui/core/paint_manager/paint_manager.h"
 #include "ui/core/skin/attribute_values.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cwchar>
 #include <cwctype>
 
@@ -49,7 +51,7 @@ SIZE CListHeaderUI::EstimateSize(SIZE available)
         sz.cy = std::max<LONG>(sz.cy, manager->GetDefaultFontInfo()->metrics.tmHeight + 6);
     }
     for (int i = 0; i < items.GetSize(); ++i)
-        sz.cx += GetItemAt(i)->EstimateSize(available).cx;
+        sz.cx = SatAdd(sz.cx, GetItemAt(i)->EstimateSize(available).cx);
     return sz;
 }
 
@@ -111,9 +113,9 @@ RECT CListHeaderItemUI::GrabRect() const
 {
     RECT rc = GetThumbRect();
     if (sepWidth >= 0)
-        rc.left -= 4;
+        rc.left = SatSub(rc.left, 4);
     else
-        rc.right += 4;
+        rc.right = SatAdd(rc.right, 4);
     return rc;
 }
 
@@ -158,9 +160,9 @@ void CListHeaderItemUI::OnEvent(CEventMsg& event)
         return;
     case EVENT_MOUSEMOVE:
         if (state & BUTTONSTATE_CAPTURED) {
-            const int dx = event.MousePos.x - lastMouse.x;
+            const int64_t dx = int64_t{event.MousePos.x} - lastMouse.x;
             // A left-edge separator moves the left edge: dragging right narrows.
-            const int width = (itemRect.right - itemRect.left) + (sepWidth >= 0 ? dx : -dx);
+            const int width = SatInt(GetWidth() + (sepWidth >= 0 ? dx : -dx));
             if (width > GetMinWidth()) {
                 SetFixedWidth(width);
                 lastMouse = event.MousePos;
@@ -208,7 +210,7 @@ void CListHeaderItemUI::SetAttribute(const wchar_t* name, const wchar_t* value)
     } else if (wcscmp(name, L"font") == 0) {
         font = static_cast<int>(wcstol(value, nullptr, 10));
     } else if (wcscmp(name, L"globalfont") == 0) {
-        font = static_cast<int>(wcstol(value, nullptr, 10)) + 1000;
+        font = SatAdd(wcstol(value, nullptr, 10), 1000);
     } else if (wcscmp(name, L"textcolor") == 0) {
         textColor = ReadColor(value, false);
     } else if (wcscmp(name, L"textpadding") == 0) {
@@ -271,11 +273,10 @@ void CListHeaderItemUI::PaintStatusImage(HDC dc)
 
     if (sepImage.IsEmpty())
         return;
-    const RECT thumb = GetThumbRect();
+    const CUIRect thumb = RelativeTo(GetThumbRect(), itemRect);
     wchar_t modify[80];
-    swprintf(modify, sizeof modify / sizeof modify[0], L"dest='%d,%d,%d,%d'",
-             static_cast<int>(thumb.left - itemRect.left), static_cast<int>(thumb.top - itemRect.top),
-             static_cast<int>(thumb.right - itemRect.left), static_cast<int>(thumb.bottom - itemRect.top));
+    swprintf(modify, sizeof modify / sizeof modify[0], L"dest='%d,%d,%d,%d'", static_cast<int>(thumb.left),
+             static_cast<int>(thumb.top), static_cast<int>(thumb.right), static_cast<int>(thumb.bottom));
     sepModify = modify;
     if (!DrawImage(dc, sepImage, sepModify))
         sepImage.Empty();
@@ -287,8 +288,7 @@ void CListHeaderItemUI::PaintText(HDC dc)
         textColor = manager->GetDefaultFontColor();
     if (text.IsEmpty())
         return;
-    RECT rc = {itemRect.left + textPadding.left, itemRect.top + textPadding.top, itemRect.right - textPadding.right,
-               itemRect.bottom - textPadding.bottom};
+    RECT rc = DeflatedBy(itemRect, textPadding);
     if (showHtml) {
         int links = 0;
         CRenderEngine::DrawHtmlText(dc, manager, rc, text, textColor, nullptr, nullptr, links,

@@ -99,7 +99,7 @@ void CProgressUI::PaintStatusImage(HDC dc)
     maxValue = repaired.maxValue;
     value = repaired.value;
     const CUIRect part =
-        ProgressForePart(repaired, itemRect.right - itemRect.left, itemRect.bottom - itemRect.top, horizontal);
+        ProgressForePart(repaired, CUIRect(itemRect).GetWidth(), CUIRect(itemRect).GetHeight(), horizontal);
     if (foreImage.IsEmpty())
         return;
     const int l = part.left, t = part.top, r = part.right, b = part.bottom;

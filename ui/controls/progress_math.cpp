@@ -1,5 +1,6 @@
 #include "ui/controls/progress_math.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 
@@ -15,10 +16,30 @@ int64_t SpanOf(const ProgressRange& r)
     return span > 0 ? span : 1;
 }
 
-// a * b / c rounded toward zero, in 64 bits; 0 for a zero divisor.
+// a * b / c rounded toward zero, in 64 bits; 0 for a zero divisor. The
+// callers keep |a| below 2^32 and |b| within int32, so the product fits.
 int64_t MulDivToZero(int64_t a, int64_t b, int64_t c)
 {
     return c == 0 ? 0 : a * b / c;
+}
+
+// The track's length less the thumb's: the distance the thumb travels, held
+// at the int32 limits (a skin may give either length at the ends of int).
+int Travel(int length, int thumb)
+{
+    return SatSub(length, thumb);
+}
+
+// Where a thumb of that size sits centred across the track.
+int Centred(int low, int high, int thumb)
+{
+    return SatInt((int64_t{low} + high - thumb) / 2);
+}
+
+// A thumb of no negative size.
+CSize Thumb(CSize thumb)
+{
+    return {std::max<LONG>(thumb.cx, 0), std::max<LONG>(thumb.cy, 0)};
 }
 
 } // namespace
@@ -45,20 +66,22 @@ CUIRect ProgressForePart(const ProgressRange& r, int width, int height, bool hor
     return {0, static_cast<LONG>(MulDivToZero(int64_t(r.maxValue) - r.value, height, span)), width, height};
 }
 
-CUIRect SliderThumbRect(const ProgressRange& r, const CUIRect& track, CSize thumb, bool horizontal)
+CUIRect SliderThumbRect(const ProgressRange& r, const CUIRect& track, CSize size, bool horizontal)
 {
+    const CSize thumb = Thumb(size);
     const int64_t span = SpanOf(r);
     const int64_t offset = int64_t(r.value) - r.minValue;
     CUIRect t;
     if (horizontal) {
-        t.left = static_cast<LONG>(track.left + MulDivToZero(offset, track.GetWidth() - thumb.cx, span));
-        t.top = (track.top + track.bottom - thumb.cy) / 2;
+        t.left = SatInt(track.left + MulDivToZero(offset, Travel(track.GetWidth(), thumb.cx), span));
+        t.top = Centred(track.top, track.bottom, thumb.cy);
     } else {
-        t.left = (track.left + track.right - thumb.cx) / 2;
-        t.top = static_cast<LONG>(track.bottom - thumb.cy - MulDivToZero(offset, track.GetHeight() - thumb.cy, span));
+        t.left = Centred(track.left, track.right, thumb.cx);
+        t.top =
+            SatInt(int64_t{track.bottom} - thumb.cy - MulDivToZero(offset, Travel(track.GetHeight(), thumb.cy), span));
     }
-    t.right = t.left + thumb.cx;
-    t.bottom = t.top + thumb.cy;
+    t.right = SatAdd(t.left, thumb.cx);
+    t.bottom = SatAdd(t.top, thumb.cy);
     return t;
 }
 
@@ -75,25 +98,34 @@ int ValueBetween(const ProgressRange& r, int64_t v)
     return static_cast<int>(v);
 }
 
-} // namespace
-
-int SliderValueAt(const ProgressRange& r, const CUIRect& track, CSize thumb, bool horizontal, CPoint p)
+// The value `distance` along a travel from the minimum's end: a distance
+// past the travel (a track wider than int) counts as the whole travel.
+int ValueAlong(const ProgressRange& r, int64_t distance, int travel)
 {
     const int64_t span = int64_t(r.maxValue) - r.minValue;
+    distance = std::min<int64_t>(distance, std::max(travel, 0));
+    return ValueBetween(r, r.minValue + MulDivToZero(span, distance, travel));
+}
+
+} // namespace
+
+int SliderValueAt(const ProgressRange& r, const CUIRect& track, CSize size, bool horizontal, CPoint p)
+{
+    const CSize thumb = Thumb(size);
     if (horizontal) {
         const int half = thumb.cx / 2;
-        if (p.x >= track.right - half)
+        if (p.x >= int64_t{track.right} - half)
             return r.maxValue;
-        if (p.x <= track.left + half)
+        if (p.x <= int64_t{track.left} + half)
             return r.minValue;
-        return ValueBetween(r, r.minValue + MulDivToZero(span, p.x - track.left - half, track.GetWidth() - thumb.cx));
+        return ValueAlong(r, int64_t{p.x} - track.left - half, Travel(track.GetWidth(), thumb.cx));
     }
     const int half = thumb.cy / 2;
-    if (p.y >= track.bottom - half)
+    if (p.y >= int64_t{track.bottom} - half)
         return r.minValue;
-    if (p.y <= track.top + half)
+    if (p.y <= int64_t{track.top} + half)
         return r.maxValue;
-    return ValueBetween(r, r.minValue + MulDivToZero(span, track.bottom - half - p.y, track.GetHeight() - thumb.cy));
+    return ValueAlong(r, int64_t{track.bottom} - half - p.y, Travel(track.GetHeight(), thumb.cy));
 }
 
 } // namespace SkinUI

@@ -2,8 +2,9 @@
 // drawn part of the fore image, the thumb's place and the value under the
 // mouse. Free of Windows calls, tested natively in tables.
 //
-// Every product is taken in 64 bits, so ranges as wide as the skin's numbers
-// allow (INT_MIN..INT_MAX) neither overflow nor divide by zero.
+// Every product is taken in 64 bits and every sum of track, thumb and mouse
+// coordinates is saturated, so ranges, tracks and thumb sizes as wide as the
+// skin's numbers allow (INT_MIN..INT_MAX) neither overflow nor divide by zero.
 #pragma once
 
 #include "ui/core/types/ui_geometry.h"
@@ -28,7 +29,8 @@ ProgressRange RepairRange(ProgressRange range);
 CUIRect ProgressForePart(const ProgressRange& range, int width, int height, bool horizontal);
 
 // The thumb of a slider over `track` (client coordinates). A range without
-// span is taken as a span of 1, so an unpainted slider with min = max is safe.
+// span is taken as a span of 1, so an unpainted slider with min = max is safe;
+// a negative thumb size (the skin's) counts as 0, here and in SliderValueAt.
 CUIRect SliderThumbRect(const ProgressRange& range, const CUIRect& track, CSize thumb, bool horizontal);
 
 // The value at a mouse point: the ends within half a thumb of the track's

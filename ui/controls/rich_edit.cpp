@@ -4,6 +4,7 @@
 #include "ui/controls/rich_text_host.h"
 #include "ui/core/control_tree/scroll_bar.h"
 #include "ui/core/drawing/render_engine.h"
+#include "ui/core/layout/layout_math.h"
 #include "ui/core/paint_manager/paint_manager.h"
 #include "ui/core/skin/attribute_values.h"
 #include "ui/core/skin/skin_number_text.h"
@@ -29,7 +30,7 @@ const AttributeEntry<CRichEditUI> kRichEditAttributes[] = {
     {L"wantctrlreturn", [](CRichEditUI& r, const wchar_t* v) { r.SetWantCtrlReturn(IsTrueText(v)); }},
     {L"rich", [](CRichEditUI& r, const wchar_t* v) { r.SetRich(IsTrueText(v)); }},
     {L"font", [](CRichEditUI& r, const wchar_t* v) { r.SetFont(ReadSkinDecimal(v)); }},
-    {L"globalfont", [](CRichEditUI& r, const wchar_t* v) { r.SetFont(ReadSkinDecimal(v) + 1000); }},
+    {L"globalfont", [](CRichEditUI& r, const wchar_t* v) { r.SetFont(SatAdd(ReadSkinDecimal(v), 1000)); }},
     {L"textcolor", [](CRichEditUI& r, const wchar_t* v) { r.SetTextColor(ReadColor(v, true)); }},
 };
 
@@ -267,19 +268,18 @@ LONG CRichEditUI::NaturalHeight(LONG width) const
 void CRichEditUI::SetPos(RECT rc)
 {
     CControlUI::SetPos(rc);
-    RECT r = {itemRect.left + inset.left, itemRect.top + inset.top, itemRect.right - inset.right,
-              itemRect.bottom - inset.bottom};
+    CUIRect r = DeflatedBy(itemRect, inset);
     const bool vBarWasVisible = IsBarVisible(verticalScrollBar);
     if (vBarWasVisible)
-        r.right -= verticalScrollBar->GetFixedWidth();
+        r.right = SatSub(r.right, verticalScrollBar->GetFixedWidth());
     if (IsBarVisible(horizontalScrollBar))
-        r.bottom -= horizontalScrollBar->GetFixedHeight();
+        r.bottom = SatSub(r.bottom, horizontalScrollBar->GetFixedHeight());
 
     if (textHost != nullptr) {
         textHost->SetClientRect(r);
         if (vBarWasVisible && (!IsBarVisible(verticalScrollBar) || vScrollBarFixing)) {
             const int barWidth = verticalScrollBar->GetFixedWidth();
-            if (r.bottom - r.top < NaturalHeight(r.right - r.left + barWidth)) {
+            if (r.GetHeight() < NaturalHeight(SatAdd(r.GetWidth(), barWidth))) {
                 verticalScrollBar->SetVisible(true);
                 verticalScrollBar->SetScrollPos(0);
                 vScrollBarFixing = true;
@@ -291,9 +291,10 @@ void CRichEditUI::SetPos(RECT rc)
     }
 
     if (IsBarVisible(verticalScrollBar))
-        verticalScrollBar->SetPos({r.right, r.top, r.right + verticalScrollBar->GetFixedWidth(), r.bottom});
+        verticalScrollBar->SetPos({r.right, r.top, SatAdd(r.right, verticalScrollBar->GetFixedWidth()), r.bottom});
     if (IsBarVisible(horizontalScrollBar))
-        horizontalScrollBar->SetPos({r.left, r.bottom, r.right, r.bottom + horizontalScrollBar->GetFixedHeight()});
+        horizontalScrollBar->SetPos(
+            {r.left, r.bottom, r.right, SatAdd(r.bottom, horizontalScrollBar->GetFixedHeight())});
 
     for (int i = 0; i < items.GetSize(); ++i) {
         CControlUI* child = GetItemAt(i);
@@ -322,9 +323,9 @@ void CRichEditUI::Paint(HDC dc, const RECT& paint)
         textHost->GetTextServices()->TxDraw(DVASPECT_CONTENT, 0, nullptr, nullptr, dc, nullptr, &bounds, nullptr,
                                             &update, nullptr, 0, TXTVIEW_ACTIVE);
         if (vScrollBarFixing && verticalScrollBar != nullptr) {
-            const RECT& client = textHost->GetControlRect();
-            const LONG width = client.right - client.left + verticalScrollBar->GetFixedWidth();
-            if (client.bottom - client.top >= NaturalHeight(width))
+            const CUIRect client(textHost->GetControlRect());
+            const LONG width = SatAdd(client.GetWidth(), verticalScrollBar->GetFixedWidth());
+            if (client.GetHeight() >= NaturalHeight(width))
                 RequestUpdate();
         }
     }

@@ -4,6 +4,7 @@
 #include "ui/core/control_tree/scroll_bar.h"
 #include "ui/core/paint_manager/paint_manager.h"
 
+#include <cstdint>
 #include <cwchar>
 
 namespace SkinUI
@@ -194,8 +195,9 @@ void CTxtWinHost::SetClientRect(const RECT& rc)
 {
     clientRect = rc;
     HDC dc = PaintDC();
-    extent.cx = ::MulDiv(rc.right - rc.left, kHimetricPerInch, PixelsPerInch(dc, LOGPIXELSX));
-    extent.cy = ::MulDiv(rc.bottom - rc.top, kHimetricPerInch, PixelsPerInch(dc, LOGPIXELSY));
+    // The rich edit's inset (the skin's) can put the edges at the ends of int.
+    extent.cx = ::MulDiv(CUIRect(rc).GetWidth(), kHimetricPerInch, PixelsPerInch(dc, LOGPIXELSX));
+    extent.cy = ::MulDiv(CUIRect(rc).GetHeight(), kHimetricPerInch, PixelsPerInch(dc, LOGPIXELSY));
     services->OnTxPropertyBitsChange(TXTBIT_VIEWINSETCHANGE, TXTBIT_VIEWINSETCHANGE);
 }
 
@@ -284,14 +286,14 @@ WINBOOL CTxtWinHost::TxSetScrollRange(INT bar, LONG minPos, INT maxPos, WINBOOL)
     LONG visible = 0;
     if (bar == SB_VERT) {
         target = re->GetVerticalScrollBar();
-        visible = clientRect.bottom - clientRect.top;
+        visible = CUIRect(clientRect).GetHeight();
     } else if (bar == SB_HORZ) {
         target = re->GetHorizontalScrollBar();
-        visible = clientRect.right - clientRect.left;
+        visible = CUIRect(clientRect).GetWidth();
     }
     if (target == nullptr)
         return TRUE;
-    const LONG hidden = maxPos - minPos - visible;
+    const LONG hidden = SatInt(int64_t{maxPos} - minPos - visible);
     if (hidden > 0) {
         target->SetVisible(true);
         target->SetScrollRange(static_cast<int>(hidden));
@@ -502,8 +504,8 @@ HRESULT CTxtWinHost::TxNotify(DWORD code, void* data)
 {
     if (code == EN_REQUESTRESIZE && data != nullptr) {
         const RECT& wanted = static_cast<REQRESIZE*>(data)->rc;
-        SetClientRect(
-            {clientRect.left, clientRect.top, clientRect.left + wanted.right, clientRect.top + wanted.bottom});
+        SetClientRect({clientRect.left, clientRect.top, SatAdd(clientRect.left, wanted.right),
+                       SatAdd(clientRect.top, wanted.bottom)});
     }
     re->OnTextNotify(code, data);
     return S_OK;

@@ -3,6 +3,7 @@
 #include "ui/controls/attribute_table.h"
 #include "ui/controls/button_state.h"
 #include "ui/controls/mouse_passing.h"
+#include "ui/core/layout/layout_math.h"
 #include "ui/core/paint_manager/paint_manager.h"
 #include "ui/core/skin/attribute_values.h"
 #include "ui/core/skin/skin_number_text.h"
@@ -123,7 +124,7 @@ void CSliderUI::OnEvent(CEventMsg& event)
         if (event.WParam == 0 || event.WParam == 1) {
             if (!IsEnabled())
                 return;
-            SetValue(event.WParam == 0 ? value + changeStep : value - changeStep);
+            SetValue(event.WParam == 0 ? SatAdd(value, changeStep) : SatSub(value, changeStep));
             if (manager != nullptr)
                 manager->SendNotify(this, L"valuechanged");
             return;
@@ -159,8 +160,7 @@ void CSliderUI::SetAttribute(const wchar_t* name, const wchar_t* value)
 void CSliderUI::PaintStatusImage(HDC dc)
 {
     CProgressUI::PaintStatusImage(dc);
-    RECT thumb = GetThumbRect();
-    ::OffsetRect(&thumb, -itemRect.left, -itemRect.top);
+    const CUIRect thumb = RelativeTo(GetThumbRect(), itemRect);
     thumbImageModify.Empty();
     thumbImageModify.Format(L"dest='%d,%d,%d,%d'", static_cast<int>(thumb.left), static_cast<int>(thumb.top),
                             static_cast<int>(thumb.right), static_cast<int>(thumb.bottom));

@@ -122,8 +122,7 @@ void CTabLayoutUI::SetAttribute(const wchar_t* name, const wchar_t* value)
 void CTabLayoutUI::SetPos(RECT rc)
 {
     CControlUI::SetPos(rc);
-    const RECT r = {itemRect.left + inset.left, itemRect.top + inset.top, itemRect.right - inset.right,
-                    itemRect.bottom - inset.bottom};
+    const CUIRect r = DeflatedBy(itemRect, inset);
     for (int i = 0; i < GetCount(); ++i) {
         CControlUI* c = GetItemAt(i);
         if (!c->IsVisible())
@@ -134,16 +133,15 @@ void CTabLayoutUI::SetPos(RECT rc)
         }
         if (i != currentSel)
             continue;
-        const RECT pad = c->GetPadding();
-        const RECT cell = {r.left + pad.left, r.top + pad.top, r.right - pad.right, r.bottom - pad.bottom};
-        SIZE sz = c->EstimateSize({cell.right - cell.left, cell.bottom - cell.top});
+        const CUIRect cell = DeflatedBy(r, c->GetPadding());
+        SIZE sz = c->EstimateSize({cell.GetWidth(), cell.GetHeight()});
         if (sz.cx == 0)
-            sz.cx = std::max<LONG>(0, cell.right - cell.left);
+            sz.cx = std::max<LONG>(0, cell.GetWidth());
         if (sz.cy == 0)
-            sz.cy = std::max<LONG>(0, cell.bottom - cell.top);
+            sz.cy = std::max<LONG>(0, cell.GetHeight());
         sz.cx = ClampInt(sz.cx, c->GetMinWidth(), c->GetMaxWidth());
         sz.cy = ClampInt(sz.cy, c->GetMinHeight(), c->GetMaxHeight());
-        c->SetPos({cell.left, cell.top, cell.left + sz.cx, cell.top + sz.cy});
+        c->SetPos({cell.left, cell.top, SatAdd(cell.left, sz.cx), SatAdd(cell.top, sz.cy)});
     }
 }
 

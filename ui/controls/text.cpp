@@ -3,8 +3,10 @@
 #include "ui/controls/mouse_passing.h"
 #include "ui/core/drawing/render_engine.h"
 #include "ui/core/paint_manager/paint_manager.h"
+#include "ui/core/types/saturating_int.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cwchar>
 
 namespace SkinUI
@@ -94,7 +96,7 @@ void CTextUI::OnEvent(CEventMsg& event)
 
 SIZE CTextUI::EstimateSize(SIZE available)
 {
-    RECT rc = {textPadding.left, 0, std::max<LONG>(fixedSize.cx, available.cx) - textPadding.right, 9999};
+    RECT rc = {textPadding.left, 0, SatSub(std::max<LONG>(fixedSize.cx, available.cx), textPadding.right), 9999};
     if (manager != nullptr) {
         HDC dc = manager->GetPaintDC();
         if (showHtml) {
@@ -105,8 +107,9 @@ SIZE CTextUI::EstimateSize(SIZE available)
             CRenderEngine::DrawText(dc, manager, rc, text, textColor, font, textStyle | DT_CALCRECT);
         }
     }
-    SIZE size = {rc.right - rc.left + textPadding.left + textPadding.right,
-                 rc.bottom - rc.top + textPadding.top + textPadding.bottom};
+    // The measured text and the padding around it, in 64 bits: the padding is the skin's.
+    SIZE size = {SatInt(int64_t{rc.right} - rc.left + textPadding.left + textPadding.right),
+                 SatInt(int64_t{rc.bottom} - rc.top + textPadding.top + textPadding.bottom)};
     if (fixedSize.cy != 0)
         size.cy = fixedSize.cy;
     return size;

@@ -4,6 +4,7 @@
 #include "ui/core/paint_manager/paint_manager.h"
 #include "ui/core/skin/attribute_values.h"
 
+#include <cstdint>
 #include <cwchar>
 
 namespace SkinUI
@@ -162,11 +163,12 @@ SIZE CTreeNodeUI::EstimateSize(SIZE)
     RECT rc = {0, 0, 9999, 9999};
     CRenderEngine::DrawText(manager->GetPaintDC(), manager, rc, itemButton->GetText(), 0, itemButton->GetFont(),
                             DT_CALCRECT | DT_SINGLELINE);
-    sz.cx = (rc.right - rc.left) + itemButton->GetPadding().left + itemButton->GetTextPadding().left;
+    // In 64 bits: the paddings and fixed widths are the skin's numbers.
+    int64_t cx = int64_t{rc.right} - rc.left + itemButton->GetPadding().left + itemButton->GetTextPadding().left;
     for (CControlUI* part : {static_cast<CControlUI*>(folderButton), static_cast<CControlUI*>(dottedLine),
                              static_cast<CControlUI*>(checkBox)})
-        sz.cx += part->GetPadding().left + part->GetFixedWidth();
-    sz.cx += 28;
+        cx += int64_t{part->GetPadding().left} + part->GetFixedWidth();
+    sz.cx = SatInt(cx + 28);
     return sz;
 }
 

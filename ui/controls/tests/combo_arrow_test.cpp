@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 using namespace SkinUI;
 
 TEST(ComboArrow, TheStripIsCutIntoFifthsByState)
@@ -18,6 +20,22 @@ TEST(ComboArrow, TheStripIsCutIntoFifthsByState)
         EXPECT_EQ(rc.right, c.left + 20);
         EXPECT_EQ(width, 20);
     }
+}
+
+TEST(ComboArrow, AStripAtTheEndsOfIntIsCutWithoutOverflow)
+{
+    int width = 0;
+    RECT rc = ArrowStateSource({INT_MIN, 0, INT_MAX, 16}, 4, width);
+    EXPECT_EQ(width, 858993459); // (2^32 - 1) / 5
+    EXPECT_EQ(rc.left, 1288490188);
+    EXPECT_EQ(rc.right, INT_MAX);
+    rc = ArrowStateSource({INT_MAX - 100, 0, INT_MAX, 16}, 4, width);
+    EXPECT_EQ(rc.left, INT_MAX - 20);
+    EXPECT_EQ(rc.right, INT_MAX);
+    rc = ArrowStateSource({INT_MAX, 0, INT_MIN, 16}, 4, width);
+    EXPECT_EQ(width, -858993459);
+    EXPECT_EQ(rc.left, -1288490189);
+    EXPECT_EQ(rc.right, INT_MIN);
 }
 
 TEST(ComboArrow, TheSourceItemIsFoundOnlyWithBothApostrophesAndReplacedWhole)

@@ -78,4 +78,31 @@ TEST(Slider, ThumbAndValueAtPoint)
     EXPECT_TRUE(v >= 0 && v <= 100);
 }
 
+// Thumb sizes and tracks at the ends of int, with the widest range: the thumb
+// is an ordered rectangle and the value stays in the range (UBSan checks the
+// arithmetic natively).
+TEST(Slider, ThumbSizesAndTracksAtTheEndsOfInt)
+{
+    const ProgressRange wide{INT_MIN, INT_MAX, INT_MAX};
+    const CUIRect tracks[] = {{10, 0, 210, 20},
+                              {INT_MIN, INT_MIN, INT_MAX, INT_MAX},
+                              {INT_MAX, 0, INT_MAX, 20},
+                              {0, INT_MIN, 20, INT_MIN + 5}};
+    const CSize thumbs[] = {{INT_MAX, INT_MAX}, {INT_MIN, INT_MIN}, {INT_MAX, INT_MIN}, {10, 10}};
+    const CPoint points[] = {{0, 0}, {110, 10}, {INT_MAX, INT_MIN}, {INT_MIN, INT_MAX}};
+    for (const bool horizontal : {true, false}) {
+        for (const CUIRect& track : tracks) {
+            for (const CSize& thumb : thumbs) {
+                const CUIRect t = SliderThumbRect(wide, track, thumb, horizontal);
+                EXPECT_TRUE(t.left <= t.right && t.top <= t.bottom) << Str(t);
+                for (const CPoint& p : points)
+                    SliderValueAt(wide, track, thumb, horizontal, p); // in range by its type; UBSan sees the rest
+            }
+        }
+    }
+    // A negative thumb size counts as 0.
+    EXPECT_EQ(Str(SliderThumbRect({0, 100, 100}, {0, 0, 100, 20}, {INT_MIN, 10}, true)), "(100,5,100,15)");
+    EXPECT_EQ(SliderValueAt({0, 100, 0}, {0, 0, 100, 20}, {INT_MIN, 10}, true, {50, 10}), 50);
+}
+
 } // namespace

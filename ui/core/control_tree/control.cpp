@@ -235,11 +235,11 @@ void CControlUI::SetPos(RECT rc)
 
 int CControlUI::GetWidth() const
 {
-    return itemRect.right - itemRect.left;
+    return CUIRect(itemRect).GetWidth();
 }
 int CControlUI::GetHeight() const
 {
-    return itemRect.bottom - itemRect.top;
+    return CUIRect(itemRect).GetHeight();
 }
 int CControlUI::GetX() const
 {

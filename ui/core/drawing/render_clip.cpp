@@ -2,6 +2,7 @@
 // (not just its bounding box), so a rectangle clipped inside a rounded clip
 // keeps the round corners, and gives it back when it ends.
 #include "ui/core/drawing/render_engine.h"
+#include "ui/core/types/saturating_int.h"
 
 namespace SkinUI
 {
@@ -52,7 +53,7 @@ void CRenderClip::ClipToRect(HDC dc, RECT rc, CRenderClip& clip)
 void CRenderClip::ClipToRoundRect(HDC dc, RECT rc, RECT item, int width, int height, CRenderClip& clip)
 {
     HRGN region = CreateRectRgnIndirect(&rc);
-    HRGN round = CreateRoundRectRgn(item.left, item.top, item.right + 1, item.bottom + 1, width, height);
+    HRGN round = CreateRoundRectRgn(item.left, item.top, SatAdd(item.right, 1), SatAdd(item.bottom, 1), width, height);
     if (region != nullptr && round != nullptr)
         CombineRgn(region, region, round, RGN_AND);
     if (round != nullptr)

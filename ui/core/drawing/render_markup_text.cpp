@@ -2,8 +2,11 @@
 // colours, links, images, selection, paragraphs, spacing), laid out line by
 // line in a rectangle with GDI. Each line is walked twice: once to measure it
 // (its height, its links) and once to draw it with the text on the line's
-// bottom. With DT_CALCRECT only the measuring walk runs.
+// bottom. With DT_CALCRECT only the measuring walk runs. Positions stay
+// within the text coordinate range (skin_ranges.h), so no sum of them and of
+// the tags' numbers can overflow.
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -12,6 +15,8 @@
 #include "ui/core/drawing/markup_text_tokens.h"
 #include "ui/core/drawing/render_engine.h"
 #include "ui/core/paint_manager/paint_manager.h"
+#include "ui/core/skin/skin_number_text.h"
+#include "ui/core/types/skin_ranges.h"
 
 namespace SkinUI
 {
@@ -30,6 +35,12 @@ void ensureMetrics(HDC dc, CFontInfo* font)
 int fontLineHeight(const CFontInfo* font)
 {
     return font->metrics.tmHeight + font->metrics.tmExternalLeading;
+}
+
+// The number of a p, x or y tag (0 when missing), within the markup range.
+int markupNumber(const std::wstring& args)
+{
+    return ClampMarkupNumber(ReadSkinDecimal(args.c_str()));
 }
 
 // What a line's second walk must start from again.
@@ -91,7 +102,7 @@ public:
                 walkLine(lineTop, true);
                 state.p = lineEnd; // the drawing walk makes the same decisions; never trust it to loop
             }
-            y = lineTop + height;
+            y = TextCoordinate(int64_t{lineTop} + height);
             if (state.p == lineStart.p && *state.p != 0)
                 ++state.p; // a line that takes nothing would come back forever
             if (singleLine)
@@ -108,6 +119,7 @@ private:
     DWORD currentColor() const { return state.colors.empty() ? color : state.colors.back(); }
     int spacing() const { return state.spacings.empty() ? 0 : state.spacings.back(); }
     bool atLineStart() const { return x == rc.left; }
+    void moveX(int64_t dx) { x = TextCoordinate(x + dx); }
 
     void selectFont()
     {
@@ -139,7 +151,7 @@ private:
             ABC abc = {};
             SelectedObject keep(dc, before->font);
             GetCharABCWidthsW(dc, L' ', L' ', &abc);
-            x += static_cast<int>(abc.abcC) / 2;
+            moveX(static_cast<int>(abc.abcC) / 2);
         }
     }
 
@@ -241,15 +253,15 @@ private:
                 lineBreak = true;
                 return false;
             }
-            state.spacings.push_back(tag.args.empty() ? 0 : _wtoi(tag.args.c_str()));
+            state.spacings.push_back(markupNumber(tag.args));
             growLine(spacing() + fontLineHeight(font()));
             break;
         case L'n': lineBreak = !singleLine; break;
         case L's': toggleSelected(); break;
-        case L'x': x += _wtoi(tag.args.c_str()); break;
+        case L'x': moveX(markupNumber(tag.args)); break;
         case L'y':
             if (!drawing)
-                lineHeight = _wtoi(tag.args.c_str());
+                lineHeight = markupNumber(tag.args);
             break;
         case L'r': state.raw = true; break;
         default: break;
@@ -290,7 +302,7 @@ private:
             imageBottom = std::max(imageBottom, lineTop + h);
         }
         growLine(h);
-        x += w;
+        moveX(w);
         maxX = std::max(maxX, x);
         return true;
     }
@@ -363,7 +375,7 @@ private:
             if (ellipsis)
                 TextOutW(dc, runX + size.cx, runY, L"...", 3);
         }
-        x += size.cx;
+        moveX(size.cx);
         maxX = std::max(maxX, x);
         consumed = fit;
         if (ellipsis)
@@ -419,7 +431,7 @@ private:
                 GetTextExtentPoint32W(dc, L" ", 1, &size);
                 if (drawing)
                     TextOutW(dc, x, lineTop + lineHeight - fontLineHeight(font()), L" ", 1);
-                x += size.cx;
+                moveX(size.cx);
                 maxX = std::max(maxX, x);
                 ++p;
             } else {
@@ -476,6 +488,7 @@ void CRenderEngine::DrawHtmlText(HDC dc, CPaintManagerUI* manager, RECT& rc, con
 {
     if (text == nullptr || manager == nullptr || dc == nullptr || IsRectEmpty(&rc))
         return;
+    rc = TextLayoutRect(rc);
     const bool calc = (style & DT_CALCRECT) != 0;
     CRenderClip clip;
     if (!calc)

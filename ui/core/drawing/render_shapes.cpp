@@ -9,6 +9,7 @@
 #include "ui/core/drawing/gradient_bands.h"
 #include "ui/core/drawing/msimg32_entries.h"
 #include "ui/core/drawing/render_engine.h"
+#include "ui/core/types/ui_geometry.h"
 
 namespace SkinUI
 {
@@ -35,7 +36,8 @@ void CRenderEngine::DrawColor(HDC dc, const RECT& rc, DWORD color)
     if (Gdip::GdipCreateFromHDC(dc, graphics.out()) != Gdiplus::Ok ||
         Gdip::GdipCreateSolidFill(color, reinterpret_cast<Gdiplus::GpSolidFill**>(brush.out())) != Gdiplus::Ok)
         return;
-    Gdip::GdipFillRectangleI(graphics.get(), brush.get(), rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top);
+    const CUIRect box(rc);
+    Gdip::GdipFillRectangleI(graphics.get(), brush.get(), box.left, box.top, box.GetWidth(), box.GetHeight());
 }
 
 void CRenderEngine::DrawRect(HDC dc, const RECT& rc, int width, DWORD color)
@@ -45,7 +47,8 @@ void CRenderEngine::DrawRect(HDC dc, const RECT& rc, int width, DWORD color)
     if (Gdip::GdipCreateFromHDC(dc, graphics.out()) != Gdiplus::Ok ||
         Gdip::GdipCreatePen1(color, static_cast<Gdiplus::REAL>(width), Gdiplus::UnitWorld, pen.out()) != Gdiplus::Ok)
         return;
-    Gdip::GdipDrawRectangleI(graphics.get(), pen.get(), rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top);
+    const CUIRect box(rc);
+    Gdip::GdipDrawRectangleI(graphics.get(), pen.get(), box.left, box.top, box.GetWidth(), box.GetHeight());
 }
 
 void CRenderEngine::DrawLine(HDC dc, const RECT& rc, int width, DWORD color, int style)
@@ -130,7 +133,7 @@ void CRenderEngine::DrawGradient(HDC dc, const RECT& rc, DWORD color1, DWORD col
         shade(dc, rc, color1, color2, vertical, steps);
         return;
     }
-    const int width = rc.right - rc.left, height = rc.bottom - rc.top;
+    const int width = CUIRect(rc).GetWidth(), height = CUIRect(rc).GetHeight();
     if (width <= 0 || height <= 0)
         return;
     OffscreenPicture picture(dc, width, height);

@@ -1,10 +1,12 @@
 // Plain text through GDI+: the manager's font, the DT_* alignment, ellipsis
 // and single-line flags; DT_CALCRECT measures without drawing.
 #include <cmath>
+#include <cstdint>
 
 #include "ui/core/drawing/gdiplus_objects.h"
 #include "ui/core/drawing/render_engine.h"
 #include "ui/core/paint_manager/paint_manager.h"
+#include "ui/core/types/saturating_int.h"
 
 namespace SkinUI
 {
@@ -59,9 +61,10 @@ void CRenderEngine::DrawText(HDC dc, CPaintManagerUI* manager, RECT& rc, const w
     if (Gdip::GdipCreateFromHDC(dc, graphics.out()) != Gdiplus::Ok ||
         !createFont(dc, manager->GetFont(font), gdipFont) || !createFormat(style, format))
         return;
+    // The extent in 64 bits: a skin's padding can put the edges at the ends of int.
     Gdiplus::RectF layout(static_cast<Gdiplus::REAL>(rc.left), static_cast<Gdiplus::REAL>(rc.top),
-                          static_cast<Gdiplus::REAL>(rc.right - rc.left),
-                          static_cast<Gdiplus::REAL>(rc.bottom - rc.top));
+                          static_cast<Gdiplus::REAL>(int64_t{rc.right} - rc.left),
+                          static_cast<Gdiplus::REAL>(int64_t{rc.bottom} - rc.top));
     if (style & DT_CALCRECT) {
         // Only the width limits the text; an extent of 0 means no limit to GDI+.
         layout.Width = std::max<Gdiplus::REAL>(layout.Width, 0);
@@ -69,8 +72,8 @@ void CRenderEngine::DrawText(HDC dc, CPaintManagerUI* manager, RECT& rc, const w
         Gdiplus::RectF bounds;
         if (Gdip::GdipMeasureString(graphics.get(), text, -1, gdipFont.get(), &layout, format.get(), &bounds, nullptr,
                                     nullptr) == Gdiplus::Ok) {
-            rc.right = rc.left + static_cast<LONG>(std::ceil(bounds.Width));
-            rc.bottom = rc.top + static_cast<LONG>(std::ceil(bounds.Height));
+            rc.right = SatAdd(rc.left, SatFromReal(std::ceil(bounds.Width)));
+            rc.bottom = SatAdd(rc.top, SatFromReal(std::ceil(bounds.Height)));
         }
         return;
     }

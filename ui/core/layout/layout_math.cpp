@@ -20,6 +20,12 @@ CUIRect DeflatedBy(const RECT& rect, const RECT& inset)
             SatSub(rect.bottom, inset.bottom)};
 }
 
+CUIRect RelativeTo(const RECT& rect, const RECT& frame)
+{
+    return {SatSub(rect.left, frame.left), SatSub(rect.top, frame.top), SatSub(rect.right, frame.left),
+            SatSub(rect.bottom, frame.top)};
+}
+
 CUIRect PlaceFloating(const CUIRect& container, CSize fixedXY, int width, int height, CRelativePosUI& rel)
 {
     CUIRect r;

@@ -31,6 +31,9 @@ int ClampInt(int value, int low, int high);
 
 // The rectangle less an inset on each side (saturated: insets come from skins).
 CUIRect DeflatedBy(const RECT& rect, const RECT& inset);
+// The rectangle in coordinates whose origin is the top-left of `frame`, as a
+// control's image destinations are written (saturated).
+CUIRect RelativeTo(const RECT& rect, const RECT& frame);
 
 // Where a floating child goes inside its container's rectangle. A negative
 // fixed x (y) anchors the child to the right (bottom) edge. With a relative

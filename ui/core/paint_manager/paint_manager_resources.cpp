@@ -8,6 +8,7 @@
 #include "ui/core/drawing/render_engine.h"
 #include "ui/core/skin/skin_number_text.h"
 #include "ui/core/skin/ui_markup_file.h"
+#include "ui/core/types/skin_ranges.h"
 
 namespace SkinUI
 {
@@ -266,6 +267,7 @@ void CPaintManagerUI::MeasureFont(CFontInfo& info) const
 
 void CPaintManagerUI::SetDefaultFont(const wchar_t* face, int size, bool bold, bool underline, bool italic)
 {
+    size = ClampFontSize(size);
     HFONT font = makeFont(face, size, bold, underline, italic);
     if (font == nullptr)
         return;
@@ -284,6 +286,7 @@ CFontInfo* CPaintManagerUI::GetDefaultFontInfo()
 
 HFONT CPaintManagerUI::AddFont(const wchar_t* face, int size, bool bold, bool underline, bool italic)
 {
+    size = ClampFontSize(size);
     HFONT font = makeFont(face, size, bold, underline, italic);
     if (font == nullptr)
         return nullptr;
@@ -333,6 +336,7 @@ CFontInfo* CPaintManagerUI::GetFontInfo(HFONT font)
 
 HFONT CPaintManagerUI::FindFont(const wchar_t* face, int size, bool bold, bool underline, bool italic)
 {
+    size = ClampFontSize(size); // as AddFont kept it
     for (CPaintManagerUI* m = this; m != nullptr; m = m->resourceParent) {
         for (int i = 0; i < m->fonts.GetSize(); ++i) {
             const CFontInfo* info = static_cast<const CFontInfo*>(m->fonts[i]);

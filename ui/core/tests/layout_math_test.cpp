@@ -330,6 +330,9 @@ TEST(LayoutArithmetic, HugeSkinNumbersSaturate)
               (CUIRect{0, INT32_MIN, 100, INT32_MIN + 5}));
     EXPECT_EQ(BoxSeparatorRect(BoxAxis::Horizontal, {INT32_MIN, 0, INT32_MIN + 5, 10}, INT32_MAX),
               (CUIRect{INT32_MIN, 0, INT32_MIN + 5, 10}));
+    EXPECT_EQ(RelativeTo({INT32_MAX, 0, INT32_MAX, 10}, {INT32_MIN, 5, 0, 0}), (CUIRect{INT32_MAX, -5, INT32_MAX, 5}));
+    EXPECT_EQ(RelativeTo({-10, INT32_MIN, 10, 0}, {INT32_MAX, INT32_MAX, 0, 0}),
+              (CUIRect{INT32_MIN, INT32_MIN, 10 - INT32_MAX, -INT32_MAX}));
     EXPECT_EQ(DeflatedBy({10, 10, 20, 20}, {INT32_MAX, INT32_MIN, INT32_MIN, 1}),
               (CUIRect{INT32_MAX, INT32_MIN + 10, INT32_MAX, 19}));
 

@@ -15,23 +15,25 @@ void CUIRect::Union(const RECT& rc)
 
 void CUIRect::MoveToOrigin()
 {
-    Offset(-left, -top);
+    right = GetWidth();
+    bottom = GetHeight();
+    left = top = 0;
 }
 
 void CUIRect::Offset(LONG dx, LONG dy)
 {
-    left += dx;
-    right += dx;
-    top += dy;
-    bottom += dy;
+    left = SatAdd(left, dx);
+    right = SatAdd(right, dx);
+    top = SatAdd(top, dy);
+    bottom = SatAdd(bottom, dy);
 }
 
 void CUIRect::Deflate(LONG dx, LONG dy)
 {
-    left += dx;
-    right -= dx;
-    top += dy;
-    bottom -= dy;
+    left = SatAdd(left, dx);
+    right = SatSub(right, dx);
+    top = SatAdd(top, dy);
+    bottom = SatSub(bottom, dy);
 }
 
 } // namespace SkinUI

@@ -44,7 +44,8 @@ public:
         this->bottom = bottom;
     }
 
-    // Saturated: a skin can place the edges at the far ends of the LONG range.
+    // Saturated, as the moves below: a skin can place the edges at the far
+    // ends of the LONG range.
     LONG GetWidth() const { return SatSub(right, left); }
     LONG GetHeight() const { return SatSub(bottom, top); }
     // Grows to the bounding box of both; an empty rectangle counts like any other.

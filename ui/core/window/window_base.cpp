@@ -5,6 +5,7 @@
 
 #include <windowsx.h>
 
+#include <cstdint>
 #include <cwchar>
 #include <cwctype>
 
@@ -92,7 +93,8 @@ bool CWindowWnd::RegisterSuperclass()
 
 HWND CWindowWnd::Create(HWND parent, const wchar_t* name, DWORD style, DWORD exStyle, const RECT& rc, HMENU menu)
 {
-    return Create(parent, name, style, exStyle, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top, menu);
+    const CUIRect box(rc); // a popup's rectangle can come from the skin's numbers
+    return Create(parent, name, style, exStyle, box.left, box.top, box.GetWidth(), box.GetHeight(), menu);
 }
 
 HWND CWindowWnd::Create(HWND parent, const wchar_t* name, DWORD style, DWORD exStyle, int x, int y, int cx, int cy,
@@ -501,29 +503,22 @@ LRESULT WindowImplBase::OnNcHitTest(UINT, WPARAM, LPARAM lParam, BOOL&)
     RECT client;
     ::GetClientRect(hwnd, &client);
     if (!::IsZoomed(hwnd)) {
+        // In 64 bits: the size box and the caption are the skin's numbers.
         const RECT box = paintManager.GetSizeBox();
-        if (pt.y < client.top + box.top) {
-            if (pt.x < client.left + box.left)
-                return HTTOPLEFT;
-            if (pt.x > client.right - box.right)
-                return HTTOPRIGHT;
-            return HTTOP;
-        }
-        if (pt.y > client.bottom - box.bottom) {
-            if (pt.x < client.left + box.left)
-                return HTBOTTOMLEFT;
-            if (pt.x > client.right - box.right)
-                return HTBOTTOMRIGHT;
-            return HTBOTTOM;
-        }
-        if (pt.x < client.left + box.left)
+        const bool left = pt.x < int64_t{client.left} + box.left;
+        const bool right = pt.x > int64_t{client.right} - box.right;
+        if (pt.y < int64_t{client.top} + box.top)
+            return left ? HTTOPLEFT : right ? HTTOPRIGHT : HTTOP;
+        if (pt.y > int64_t{client.bottom} - box.bottom)
+            return left ? HTBOTTOMLEFT : right ? HTBOTTOMRIGHT : HTBOTTOM;
+        if (left)
             return HTLEFT;
-        if (pt.x > client.right - box.right)
+        if (right)
             return HTRIGHT;
     }
     const RECT caption = paintManager.GetCaptionRect();
-    if (pt.x >= client.left + caption.left && pt.x < client.right - caption.right && pt.y >= caption.top &&
-        pt.y < caption.bottom) {
+    if (pt.x >= int64_t{client.left} + caption.left && pt.x < int64_t{client.right} - caption.right &&
+        pt.y >= caption.top && pt.y < caption.bottom) {
         CControlUI* control = paintManager.FindControlAt(pt);
         if (control) {
             const wchar_t* cls = control->GetClass();
