@@ -110,6 +110,21 @@ void CListBodyUI::SetPos(RECT rc)
     ProcessScrollBar(r, cxNeeded, result.needed.cy);
 }
 
+bool CListBodyUI::Remove(CControlUI* control)
+{
+    if (owner && GetItemIndex(control) >= 0)
+        return owner->Remove(control);
+    return CVerticalLayoutUI::Remove(control);
+}
+
+void CListBodyUI::RemoveAll()
+{
+    if (owner)
+        owner->RemoveAll();
+    else
+        CVerticalLayoutUI::RemoveAll();
+}
+
 void CListBodyUI::OnEvent(CEventMsg& event)
 {
     // Keys and the wheel over the rows act on the list.
@@ -295,7 +310,8 @@ bool CListUI::Remove(CControlUI* control)
     if (index < 0)
         return false;
     ReleaseListRow(control);
-    if (!body->Remove(control))
+    // The body's own removal: its override would hand the row back here.
+    if (!body->CVerticalLayoutUI::Remove(control))
         return false;
     RenumberListRows(*body, index, GetCount() - 1);
     if (index == expandedItem)
@@ -318,7 +334,7 @@ void CListUI::RemoveAll()
     expandedItem = -1;
     for (int i = 0; i < body->GetCount(); ++i)
         ReleaseListRow(body->GetItemAt(i));
-    body->RemoveAll();
+    body->CVerticalLayoutUI::RemoveAll();
 }
 
 bool CListUI::SelectItem(int index, bool takeFocus)

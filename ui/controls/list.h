@@ -18,6 +18,11 @@ class CListBodyUI : public CVerticalLayoutUI
 public:
     explicit CListBodyUI(CListUI* owner);
 
+    // Rows taken out here leave through the owner list's Remove and RemoveAll,
+    // so its selection and row indexes stay right (and a tree view's node
+    // takes its subtree along).
+    bool Remove(CControlUI* control) override;
+    void RemoveAll() override;
     void SetPos(RECT rc) override;
     void OnEvent(CEventMsg& event) override;
     void SetScrollPos(SIZE pos) override;

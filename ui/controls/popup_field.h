@@ -22,8 +22,11 @@ inline bool HandlePopupFieldEvent(CControlUI& field, const CEventMsg& event, boo
         ::SetCursor(::LoadCursorW(nullptr, IDC_IBEAM));
         return true;
     case EVENT_WINDOWSIZE:
-        if (popupOpen && field.GetManager() != nullptr)
+        if (popupOpen && field.GetManager() != nullptr) {
+            DeletionWatch watch(&field); // a "killfocus" handler of the refocus may delete the field
             field.GetManager()->SetFocusDeferred(&field);
+            return watch.Deleted();
+        }
         return false;
     case EVENT_SCROLLWHEEL: return popupOpen;
     case EVENT_KILLFOCUS:

@@ -386,3 +386,76 @@ TEST(DeletedInHandler, AControlOrItsOwnerDeletedByAKillFocusHandlerAsTheFocusGoe
         w.manager().RemoveNotifier(&deleter);
     }
 }
+
+// A resize sends EVENT_WINDOWSIZE to the focused control. Its own event
+// handler deletes it or the whole tree; or, for an edit whose popup is open
+// (the edit takes the focus again, so the popup follows it), the "killfocus"
+// of that refocus does.
+TEST(DeletedInHandler, AResizeWhoseHandlerDeletesTheFocusedControlOrTheTreeTouchesNeitherAgain)
+{
+    struct ResizeCase {
+        const char* what;
+        const wchar_t* xml;
+        const wchar_t* focused;
+        bool onKillFocus; // deleted by a "killfocus" listener, else by the focused control's event handler
+        bool root;        // the root goes, else the focused control
+    };
+    const ResizeCase cases[] = {
+        {"a button deletes itself", kButtonSkin, L"b", false, false},
+        {"a button deletes the root", kButtonSkin, L"b", false, true},
+        {"an edit refocused with its popup open is deleted", kEditSkin, L"e", true, false},
+        {"an edit refocused with its popup open, the root deleted", kEditSkin, L"e", true, true},
+    };
+    for (const ResizeCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        PoisonedFrees poisoned;
+        SkinWindow w(c.xml, 200, 100);
+        CControlUI* focused = w.Find<CControlUI>(c.focused);
+        Give(w, c.onKillFocus ? Input::LetterInEdit : Input::Click, Middle(w, c.focused));
+        ASSERT_EQ(w.manager().GetFocus(), focused);
+        if (c.onKillFocus) {
+            ASSERT_NE(::GetFocus(), w.hwnd()); // the edit's popup
+        }
+        struct Deleter : INotifyUI {
+            Deleter(SkinWindow& w, CControlUI* victim, bool root) : w(w), victim(victim), root(root) {}
+            SkinWindow& w;
+            CControlUI* victim;
+            bool root;
+            void Go()
+            {
+                if (!victim)
+                    return;
+                CControlUI* going = victim;
+                victim = nullptr;
+                if (root)
+                    delete going;
+                else
+                    DeleteNow(w, going, nullptr);
+            }
+            void Notify(CNotifyMsg& msg) override
+            {
+                if (msg.Type == L"killfocus")
+                    Go();
+            }
+            bool OnEvent(void* param)
+            {
+                if (static_cast<CEventMsg*>(param)->Type == EVENT_WINDOWSIZE)
+                    Go();
+                return true;
+            }
+        } deleter(w, c.root ? w.manager().GetRoot() : focused, c.root);
+        if (c.onKillFocus)
+            w.manager().AddNotifier(&deleter);
+        else
+            focused->OnEventHandlers += MakeDelegate(&deleter, &Deleter::OnEvent);
+        ::SetWindowPos(w.hwnd(), nullptr, 0, 0, 220, 120, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        EXPECT_EQ(deleter.victim, nullptr);
+        EXPECT_EQ(w.Find<CControlUI>(c.focused), nullptr);
+        EXPECT_EQ(w.manager().GetRoot() == nullptr, c.root);
+        EXPECT_EQ(w.manager().GetFocus(), nullptr);
+        PumpFor(30);
+        w.paint();
+        w.click(199, 99); // the window goes on taking input
+        w.manager().RemoveNotifier(&deleter);
+    }
+}

@@ -7,6 +7,7 @@
 #include "testing/poisoned_frees.h"
 #include "tree_skin.h"
 #include "ui/controls/combo.h"
+#include "ui/controls/list.h"
 #include "ui/controls/list_element.h"
 #include "ui/controls/tree_view.h"
 #include "ui/core/layout/vertical_layout.h"
@@ -207,33 +208,42 @@ TEST(Lifetime, AComboDeletedByItsSelectionHandlerWhileThePopupHandlesTheClickOrK
     }
 }
 
-// The container operations a tree view answers as a list remove a node the way
-// the tree's own operations do: with its subtree, and out of its parent node.
+// The container operations a tree view answers as a list, and those of its
+// body, remove a node the way the tree's own operations do: with its subtree,
+// out of its parent node, and with the rows after it numbered again.
 TEST(Lifetime, ATreeNodeRemovedThroughTheContainerOperationsTakesItsSubtreeAndLeavesItsParent)
 {
     using Names = std::vector<std::wstring>;
-    for (const bool byIndex : {false, true}) {
-        SCOPED_TRACE(byIndex ? "RemoveAt" : "Remove");
-        PoisonedFrees poisoned;
-        SkinWindow w(kNestedTreeSkin, 200, 120);
-        auto* tree = w.Find<CTreeViewUI>(L"tree");
-        auto* a = w.Find<CTreeNodeUI>(L"a");
-        auto* a1 = w.Find<CTreeNodeUI>(L"a1");
-        auto* rows = static_cast<IContainerUI*>(tree->GetInterface(L"IContainer"));
-        ASSERT_TRUE(byIndex ? rows->RemoveAt(1) : rows->Remove(a1));
-        EXPECT_EQ(TreeRowNames(tree, false), (Names{L"a", L"a2", L"b"}));
-        ASSERT_EQ(a->GetChildCount(), 1);
-        EXPECT_EQ(a->GetChildAt(0), w.Find<CTreeNodeUI>(L"a2"));
-        PumpFor(30); // the queued deletions
-        EXPECT_EQ(w.Find<CControlUI>(L"a1"), nullptr);
-        EXPECT_EQ(w.Find<CControlUI>(L"a11"), nullptr);
+    for (const bool throughBody : {false, true}) {
+        for (const bool byIndex : {false, true}) {
+            SCOPED_TRACE(testing::Message()
+                         << (throughBody ? "the body's " : "the tree's ") << (byIndex ? "RemoveAt" : "Remove"));
+            PoisonedFrees poisoned;
+            SkinWindow w(kNestedTreeSkin, 200, 120);
+            auto* tree = w.Find<CTreeViewUI>(L"tree");
+            auto* a = w.Find<CTreeNodeUI>(L"a");
+            auto* a1 = w.Find<CTreeNodeUI>(L"a1");
+            auto* rows = throughBody ? static_cast<IContainerUI*>(tree->GetList())
+                                     : static_cast<IContainerUI*>(tree->GetInterface(L"IContainer"));
+            ASSERT_TRUE(tree->SelectItem(4)); // b
+            ASSERT_TRUE(byIndex ? rows->RemoveAt(1) : rows->Remove(a1));
+            EXPECT_EQ(TreeRowNames(tree, false), (Names{L"a", L"a2", L"b"}));
+            ASSERT_EQ(a->GetChildCount(), 1);
+            EXPECT_EQ(a->GetChildAt(0), w.Find<CTreeNodeUI>(L"a2"));
+            EXPECT_EQ(tree->GetCurSel(), 2);
+            for (int i = 0; i < tree->GetCount(); ++i)
+                EXPECT_EQ(static_cast<IListItemUI*>(tree->GetItemAt(i)->GetInterface(L"ListItem"))->GetIndex(), i);
+            PumpFor(30); // the queued deletions
+            EXPECT_EQ(w.Find<CControlUI>(L"a1"), nullptr);
+            EXPECT_EQ(w.Find<CControlUI>(L"a11"), nullptr);
 
-        // Folding a (its folder button at the row's left) walks its children.
-        w.paint();
-        w.click(9, 9);
-        EXPECT_EQ(TreeRowNames(tree, true), (Names{L"a", L"b"}));
-        w.click(9, 9);
-        EXPECT_EQ(TreeRowNames(tree, true), (Names{L"a", L"a2", L"b"}));
+            // Folding a (its folder button at the row's left) walks its children.
+            w.paint();
+            w.click(9, 9);
+            EXPECT_EQ(TreeRowNames(tree, true), (Names{L"a", L"b"}));
+            w.click(9, 9);
+            EXPECT_EQ(TreeRowNames(tree, true), (Names{L"a", L"a2", L"b"}));
+        }
     }
 }
 
@@ -283,24 +293,26 @@ const wchar_t* kOwnerListSkin = LR"(<Window><VerticalLayout>
 
 // In its own "itemclick" handler (a row in the combo's popup reports to the
 // popup's manager) the row leaves its list or combo through the owner's own
-// operations, so it waits in the deletion queue, and then the owner is
-// deleted on the spot.
+// operations (or the list body's), so it waits in the deletion queue, and
+// then the owner is deleted on the spot.
 struct RemoveRowThenOwner {
-    RemoveRowThenOwner(SkinWindow& w, const wchar_t* owner, const wchar_t* row, bool all)
-        : w(w), ownerName(owner), row(w.Find<CControlUI>(row)), all(all)
+    RemoveRowThenOwner(SkinWindow& w, const wchar_t* owner, const wchar_t* row, bool throughBody, bool all)
+        : w(w), ownerName(owner), row(w.Find<CControlUI>(row)), throughBody(throughBody), all(all)
     {
     }
     SkinWindow& w;
     const wchar_t* ownerName;
     CControlUI* row;
-    bool all; // RemoveAll instead of Remove
+    bool throughBody; // the list body's operations instead of the list's
+    bool all;         // RemoveAll instead of Remove
     CControlUI* owner = nullptr;
     bool Handle(void* param)
     {
         if (static_cast<CNotifyMsg*>(param)->Type != L"itemclick" || owner)
             return true;
         owner = w.Find<CControlUI>(ownerName);
-        auto* rows = static_cast<IContainerUI*>(owner->GetInterface(L"IContainer"));
+        auto* rows = throughBody ? static_cast<CListUI*>(owner)->GetList()
+                                 : static_cast<IContainerUI*>(owner->GetInterface(L"IContainer"));
         if (all)
             rows->RemoveAll();
         else
@@ -319,14 +331,19 @@ struct RemoveRowThenOwner {
 
 TEST(Lifetime, ARowRemovedInItsOwnClickHandlerOutlivesItsDeletedOwnerWithoutCallingIt)
 {
-    for (const bool combo : {false, true}) {
+    enum class Owner { List, ListBody, Combo };
+    for (const Owner kind : {Owner::List, Owner::ListBody, Owner::Combo}) {
         for (const bool all : {false, true}) {
-            SCOPED_TRACE(testing::Message() << (combo ? "combo, " : "list, ") << (all ? "RemoveAll" : "Remove"));
+            const bool combo = kind == Owner::Combo;
+            SCOPED_TRACE(testing::Message() << (combo                 ? "combo, "
+                                                : kind == Owner::List ? "list, "
+                                                                      : "list body, ")
+                                            << (all ? "RemoveAll" : "Remove"));
             PoisonedFrees poisoned;
             SkinWindow w(combo ? kComboSkin : kOwnerListSkin, 200, 300);
             const wchar_t* ownerName = combo ? L"combo" : L"list";
             const wchar_t* rowName = combo ? L"old1" : L"r1";
-            RemoveRowThenOwner handler(w, ownerName, rowName, all);
+            RemoveRowThenOwner handler(w, ownerName, rowName, kind == Owner::ListBody, all);
             w.Find<CControlUI>(rowName)->OnNotifyHandlers += MakeDelegate(&handler, &RemoveRowThenOwner::Handle);
             HWND popup = nullptr;
             if (combo) {

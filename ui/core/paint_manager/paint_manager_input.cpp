@@ -257,8 +257,13 @@ bool CPaintManagerUI::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, 
     case WM_TIMER: handled = HandlePaintMessage(message, wParam, lParam, result); break;
     case WM_SIZE:
         if (focus) {
+            // A handler may delete the focused control, or the root and the whole tree with it.
+            CControlUI* const tree = root;
+            DeletionWatch treeWatch(tree);
             CEventMsg event = MakeEvent(EVENT_WINDOWSIZE, focus, {0, 0});
             SendEvent(focus, event);
+            if (treeWatch.Deleted() && root == tree)
+                root = nullptr; // nothing to lay out or paint until a root is attached
         }
         if (root)
             root->RequestUpdate();
