@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -96,25 +97,47 @@ void BareLibjpegTurbo(benchmark::State& state)
     state.counters["jpeg_bytes"] = static_cast<double>(size);
 }
 
-// The encoding alone, into one output buffer kept from picture to picture.
-void BareLibjpegTurboKeptBuffer(benchmark::State& state)
+// libjpeg-turbo alone into one output buffer kept from picture to picture.
+class KeptBufferEncode
 {
-    const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
-    std::vector<uint32_t> pixels = desktopPixels(width, height);
-    std::vector<JSAMPROW> rows = rowsOf(pixels, width, height);
-    unsigned char* out = nullptr;
-    unsigned long size = 0;
-    bareEncode(rows, width, &out, &size);
-    const unsigned long capacity = size * 2;
-    out = static_cast<unsigned char*>(std::realloc(out, capacity));
-    for (auto _ : state) {
+public:
+    KeptBufferEncode(std::vector<uint32_t>& pixels, int width, int height)
+        : rows(rowsOf(pixels, width, height)), width(width)
+    {
+        bareEncode(rows, width, &out, &size);
+        capacity = size * 2;
+        out = static_cast<unsigned char*>(std::realloc(out, capacity));
+    }
+    ~KeptBufferEncode() { std::free(out); }
+    KeptBufferEncode(const KeptBufferEncode&) = delete;
+    KeptBufferEncode& operator=(const KeptBufferEncode&) = delete;
+
+    void operator()()
+    {
         unsigned char* buffer = out;
         size = capacity;
         bareEncode(rows, width, &buffer, &size);
         benchmark::DoNotOptimize(buffer);
     }
-    std::free(out);
-    state.counters["jpeg_bytes"] = static_cast<double>(size);
+    unsigned long bytes() const { return size; }
+
+private:
+    std::vector<JSAMPROW> rows;
+    int width;
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    unsigned long capacity = 0;
+};
+
+// The encoding alone, into one output buffer kept from picture to picture.
+void BareLibjpegTurboKeptBuffer(benchmark::State& state)
+{
+    const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
+    std::vector<uint32_t> pixels = desktopPixels(width, height);
+    KeptBufferEncode encode(pixels, width, height);
+    for (auto _ : state)
+        encode();
+    state.counters["jpeg_bytes"] = static_cast<double>(encode.bytes());
 }
 
 // The host writes its frames to standard output, the browser channel; here
@@ -153,31 +176,69 @@ private:
 
 // The host's own tail, one capture after another as a host serves them: the
 // encoder as the capture thread runs it, the manager's kept reply record,
-// then the reply handler's JSON and frame.
-void CaptureTail(benchmark::State& state)
+// then the reply handler's JSON and frame, to NUL.
+class HostTail
 {
-    const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
-    HBITMAP bitmap = screenBitmapOf(desktopPixels(width, height).data(), width, height);
-    ScreenShotEncoder encoder;
-    ResponseHandler handler;
-    NativeMessage reply;
-    reply.actionType = "screenshot";
-    reply.id = "1";
-    reply.result = true;
-    ChannelToNul channel;
-    auto capture = [&] {
+public:
+    HostTail(const std::vector<uint32_t>& pixels, int width, int height)
+        : bitmap(screenBitmapOf(pixels.data(), width, height))
+    {
+        reply.actionType = "screenshot";
+        reply.id = "1";
+        reply.result = true;
+        // The host's first capture makes the buffers the others reuse (25 MB
+        // at 3840 x 2160, a page fault per 4 KiB); spread over the few
+        // iterations a run makes of a large picture, it would be counted in
+        // every capture.
+        (*this)();
+    }
+    ~HostTail() { DeleteObject(bitmap); }
+    HostTail(const HostTail&) = delete;
+    HostTail& operator=(const HostTail&) = delete;
+
+    void operator()()
+    {
         encoder.encode(bitmap);
         reply.data.assign(encoder.dataUrl());
         handler.handleScreenShotImg(reply);
-    };
-    // The host's first capture makes the buffers the others reuse (25 MB at
-    // 3840 x 2160, a page fault per 4 KiB); spread over the few iterations a
-    // run makes of a large picture, it would be counted in every capture.
-    capture();
+    }
+    size_t dataUrlBytes() const { return encoder.dataUrl().size(); }
+
+private:
+    HBITMAP bitmap;
+    ScreenShotEncoder encoder;
+    ResponseHandler handler;
+    NativeMessage reply;
+    ChannelToNul channel;
+};
+
+void CaptureTail(benchmark::State& state)
+{
+    const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
+    HostTail tail(desktopPixels(width, height), width, height);
     for (auto _ : state)
-        capture();
-    DeleteObject(bitmap);
-    state.counters["data_url_bytes"] = static_cast<double>(encoder.dataUrl().size());
+        tail();
+    state.counters["data_url_bytes"] = static_cast<double>(tail.dataUrlBytes());
+}
+
+double MillisecondsOf(const std::function<void()>& run)
+{
+    static const double ticksPerMs = [] {
+        LARGE_INTEGER frequency;
+        QueryPerformanceFrequency(&frequency);
+        return static_cast<double>(frequency.QuadPart) / 1e3;
+    }();
+    LARGE_INTEGER start, end;
+    QueryPerformanceCounter(&start);
+    run();
+    QueryPerformanceCounter(&end);
+    return static_cast<double>(end.QuadPart - start.QuadPart) / ticksPerMs;
+}
+
+double MedianOf(std::vector<double> values)
+{
+    std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2), values.end());
+    return values[values.size() / 2];
 }
 
 // The figure that counts: the tail and the kept-buffer encode in the same
@@ -188,56 +249,17 @@ void TailOverBareEncode(benchmark::State& state)
 {
     const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
     std::vector<uint32_t> pixels = desktopPixels(width, height);
-    std::vector<JSAMPROW> rows = rowsOf(pixels, width, height);
-    HBITMAP bitmap = screenBitmapOf(pixels.data(), width, height);
-    ScreenShotEncoder encoder;
-    ResponseHandler handler;
-    NativeMessage reply;
-    reply.actionType = "screenshot";
-    reply.id = "1";
-    reply.result = true;
-    ChannelToNul channel;
-    auto tail = [&] {
-        encoder.encode(bitmap);
-        reply.data.assign(encoder.dataUrl());
-        handler.handleScreenShotImg(reply);
-    };
-    unsigned char* out = nullptr;
-    unsigned long size = 0;
-    bareEncode(rows, width, &out, &size);
-    const unsigned long capacity = size * 2;
-    out = static_cast<unsigned char*>(std::realloc(out, capacity));
-    auto encode = [&] {
-        unsigned char* buffer = out;
-        size = capacity;
-        bareEncode(rows, width, &buffer, &size);
-        benchmark::DoNotOptimize(buffer);
-    };
-    LARGE_INTEGER frequency;
-    QueryPerformanceFrequency(&frequency);
-    auto millisecondsOf = [&](auto&& run) {
-        LARGE_INTEGER start, end;
-        QueryPerformanceCounter(&start);
-        run();
-        QueryPerformanceCounter(&end);
-        return static_cast<double>(end.QuadPart - start.QuadPart) * 1e3 / static_cast<double>(frequency.QuadPart);
-    };
-    tail(); // the buffers a host makes on its first capture
+    HostTail tail(pixels, width, height);
+    KeptBufferEncode encode(pixels, width, height);
     std::vector<double> tails, encodes, ratios;
     for (auto _ : state) {
-        tails.push_back(millisecondsOf(tail));
-        encodes.push_back(millisecondsOf(encode));
+        tails.push_back(MillisecondsOf(std::ref(tail)));
+        encodes.push_back(MillisecondsOf(std::ref(encode)));
         ratios.push_back(tails.back() / encodes.back());
     }
-    std::free(out);
-    DeleteObject(bitmap);
-    auto median = [](std::vector<double> v) {
-        std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
-        return v[v.size() / 2];
-    };
-    state.counters["tail_ms"] = median(tails);
-    state.counters["encode_ms"] = median(encodes);
-    state.counters["ratio"] = median(ratios);
+    state.counters["tail_ms"] = MedianOf(tails);
+    state.counters["encode_ms"] = MedianOf(encodes);
+    state.counters["ratio"] = MedianOf(ratios);
 }
 
 // Its steps one by one, to see where the time goes: the bitmap to JPEG
