@@ -1,6 +1,7 @@
 #include "ui/controls/activex.h"
 
 #include "ui/controls/activex_site.h"
+#include "ui/controls/mouse_passing.h"
 #include "ui/core/paint_manager/paint_manager.h"
 
 #include <ocidl.h>
@@ -34,11 +35,6 @@ IOleObject* CreateFromModule(const wchar_t* module, const CLSID& clsid)
         object = nullptr;
     factory->Release();
     return object;
-}
-
-bool IsMouseMessage(UINT message)
-{
-    return message >= WM_MOUSEFIRST && message <= WM_MOUSELAST;
 }
 
 } // namespace

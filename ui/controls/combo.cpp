@@ -17,11 +17,6 @@ namespace SkinUI
 namespace
 {
 
-IListItemUI* ListItemOf(CControlUI* control)
-{
-    return control ? static_cast<IListItemUI*>(control->GetInterface(L"ListItem")) : nullptr;
-}
-
 RECT ReadRectValue(const wchar_t* value)
 {
     int v[4] = {0, 0, 0, 0};

@@ -17,11 +17,6 @@ namespace SkinUI
 namespace
 {
 
-IListItemUI* ListItemOf(CControlUI* control)
-{
-    return control ? static_cast<IListItemUI*>(control->GetInterface(L"ListItem")) : nullptr;
-}
-
 bool BarShown(const CScrollBarUI* bar)
 {
     return bar && bar->IsVisible();

@@ -65,4 +65,10 @@ protected:
     ~IListItemUI() = default;
 };
 
+// The control's row interface, or null when it is no row.
+inline IListItemUI* ListItemOf(CControlUI* control)
+{
+    return control ? static_cast<IListItemUI*>(control->GetInterface(L"ListItem")) : nullptr;
+}
+
 } // namespace SkinUI

@@ -7,6 +7,12 @@
 namespace SkinUI
 {
 
+// A window message of the mouse (moves, buttons, the wheel).
+inline bool IsMouseMessage(UINT message)
+{
+    return message >= WM_MOUSEFIRST && message <= WM_MOUSELAST;
+}
+
 // True when the event was handled that way; the caller's OnEvent then ends.
 template <class Otherwise> bool PassMouseToParent(CControlUI& control, CEventMsg& event, Otherwise otherwise)
 {

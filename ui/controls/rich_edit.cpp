@@ -1,6 +1,7 @@
 #include "ui/controls/rich_edit.h"
 
 #include "ui/controls/attribute_table.h"
+#include "ui/controls/mouse_passing.h"
 #include "ui/controls/rich_text_host.h"
 #include "ui/core/control_tree/scroll_bar.h"
 #include "ui/core/drawing/render_engine.h"
@@ -33,11 +34,6 @@ const AttributeEntry<CRichEditUI> kRichEditAttributes[] = {
     {L"globalfont", [](CRichEditUI& r, const wchar_t* v) { r.SetFont(SatAdd(ReadSkinDecimal(v), 1000)); }},
     {L"textcolor", [](CRichEditUI& r, const wchar_t* v) { r.SetTextColor(ReadColor(v, true)); }},
 };
-
-bool IsMouseMessage(UINT message)
-{
-    return message >= WM_MOUSEFIRST && message <= WM_MOUSELAST;
-}
 
 POINT PointOf(LPARAM lParam)
 {
