@@ -32,14 +32,12 @@ bool canReuseBlock(const PxImage& image, const BITMAP& description)
            !image.HasSelection() && image.GetLayerCount() == 0;
 }
 
-// The widest 32-bit row the import packs itself (a band's worth); wider rows
-// go through GDI's conversion.
-constexpr size_t kWidestPackedRowBytes = 128 * 1024;
-
+// A 32-bit bitmap whose row fits a band is packed here; wider rows go
+// through GDI's conversion.
 bool packsRowsItself(const BITMAP& description, HPALETTE palette)
 {
     return description.bmBitsPixel == 32 && palette == nullptr &&
-           static_cast<size_t>(description.bmWidth) * 4 <= kWidestPackedRowBytes;
+           static_cast<size_t>(description.bmWidth) * 4 <= kPxBitmapBandBytes;
 }
 
 // The rows of a 32-bit bitmap into a 24-bit image of its shape. GDI's own

@@ -3,13 +3,6 @@
 #include <algorithm>
 #include <new>
 
-namespace
-{
-
-constexpr size_t kBandBytes = 128 * 1024;
-
-} // namespace
-
 bool PxDescribeBitmap(HBITMAP bitmap, BITMAP& description)
 {
     return bitmap != nullptr && GetObjectType(bitmap) == OBJ_BITMAP &&
@@ -19,7 +12,7 @@ bool PxDescribeBitmap(HBITMAP bitmap, BITMAP& description)
 PxBitmapBands::PxBitmapBands(HDC screen, HBITMAP bitmap, int32_t width, int32_t height, int32_t maxRows)
     : screen(screen), bitmap(bitmap), width(width), height(height), rowBytes(static_cast<size_t>(width) * 4),
       bandRows(static_cast<int32_t>(std::max<size_t>(
-          1, std::min({kBandBytes / rowBytes, static_cast<size_t>(maxRows), static_cast<size_t>(height)})))),
+          1, std::min({kPxBitmapBandBytes / rowBytes, static_cast<size_t>(maxRows), static_cast<size_t>(height)})))),
       band(new (std::nothrow) uint8_t[rowBytes * static_cast<size_t>(bandRows)])
 {
 }

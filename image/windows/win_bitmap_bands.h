@@ -11,6 +11,9 @@
 #include <cstdint>
 #include <memory>
 
+// The most a band holds, unless one row is larger (a band holds at least one row).
+constexpr size_t kPxBitmapBandBytes = 128 * 1024;
+
 // Fills `description` when the handle is a bitmap; false for null and for
 // other objects (GetObjectW answers for brushes too).
 bool PxDescribeBitmap(HBITMAP bitmap, BITMAP& description);
