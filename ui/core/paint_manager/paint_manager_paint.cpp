@@ -8,6 +8,7 @@
 #include "ui/core/paint_manager/pointer_lists.h"
 
 #include <algorithm>
+#include <bitset>
 
 namespace SkinUI
 {
@@ -23,21 +24,37 @@ struct CTimerInfo {
     bool killed;
 };
 
-// The next window timer id, (last + 1) mod 255, passing over the ids that
-// entries of the window still hold (a killed entry is armed again under its
-// own), so no timer replaces another; false when all 255 are held.
-bool NextWindowTimerId(const CStdPtrArray& timers, HWND window, UINT& last)
-{
-    for (UINT step = 1; step <= 255; ++step) {
-        const UINT id = (last + step) % 255;
-        bool held = false;
-        for (int i = 0; i < timers.GetSize() && !held; ++i) {
+// The window timer ids that entries of a window hold: running, and held at
+// all (killed entries are kept, to be armed again).
+struct HeldTimerIds {
+    std::bitset<255> running, any;
+
+    HeldTimerIds(const CStdPtrArray& timers, HWND window)
+    {
+        for (int i = 0; i < timers.GetSize(); ++i) {
             const CTimerInfo* t = static_cast<const CTimerInfo*>(timers[i]);
-            held = t->window == window && t->windowTimerId == id;
+            if (t->window == window && t->windowTimerId < 255) {
+                any.set(t->windowTimerId);
+                if (!t->killed)
+                    running.set(t->windowTimerId);
+            }
         }
-        if (!held) {
-            last = id;
-            return true;
+    }
+};
+
+// The next window timer id, (last + 1) mod 255, passing over the held ones, so
+// no timer replaces another. When every number is held, one held only by
+// killed entries is taken: those are armed again under a free number later
+// (SetTimer). False when all 255 are running.
+bool NextWindowTimerId(const HeldTimerIds& held, UINT& last)
+{
+    for (const std::bitset<255>* taken : {&held.any, &held.running}) {
+        for (UINT step = 1; step <= 255; ++step) {
+            const UINT id = (last + step) % 255;
+            if (!taken->test(id)) {
+                last = id;
+                return true;
+            }
         }
     }
     return false;
@@ -355,13 +372,23 @@ bool CPaintManagerUI::SetTimer(CControlUI* control, UINT timerId, UINT elapse)
         if (t->control == control && t->window == window && t->callerId == timerId) {
             if (!t->killed)
                 return false;
-            if (::SetTimer(window, t->windowTimerId, elapse, nullptr) == 0)
+            // Its number may have gone to another timer while it was stopped.
+            UINT id = t->windowTimerId;
+            const HeldTimerIds held(timers, window);
+            if (held.running.test(id)) {
+                if (!NextWindowTimerId(held, lastTimerId))
+                    return false;
+                id = lastTimerId;
+            }
+            if (::SetTimer(window, id, elapse, nullptr) == 0)
                 return false;
+            t->windowTimerId = id;
             t->killed = false;
             return true;
         }
     }
-    if (!NextWindowTimerId(timers, window, lastTimerId) || ::SetTimer(window, lastTimerId, elapse, nullptr) == 0)
+    if (!NextWindowTimerId(HeldTimerIds(timers, window), lastTimerId) ||
+        ::SetTimer(window, lastTimerId, elapse, nullptr) == 0)
         return false;
     timers.Add(new CTimerInfo{control, timerId, window, lastTimerId, false});
     return true;

@@ -242,6 +242,50 @@ TEST(PaintManagerTimers, NoNumberLeftRefusesTheTimer)
     manager.RemoveAllTimers();
 }
 
+// Stopped timers of live controls (scroll bars that auto-repeated once) hold
+// numbers but block none: a new timer takes one of theirs and ticks, a timer
+// running all along keeps ticking, and a stopped one armed again gets a free
+// number and ticks beside them.
+TEST(PaintManagerTimers, StoppedTimersOfLiveControlsLeaveTheirNumbersFree)
+{
+    HostWindow host;
+    CPaintManagerUI manager;
+    host.manager = &manager;
+    manager.Init(host.hwnd);
+    auto* root = new CVerticalLayoutUI;
+    std::vector<CProbeUI*> probes;
+    for (int i = 0; i < 302; ++i) {
+        probes.push_back(new CProbeUI);
+        root->Add(probes.back());
+    }
+    manager.AttachRoot(root);
+    CProbeUI* steady = probes[300];
+    CProbeUI* fresh = probes[301];
+    auto ticks = [](CProbeUI* probe) { return probe->Count(EVENT_TIMER); };
+
+    ASSERT_TRUE(manager.SetTimer(steady, 1, 20));
+    for (int i = 0; i < 300; ++i) {
+        ASSERT_TRUE(manager.SetTimer(probes[i], 10, 100000));
+        ASSERT_TRUE(manager.KillTimer(probes[i], 10));
+    }
+    ASSERT_TRUE(manager.SetTimer(fresh, 2, 20));
+    EXPECT_TRUE(PumpUntil([&] { return ticks(fresh) >= 2 && ticks(steady) >= 2; }, 3000));
+
+    // Every stopped one armed again: each gets a number of its own, while
+    // numbers last, and the two running timers keep theirs.
+    int armed = 0;
+    for (int i = 0; i < 300; ++i)
+        armed += manager.SetTimer(probes[i], 10, 20);
+    EXPECT_EQ(armed, 253);
+    steady->events.clear();
+    fresh->events.clear();
+    EXPECT_TRUE(PumpUntil(
+        [&] { return ticks(fresh) >= 2 && ticks(steady) >= 2 && ticks(probes[0]) >= 2 && ticks(probes[252]) >= 2; },
+        3000));
+    manager.RemoveAllTimers();
+    host.manager = nullptr;
+}
+
 // A pre-message filter that takes every message.
 class TakeEverything : public IMessageFilterUI
 {
