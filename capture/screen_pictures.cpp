@@ -22,10 +22,16 @@ void fault(const ScreenPicture& picture)
         picture.bits[i] = 0;
 }
 
+void stopPreparing()
+{
+    if (preparation != 0)
+        KillTimer(nullptr, preparation);
+    preparation = 0;
+}
+
 void CALLBACK prepareNow(HWND, UINT, UINT_PTR, DWORD)
 {
-    KillTimer(nullptr, preparation);
-    preparation = 0;
+    stopPreparing();
     for (ScreenPicture& p : prepared) {
         if (p.bitmap != nullptr)
             continue;
@@ -47,6 +53,14 @@ void prepareScreenPictures(SelSize size)
 
 ScreenPicture takeScreenPicture(SelSize size)
 {
+    // From here the capture has its pictures: a preparation still to come
+    // would only add two more, and prepared ones of another size (the screen
+    // changed since the start window came) will not be used.
+    stopPreparing();
+    for (ScreenPicture& p : prepared) {
+        if (p.size.cx != size.cx || p.size.cy != size.cy)
+            giveBackScreenPicture(p);
+    }
     return takeHeldOrNew(prepared, size);
 }
 
@@ -59,9 +73,7 @@ void giveBackScreenPicture(ScreenPicture& picture)
 
 void dropScreenPictures()
 {
-    if (preparation != 0)
-        KillTimer(nullptr, preparation);
-    preparation = 0;
+    stopPreparing();
     for (ScreenPicture& p : prepared)
         giveBackScreenPicture(p);
 }

@@ -51,7 +51,9 @@ inline ScreenPicture takeHeldOrNew(ScreenPicture (&held)[2], SelSize size)
 // Makes the capture's two pictures of size once the calling thread's message
 // loop is idle (a thread timer: after the start window has painted).
 void prepareScreenPictures(SelSize size);
-// A picture for the capture: a prepared one of that size, or a new one.
+// A picture for the capture: a prepared one of that size, or a new one. The
+// preparation ends here: one still to come is called off, and prepared
+// pictures of another size go at once.
 ScreenPicture takeScreenPicture(SelSize size);
 // Gives picture up (deletes it) and empties it; an empty one is left alone.
 void giveBackScreenPicture(ScreenPicture& picture);

@@ -1,5 +1,5 @@
 // A stand-in for the host in the capture library's end-to-end tests:
-//   capture_driver run <dll> <out> <rounds> [second]
+//   capture_driver run <dll> <out> <rounds> [second|at-once]
 //       loads the library and runs <rounds> captures one after another on
 //       this thread. Before each it puts a 1 x 1 bitmap on the clipboard (a
 //       capture that ends without a picture must remove it). After each it
@@ -8,7 +8,10 @@
 //       "bitmap=<file>" with the clipboard bitmap written to <out>.<round>
 //       ("W H\n" then BGRX rows, top first), or "bitmap=none". With "second",
 //       another thread calls startScreenShot once the first start window
-//       exists and prints "second=N ms=T".
+//       exists and prints "second=N ms=T". With "at-once", another thread
+//       presses Enter on the first start window as soon as it exists, prints
+//       "during=N" (screen-sized blocks) 800 ms after the selection window
+//       shows, and then cancels with a right click.
 //   capture_driver shot <out.raw>      the screen, in the same format
 //   capture_driver pattern             a full-screen window showing the
 //                                      known pattern, until it is killed
@@ -17,6 +20,7 @@
 //                                      itself whole when it gets the focus
 //                                      (as a text box does): white at once,
 //                                      the pattern 400 ms later; until killed
+#include "capture/tests/memory_blocks.h"
 #include "testing/capture_pattern.h"
 
 #include <windows.h>
@@ -63,21 +67,12 @@ BOOL CALLBACK countLibraryWindow(HWND hwnd, LPARAM count)
     return TRUE;
 }
 
-// Committed private memory blocks at least as large as a 32-bit picture of
-// the virtual screen: the capture's screen pictures (DIB sections, a block
-// each) while something holds them.
+// Blocks at least as large as a 32-bit picture of the virtual screen: the
+// capture's screen pictures while something holds them.
 int screenSizedBlocks()
 {
-    const SIZE_T picture = static_cast<SIZE_T>(GetSystemMetrics(SM_CXVIRTUALSCREEN)) *
-                           static_cast<SIZE_T>(GetSystemMetrics(SM_CYVIRTUALSCREEN)) * 4;
-    int count = 0;
-    MEMORY_BASIC_INFORMATION block;
-    for (const char* at = nullptr; VirtualQuery(at, &block, sizeof block) == sizeof block;
-         at = static_cast<const char*>(block.BaseAddress) + block.RegionSize) {
-        if (block.State == MEM_COMMIT && block.Type == MEM_PRIVATE && block.RegionSize >= picture)
-            ++count;
-    }
-    return count;
+    return committedBlocksOfAtLeast(static_cast<SIZE_T>(GetSystemMetrics(SM_CXVIRTUALSCREEN)) *
+                                    static_cast<SIZE_T>(GetSystemMetrics(SM_CYVIRTUALSCREEN)) * 4);
 }
 
 void prefillClipboard()
@@ -91,7 +86,39 @@ void prefillClipboard()
     CloseClipboard();
 }
 
-int run(const wchar_t* dll, const std::wstring& out, int rounds, bool second)
+// The first window of the class, once it exists (polled every millisecond,
+// to act as soon as it does); null after 30 s.
+HWND waitForWindow(const wchar_t* className, bool visible)
+{
+    for (int i = 0; i < 30000; ++i) {
+        HWND window = FindWindowW(className, nullptr);
+        if (window != nullptr && (!visible || IsWindowVisible(window)))
+            return window;
+        Sleep(1);
+    }
+    return nullptr;
+}
+
+// Start pressed before the start window has even been painted, as a quick
+// key press or automation does.
+void startAtOnceThenCancel()
+{
+    HWND ready = waitForWindow(L"ScreenShot-ReadyFrame", false);
+    if (ready == nullptr)
+        return;
+    PostMessageW(ready, WM_KEYDOWN, VK_RETURN, 0);
+    PostMessageW(ready, WM_KEYUP, VK_RETURN, 0xC0000001);
+    HWND selection = waitForWindow(L"ScreenShot-Main", true);
+    if (selection == nullptr)
+        return;
+    Sleep(800);
+    printf("during=%d\n", screenSizedBlocks());
+    fflush(stdout);
+    PostMessageW(selection, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(10, 10));
+    PostMessageW(selection, WM_RBUTTONUP, 0, MAKELPARAM(10, 10));
+}
+
+int run(const wchar_t* dll, const std::wstring& out, int rounds, const std::wstring& helper)
 {
     HMODULE module = LoadLibraryW(dll);
     auto start = module
@@ -102,7 +129,9 @@ int run(const wchar_t* dll, const std::wstring& out, int rounds, bool second)
         return 1;
     }
     std::thread other;
-    if (second) {
+    if (helper == L"at-once")
+        other = std::thread(startAtOnceThenCancel);
+    if (helper == L"second") {
         other = std::thread([&] {
             for (int i = 0; i < 600 && FindWindowW(L"ScreenShot-ReadyFrame", nullptr) == nullptr; ++i)
                 Sleep(50);
@@ -260,14 +289,14 @@ int wmain(int argc, wchar_t** argv)
 {
     const std::wstring what = argc > 1 ? argv[1] : L"";
     if (what == L"run" && argc >= 5)
-        return run(argv[2], argv[3], _wtoi(argv[4]), argc > 5 && std::wstring(argv[5]) == L"second");
+        return run(argv[2], argv[3], _wtoi(argv[4]), argc > 5 ? argv[5] : L"");
     if (what == L"shot" && argc >= 3)
         return shot(argv[2]);
     if (what == L"pattern")
         return pattern();
     if (what == L"textbox" && argc >= 6)
         return textbox(_wtoi(argv[2]), _wtoi(argv[3]), _wtoi(argv[4]), _wtoi(argv[5]));
-    fprintf(stderr, "usage: capture_driver run <dll> <out> <rounds> [second] | shot <out.raw> | pattern | "
+    fprintf(stderr, "usage: capture_driver run <dll> <out> <rounds> [second|at-once] | shot <out.raw> | pattern | "
                     "textbox <x> <y> <w> <h>\n");
     return 2;
 }

@@ -478,12 +478,15 @@ def toolbar_cancel(selection):
 # -- the stand-in host ------------------------------------------------------
 
 class Driver:
-    """capture_driver running <rounds> captures; read() gives each round's report."""
+    """capture_driver running <rounds> captures; read() gives each round's report.
+    helper: "second" (another call during the first capture) or "at-once"
+    (Start pressed as soon as the start window exists, the blocks counted
+    during the selection, then a right click), as capture_driver.cpp says."""
 
-    def __init__(self, install, rounds=1, second=False, env=None):
+    def __init__(self, install, rounds=1, helper=None, env=None):
         self.out = os.path.join(install.dir, "clip")
         args = [wine_run(), os.path.join(install.dir, "capture_driver.exe"), "run", windows_path(install.dll),
-                windows_path(self.out), str(rounds)] + (["second"] if second else [])
+                windows_path(self.out), str(rounds)] + ([helper] if helper else [])
         run_env = dict(environment())
         run_env.update(env or {})
         self.proc = subprocess.Popen(args, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, env=run_env,
@@ -522,7 +525,8 @@ class Driver:
             skipped.append(line)
 
     def read(self, timeout=60):
-        """{'result': .., 'windows': .., 'pictures': .., 'bitmap': (w, h, bgrx) or None} of the next round."""
+        """{'result': .., 'windows': .., 'pictures': .., 'bitmap': (w, h, bgrx) or None} of the next round
+        (and 'during' with the helper "at-once")."""
         self.round += 1
         report = {}
         end = time.monotonic() + timeout

@@ -93,6 +93,14 @@ class Capture(unittest.TestCase):
         cs.key("alt+F4", cs.START_TITLE)
         self.assert_cancelled(driver.read())
 
+    # Start pressed before the pictures made ahead were ready: the capture
+    # makes its own two, and none are made beside them during the selection.
+    def test_start_pressed_at_once_holds_two_pictures_during_the_selection_and_none_after(self):
+        driver = self.run_driver(helper="at-once")
+        report = driver.read()
+        self.assertEqual(report.get("during"), "2")
+        self.assert_cancelled(report)
+
     def test_the_picture_shows_the_window_that_had_the_focus_as_it_stands_not_redrawing(self):
         box = (300, 220, 700, 420)
         textbox = cs.TextBox(INSTALL, box)
@@ -107,7 +115,7 @@ class Capture(unittest.TestCase):
             textbox.stop()
 
     def test_a_second_call_during_a_capture_answers_1_at_once_and_two_captures_in_a_row_work(self):
-        driver = self.run_driver(rounds=2, second=True)
+        driver = self.run_driver(rounds=2, helper="second")
         cs.start_window()
         # The other call answers while this capture is still open: it does not wait for it.
         self.assertEqual(driver.second_answer()["second"], "1")
