@@ -21,6 +21,7 @@ load average before and after the runs.
 import argparse
 import json
 import os
+import shutil
 import statistics
 import subprocess
 import sys
@@ -29,18 +30,37 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 TREE = os.path.join(ROOT, "build", "native-release")
 BENCHES = ["geometry_bench", "processing_bench"]
 FEATURES = ["sse2", "ssse3", "sse4_1", "sse4_2", "avx", "avx2", "fma", "avx512f", "avx512bw", "avx512vl"]
+INSTALL = "TAV_REFERENCE_TOOLS=1 scripts/install-packages.sh"
+
+
+def has_benches():
+    """Whether the tree knows both benchmark targets (CMake adds them only
+    where it found OpenCV)."""
+    return all(subprocess.run(["ninja", "-C", TREE, "-t", "query", bench], capture_output=True).returncode == 0
+               for bench in BENCHES)
+
+
+def configure():
+    # A tree configured before OpenCV was installed remembers OpenCV_DIR as
+    # not found; CMake looks for it again at every configure while it is.
+    result = subprocess.run(["cmake", "-S", ROOT, "-B", TREE, "-G", "Ninja", "-DCMAKE_BUILD_TYPE=Release",
+                             "-DTAV_SANITIZE=OFF", "-DTAV_FUZZ=OFF", "-DCMAKE_C_COMPILER=clang",
+                             "-DCMAKE_CXX_COMPILER=clang++", "-DCMAKE_C_COMPILER_LAUNCHER=ccache",
+                             "-DCMAKE_CXX_COMPILER_LAUNCHER=ccache"], capture_output=True, text=True)
+    if result.returncode != 0:
+        sys.exit(f"image-bench: configuring {TREE} failed:\n{result.stdout}{result.stderr}")
 
 
 def build():
-    if not os.path.exists(os.path.join(TREE, "build.ninja")):
-        subprocess.run(["cmake", "-S", ROOT, "-B", TREE, "-G", "Ninja", "-DCMAKE_BUILD_TYPE=Release",
-                        "-DTAV_SANITIZE=OFF", "-DTAV_FUZZ=OFF", "-DCMAKE_C_COMPILER=clang",
-                        "-DCMAKE_CXX_COMPILER=clang++", "-DCMAKE_C_COMPILER_LAUNCHER=ccache",
-                        "-DCMAKE_CXX_COMPILER_LAUNCHER=ccache"], check=True, stdout=subprocess.DEVNULL)
-    subprocess.run(["cmake", "--build", TREE, "--target"] + BENCHES, check=True, stdout=subprocess.DEVNULL)
-    for bench in BENCHES:
-        if not os.path.exists(binary(bench)):
-            sys.exit(f"{binary(bench)} was not built: is libopencv-dev installed?")
+    if shutil.which("cmake") is None or shutil.which("ninja") is None:
+        sys.exit(f"image-bench: cmake and ninja are not installed; install them and OpenCV with: {INSTALL}")
+    if not os.path.exists(os.path.join(TREE, "build.ninja")) or not has_benches():
+        configure()
+    if not has_benches():
+        sys.exit(f"image-bench: OpenCV (libopencv-dev) is not installed; install it with: {INSTALL}")
+    result = subprocess.run(["cmake", "--build", TREE, "--target"] + BENCHES, capture_output=True, text=True)
+    if result.returncode != 0:
+        sys.exit(f"image-bench: building {' '.join(BENCHES)} failed:\n{result.stdout}{result.stderr}")
 
 
 def binary(bench):
@@ -112,6 +132,9 @@ def main():
         os.environ["TAV_IMAGE_VECTOR_LEVEL"] = args.vector_level
     if not args.no_build:
         build()
+    for bench in BENCHES:
+        if not os.path.exists(binary(bench)):
+            sys.exit(f"image-bench: {binary(bench)} is not built; run without --no-build")
 
     model, features = processor()
     print(f"processor: {model}, {os.cpu_count()} cores; runs pinned to core {args.core}")
