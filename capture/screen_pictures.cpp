@@ -58,7 +58,7 @@ ScreenPicture takeScreenPicture(SelSize size)
     // changed since the start window came) will not be used.
     stopPreparing();
     for (ScreenPicture& p : prepared) {
-        if (p.size.cx != size.cx || p.size.cy != size.cy)
+        if (p.size != size)
             giveBackScreenPicture(p);
     }
     return takeHeldOrNew(prepared, size);

@@ -39,7 +39,7 @@ inline ScreenPicture newScreenPicture(SelSize size)
 inline ScreenPicture takeHeldOrNew(ScreenPicture (&held)[2], SelSize size)
 {
     for (ScreenPicture& h : held) {
-        if (h.bitmap != nullptr && h.size.cx == size.cx && h.size.cy == size.cy) {
+        if (h.bitmap != nullptr && h.size == size) {
             const ScreenPicture taken = h;
             h = {};
             return taken;

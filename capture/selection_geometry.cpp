@@ -13,6 +13,11 @@ bool operator==(const SelPoint& a, const SelPoint& b)
     return a.x == b.x && a.y == b.y;
 }
 
+bool operator==(const SelSize& a, const SelSize& b)
+{
+    return a.cx == b.cx && a.cy == b.cy;
+}
+
 bool operator==(const SelRect& a, const SelRect& b)
 {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;

@@ -32,6 +32,11 @@ struct SelRect {
 };
 
 bool operator==(const SelPoint& a, const SelPoint& b);
+bool operator==(const SelSize& a, const SelSize& b);
+inline bool operator!=(const SelSize& a, const SelSize& b)
+{
+    return !(a == b);
+}
 bool operator==(const SelRect& a, const SelRect& b);
 
 // What a button-down starts (the values are the window's drag-mode numbers).

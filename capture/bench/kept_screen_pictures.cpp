@@ -32,7 +32,7 @@ void giveBackScreenPicture(ScreenPicture& picture)
     if (picture.bitmap == nullptr)
         return;
     for (ScreenPicture& k : kept) {
-        if (k.bitmap != nullptr && (k.size.cx != picture.size.cx || k.size.cy != picture.size.cy)) {
+        if (k.bitmap != nullptr && k.size != picture.size) {
             DeleteObject(k.bitmap);
             k = {};
         }
