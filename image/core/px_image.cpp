@@ -9,6 +9,18 @@ namespace
 
 constexpr uint32_t kHeaderSize = sizeof(BITMAPINFOHEADER);
 
+// A depth's palette entries and row stride (rows padded to 4 bytes), in 64
+// bits so no product wraps before the limit test.
+uint32_t PaletteEntries(uint32_t bpp)
+{
+    return bpp == 24 ? 0 : (1u << bpp);
+}
+
+uint64_t DibStride(int32_t width, uint32_t bpp)
+{
+    return (static_cast<uint64_t>(width) * bpp + 31) / 32 * 4;
+}
+
 // The settings of `from` written over `to`, keeping what belongs to `to`'s own
 // buffers and place: stride and pixel pointer, the view and parent links, and
 // the counts of the layer and frame arrays it owns. The nearest-colour cache
@@ -90,12 +102,9 @@ void PxImage::InitMembers(uint32_t formatId)
     SyncResolutionToHeader();
 }
 
-// The whole block in 64 bits, so no product can wrap before the limit test.
 uint64_t PxImage::DibBlockSize(int32_t width, int32_t height, uint32_t bpp)
 {
-    const uint32_t entries = bpp == 24 ? 0 : (1u << bpp);
-    const uint64_t stride = (static_cast<uint64_t>(width) * bpp + 31) / 32 * 4;
-    return kHeaderSize + 4ull * entries + stride * static_cast<uint64_t>(height);
+    return kHeaderSize + 4ull * PaletteEntries(bpp) + DibStride(width, bpp) * static_cast<uint64_t>(height);
 }
 
 void* PxImage::Create(int32_t width, int32_t height, uint32_t bpp, uint32_t formatId)
@@ -117,8 +126,8 @@ void* PxImage::Create(int32_t width, int32_t height, uint32_t bpp, uint32_t form
     else
         bpp = 24;
 
-    const uint32_t entries = bpp == 24 ? 0 : (1u << bpp);
-    const uint64_t stride = (static_cast<uint64_t>(width) * bpp + 31) / 32 * 4;
+    const uint32_t entries = PaletteEntries(bpp);
+    const uint64_t stride = DibStride(width, bpp);
     const uint64_t blockSize = DibBlockSize(width, height, bpp);
     if (blockSize > PXIMAGE_MAX_MEMORY) {
         SetErrorText("PXIMAGE_MAX_MEMORY exceeded");

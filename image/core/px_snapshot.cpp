@@ -82,9 +82,7 @@ uint64_t dibBlockSize(const BITMAPINFOHEADER& header)
     const uint32_t bpp = header.biBitCount;
     if ((bpp != 1 && bpp != 4 && bpp != 8 && bpp != 24) || header.biWidth <= 0 || header.biHeight <= 0)
         return 0;
-    const uint64_t entries = bpp == 24 ? 0 : (uint64_t{1} << bpp);
-    const uint64_t stride = (static_cast<uint64_t>(header.biWidth) * bpp + 31) / 32 * 4;
-    return kHeaderBytes + 4 * entries + stride * static_cast<uint64_t>(header.biHeight);
+    return PxImage::DibBlockSize(header.biWidth, header.biHeight, bpp);
 }
 
 } // namespace
