@@ -7,7 +7,9 @@ start_test_display() {
   fi
   local n=90
   while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
-  Xvfb ":$n" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
+  # -noreset: the server would reset whenever its last client leaves, refusing
+  # new clients for that moment.
+  Xvfb ":$n" -screen 0 1920x1080x24 -nolisten tcp -noreset >/dev/null 2>&1 &
   tav_xvfb_pid=$!
   export DISPLAY=":$n"
   for _ in $(seq 50); do

@@ -102,15 +102,29 @@ class Display:
             n += 1
         self.name = ":%d" % n
         self.previous = os.environ.get("DISPLAY")
-        self.server = subprocess.Popen(["Xvfb", self.name, "-screen", "0", "%dx%dx24" % size, "-nolisten", "tcp"],
+        # -noreset: an X server resets when its last client leaves, and for
+        # that moment refuses new ones (openbox then fails to start, after
+        # xdpyinfo has found the server up).
+        self.server = subprocess.Popen(["Xvfb", self.name, "-screen", "0", "%dx%dx24" % size, "-nolisten", "tcp",
+                                        "-noreset"],
                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.manager = None
         os.environ["DISPLAY"] = self.name
         wait_for(lambda: subprocess.run(["xdpyinfo"], capture_output=True).returncode == 0, "Xvfb on " + self.name)
         if window_manager:
+            self.manager_log = tempfile.TemporaryFile()
             self.manager = subprocess.Popen(["openbox", "--sm-disable", "--config-file", openbox_config()],
-                                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            wait_for(window_manager_running, "openbox on " + self.name)
+                                            stdout=self.manager_log, stderr=subprocess.STDOUT)
+            try:
+                wait_for(lambda: window_manager_running() or self.manager.poll() is not None,
+                         "openbox on " + self.name)
+                if self.manager.poll() is not None:
+                    self.manager_log.seek(0)
+                    raise AssertionError(failure("openbox on %s ended with %d before it started: %r" % (
+                        self.name, self.manager.returncode, self.manager_log.read().decode(errors="replace"))))
+            except AssertionError:
+                self.close()  # no display left behind
+                raise
 
     def close(self):
         _screen.disconnect()  # Xlib would end this process on the server's going
