@@ -393,17 +393,19 @@ bool PxImagePNG::RunEncode(EncodeJob& job)
 // image's transparent colour gets alpha 0 here, in the row only.
 void PxImagePNG::FillRow(EncodeJob& job, uint32_t y)
 {
-    const uint8_t* row = GetPixelRow(y);
     const auto width = static_cast<uint32_t>(header.biWidth);
     const uint8_t* alpha = alphaPlane + static_cast<size_t>(y) * width;
     uint8_t* out = job.buffer;
     if (job.gray) {
+        // The identity palette makes each index its gray level; a 1-bit or
+        // 4-bit row packs several indices into a byte.
         for (uint32_t x = 0; x < width; ++x) {
-            out[2 * x] = row[x];
+            out[2 * x] = GetPixelIndexUnchecked(static_cast<int32_t>(x), static_cast<int32_t>(y));
             out[2 * x + 1] = alpha[x];
         }
         return;
     }
+    const uint8_t* row = GetPixelRow(y);
     const bool keyed = HasTransparency() && header.biBitCount == 24;
     const RGBQUAD key = GetTransparentColor();
     for (uint32_t x = 0; x < width; ++x) {

@@ -154,6 +154,35 @@ TEST(PngCodec, RoundTripsEveryDepth)
     }
 }
 
+// A gray image with alpha is written as 8-bit gray and alpha whatever its own
+// depth: each pixel's gray is read at that depth, so a 1-bit or 4-bit row
+// yields its own grays and nothing past its end.
+TEST(PngCodec, GrayWithAlphaAtEveryDepth)
+{
+    for (uint32_t bpp : {1u, 4u, 8u}) {
+        for (bool interlaced : {false, true}) {
+            SCOPED_TRACE(std::to_string(bpp) + "-bit" + (interlaced ? ", interlaced" : ""));
+            // 37 pixels: a 1-bit row ends inside its fifth byte.
+            PxImage image = PatternImage(37, 5, bpp, true);
+            ASSERT_TRUE(image.IsGrayScale());
+            ASSERT_TRUE(image.CreateAlpha());
+            for (int32_t y = 0; y < 5; ++y)
+                for (int32_t x = 0; x < 37; ++x)
+                    image.SetAlphaAt(x, y, static_cast<uint8_t>(x * 29 + y * 53));
+            image.SetCodecOptions(interlaced ? uint32_t{PXPNG_INTERLACED} : 0u, PXIMAGE_FORMAT_PNG);
+            const Bytes file = encodePng(image);
+            ASSERT_GT(file.size(), 33u);
+            EXPECT_EQ(file[24], 8); // bit depth
+            EXPECT_EQ(file[25], PNG_COLOR_TYPE_GRAY_ALPHA);
+
+            PxImagePNG decoded;
+            ASSERT_TRUE(DecodeWith(file, decoded)) << decoded.GetErrorText();
+            EXPECT_EQ(decoded.GetBitsPerPixel(), 8u);
+            EXPECT_EQ(ShownRgbaPixels(decoded), ShownRgbaPixels(image));
+        }
+    }
+}
+
 // The transparent entry goes to index 0 in the file only: the image being
 // written keeps its palette and pixels.
 TEST(PngCodec, TransparentPaletteIndexIsWrittenAsEntryZero)
