@@ -30,25 +30,61 @@ wine_loader_for() {
 # Runs the ordinary Windows tools of the prefix (reg, wineboot).
 tav_wine64() { "$tav_wine_dir/wine64" "$@"; }
 
+# tav_prefix_step <what> <command...>: one step of making the prefix. Its
+# output goes to a file, not a pipe, which the services it starts would hold
+# open; a failure names the step and its exit code and shows the output's end.
+tav_prefix_step() {
+  local what=$1 out code=0
+  shift
+  out=$(mktemp)
+  "$@" >"$out" 2>&1 || code=$?
+  if [ $code != 0 ]; then
+    echo "wine-env: $what failed with exit code $code in $WINEPREFIX" >&2
+    tail -n 5 "$out" | sed 's/^/  /' >&2
+  fi
+  rm -f "$out"
+  return $code
+}
+
+# tav_fill_prefix: one attempt at making the prefix; false at the first step
+# that fails.
+tav_fill_prefix() {
+  tav_prefix_step "wineboot -i" tav_wine64 wineboot -i || return 1
+  # Wine 8 here does not find the fonts-wine files unless they are in the prefix.
+  tav_prefix_step "copying the fonts" cp /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/" || return 1
+  local subst='HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes'
+  local link='HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' face
+  for face in '微软雅黑' 'Microsoft YaHei' '宋体' 'SimSun' '新宋体' 'NSimSun' '黑体' 'SimHei'; do
+    tav_prefix_step "reg add $face" tav_wine64 reg add "$subst" /v "$face" /t REG_SZ /d 'WenQuanYi Micro Hei' /f ||
+      return 1
+  done
+  tav_prefix_step "reg add Tahoma" \
+    tav_wine64 reg add "$link" /v Tahoma /t REG_MULTI_SZ /d 'wqy-microhei.ttc,WenQuanYi Micro Hei' /f || return 1
+  tav_prefix_step "wineserver -w" "$tav_wine_dir/wineserver" -w
+}
+
+# tav_make_prefix: the prefix, made once under its lock. A step of Wine's
+# start-up rarely fails in a fresh prefix; the prefix is then made anew, up to
+# three times, each failure said on standard error.
 tav_make_prefix() {
   [ -f "$WINEPREFIX/.tav-ready" ] && return 0
   mkdir -p "$(dirname "$WINEPREFIX")"
   (
     flock 8
     [ -f "$WINEPREFIX/.tav-ready" ] && exit 0
-    rm -rf "$WINEPREFIX"
     echo "wine-env: creating the Wine prefix $WINEPREFIX" >&2
-    tav_wine64 wineboot -i >/dev/null 2>&1
-    # Wine 8 here does not find the fonts-wine files unless they are in the prefix.
-    cp /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
-    local subst='HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes'
-    local link='HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink'
-    for face in '微软雅黑' 'Microsoft YaHei' '宋体' 'SimSun' '新宋体' 'NSimSun' '黑体' 'SimHei'; do
-      tav_wine64 reg add "$subst" /v "$face" /t REG_SZ /d 'WenQuanYi Micro Hei' /f >/dev/null 2>&1
+    for attempt in 1 2 3; do
+      [ $attempt = 1 ] || echo "wine-env: creating $WINEPREFIX anew (attempt $attempt of 3)" >&2
+      rm -rf "$WINEPREFIX"
+      if tav_fill_prefix; then
+        touch "$WINEPREFIX/.tav-ready"
+        exit 0
+      fi
+      # The failed attempt's server and services, which also hold this lock.
+      "$tav_wine_dir/wineserver" -k 2>/dev/null || true
     done
-    tav_wine64 reg add "$link" /v Tahoma /t REG_MULTI_SZ /d 'wqy-microhei.ttc,WenQuanYi Micro Hei' /f >/dev/null 2>&1
-    "$tav_wine_dir/wineserver" -w
-    touch "$WINEPREFIX/.tav-ready"
+    echo "wine-env: could not create the Wine prefix $WINEPREFIX" >&2
+    exit 1
   ) 8>"$WINEPREFIX.lock"
 }
 
@@ -70,7 +106,12 @@ tav_start_wine() {
     # Exit code 2: a server of this prefix is already running.
     # Neither it nor what it starts may keep the lock's descriptor.
     if setsid "$tav_wine_dir/wineserver" -p"$linger" </dev/null >/dev/null 2>&1 8>&-; then
-      setsid "$tav_wine_dir/wine64" wineboot </dev/null >/dev/null 2>&1 8>&-
+      local code=0
+      setsid "$tav_wine_dir/wine64" wineboot </dev/null >/dev/null 2>&1 8>&- || code=$?
+      if [ $code != 0 ]; then
+        echo "wine-env: wineboot failed with exit code $code in $WINEPREFIX; once more" >&2
+        setsid "$tav_wine_dir/wine64" wineboot </dev/null >/dev/null 2>&1 8>&- || exit 1
+      fi
       rm -f "$ready"
     fi
     # The keeper makes this file once it holds the desktop and removes it when
