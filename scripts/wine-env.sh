@@ -98,7 +98,7 @@ tav_make_prefix() {
 # window's program, so a keeper program holds it (scripts/wine-desktop-keeper.c).
 # Idle, the server and the keeper end after $TAV_WINE_LINGER seconds.
 tav_start_wine() {
-  tav_make_prefix
+  tav_make_prefix || return 1
   local keeper linger=${TAV_WINE_LINGER:-600} ready=$WINEPREFIX.desktop-held
   keeper=$(tav_desktop_keeper) || return 1
   (
@@ -106,12 +106,13 @@ tav_start_wine() {
     # Exit code 2: a server of this prefix is already running.
     # Neither it nor what it starts may keep the lock's descriptor.
     if setsid "$tav_wine_dir/wineserver" -p"$linger" </dev/null >/dev/null 2>&1 8>&-; then
-      local code=0
-      setsid "$tav_wine_dir/wine64" wineboot </dev/null >/dev/null 2>&1 8>&- || code=$?
-      if [ $code != 0 ]; then
-        echo "wine-env: wineboot failed with exit code $code in $WINEPREFIX; once more" >&2
-        setsid "$tav_wine_dir/wine64" wineboot </dev/null >/dev/null 2>&1 8>&- || exit 1
-      fi
+      # A failed wineboot is run once more, each failure said.
+      local try
+      for try in 1 2; do
+        setsid "$tav_wine_dir/wine64" wineboot </dev/null >/dev/null 2>&1 8>&- && break
+        echo "wine-env: wineboot failed with exit code $? in $WINEPREFIX (try $try of 2)" >&2
+        [ $try = 1 ] || exit 1
+      done
       rm -f "$ready"
     fi
     # The keeper makes this file once it holds the desktop and removes it when
