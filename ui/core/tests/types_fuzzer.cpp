@@ -373,10 +373,10 @@ void StringStep(FuzzedDataProvider& in, StringCase& c)
                 result.append(m, at, hit - at);
                 result += replacement;
                 ++expected;
+                if (result.size() > 200000)
+                    return; // a text this large takes longer than it tells
             }
             result.append(m, at, std::wstring::npos);
-            if (result.size() > 200000)
-                break; // a model this large takes longer than it tells
             m = result;
         }
         Check(s.Replace(from, to) == expected, "CUIString::Replace count differs from the model");
