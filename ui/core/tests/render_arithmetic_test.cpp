@@ -370,10 +370,12 @@ TEST(GradientBands, CoverAnySpanExactlyInOrder)
             EXPECT_LT(b.start, b.end);
             edge = b.start;
         }
-        if (!bands.empty())
+        if (!bands.empty()) {
             EXPECT_EQ(edge, c.start) << c.start << ".." << c.end;
-        if (bands.size() == size_t(GradientBandCount(c.steps)))
+        }
+        if (bands.size() == size_t(GradientBandCount(c.steps))) {
             EXPECT_EQ(bands.front().color, 0xFFFFFFu); // the band at the far end in color2
+        }
     }
 }
 
