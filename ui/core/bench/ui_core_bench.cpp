@@ -1,9 +1,12 @@
-// On demand: the skin parser against TinyXML on a 1 MB synthetic skin, and
-// the string map against std::unordered_map on 10,000 control names.
+// On demand: the skin parser against TinyXML on a 1 MB synthetic skin, the
+// string map against std::unordered_map on 10,000 control names, and
+// CUIString::Replace against a one-pass std::wstring replace on a tooltip's
+// line breaks.
 
 #include "ui/core/bench/bench_ratio.h"
 #include "ui/core/skin/ui_markup.h"
 #include "ui/core/types/ui_containers.h"
+#include "ui/core/types/ui_string.h"
 
 #include <tinyxml.h>
 
@@ -148,6 +151,49 @@ void NameMap_reference(benchmark::State& state)
 }
 BENCHMARK(NameMap_reference)->Name("NameMap83/reference")->Unit(benchmark::kMicrosecond);
 BENCHMARK(NameMap_reference)->Name("NameMap16411/reference")->Unit(benchmark::kMicrosecond);
+
+// A tooltip of state.range(0) lines, each ended by "<n>", as a skin writes
+// it; the control turns every "<n>" into CR LF.
+std::wstring tooltipText(int64_t lines)
+{
+    std::wstring text;
+    for (int64_t i = 0; i < lines; ++i) {
+        text += L"line " + std::to_wstring(i) + L"<n>";
+    }
+    return text;
+}
+
+void TooltipReplace_ours(benchmark::State& state)
+{
+    const std::wstring text = tooltipText(state.range(0));
+    for (auto _ : state) {
+        SkinUI::CUIString tooltip(text.c_str());
+        benchmark::DoNotOptimize(tooltip.Replace(L"<n>", L"\r\n"));
+    }
+}
+
+void TooltipReplace_reference(benchmark::State& state)
+{
+    const std::wstring text = tooltipText(state.range(0));
+    const std::wstring from = L"<n>", to = L"\r\n";
+    for (auto _ : state) {
+        std::wstring result;
+        size_t at = 0;
+        for (size_t hit; (hit = text.find(from, at)) != std::wstring::npos; at = hit + from.size()) {
+            result.append(text, at, hit - at);
+            result += to;
+        }
+        result.append(text, at, std::wstring::npos);
+        benchmark::DoNotOptimize(result.data());
+    }
+}
+
+BENCHMARK(TooltipReplace_ours)->Name("TooltipReplace2000/ours")->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(TooltipReplace_reference)->Name("TooltipReplace2000/reference")->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(TooltipReplace_ours)->Name("TooltipReplace8000/ours")->Arg(8000)->Unit(benchmark::kMillisecond);
+BENCHMARK(TooltipReplace_reference)->Name("TooltipReplace8000/reference")->Arg(8000)->Unit(benchmark::kMillisecond);
+BENCHMARK(TooltipReplace_ours)->Name("TooltipReplace32000/ours")->Arg(32000)->Unit(benchmark::kMillisecond);
+BENCHMARK(TooltipReplace_reference)->Name("TooltipReplace32000/reference")->Arg(32000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

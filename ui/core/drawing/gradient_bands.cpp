@@ -26,10 +26,12 @@ void PlanGradientBands(int start, int end, uint32_t color1, uint32_t color2, int
             const uint32_t c2 = (color2 >> (8 * byte)) & 0xFF;
             color |= (((n - i) * c2 + i * c1) >> shift) << (8 * byte);
         }
-        const int bandStart = end - static_cast<int>(((i + 1) * length) >> shift);
-        const int bandEnd = end - static_cast<int>((i * length) >> shift);
+        // In 64 bits: a span wider than INT_MAX overflows int. Every offset
+        // lies in 0..length, so both edges lie in [start, end] and fit.
+        const int64_t bandStart = end - (((i + 1) * length) >> shift);
+        const int64_t bandEnd = end - ((i * length) >> shift);
         if (bandEnd > bandStart)
-            bands.push_back(GradientBand{bandStart, bandEnd, color});
+            bands.push_back(GradientBand{static_cast<int>(bandStart), static_cast<int>(bandEnd), color});
     }
 }
 

@@ -37,7 +37,9 @@ uint32_t BlendPixel(uint32_t c1, float a1, uint32_t c2, float a2)
         // The small bias keeps exact results (255 * 127 / 255) from truncating one below.
         const float v =
             static_cast<float>((c1 >> shift) & 0xFF) * a1 + static_cast<float>((c2 >> shift) & 0xFF) * a2 + 1e-3f;
-        const uint32_t byte = v >= 255.0f ? 255u : v <= 0.0f ? 0u : static_cast<uint32_t>(v);
+        // A NaN (a NaN factor, inf * 0, +inf + -inf) fails both tests and
+        // gives 0, never reaching the conversion, which would be undefined.
+        const uint32_t byte = v >= 255.0f ? 255u : v > 0.0f ? static_cast<uint32_t>(v) : 0u;
         result |= byte << shift;
     }
     return result;

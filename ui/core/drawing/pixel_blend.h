@@ -15,7 +15,8 @@ namespace SkinUI
 // premultiplying, becomes 0. Answers whether any pixel is not opaque.
 bool PremultiplyRgbaToBgra(const uint8_t* rgba, uint8_t* bgra, size_t count, uint32_t mask);
 
-// Each of the four bytes: c1 * a1 + c2 * a2, truncated and capped at 255.
+// Each of the four bytes: c1 * a1 + c2 * a2, truncated and held to 0..255;
+// any factors are taken (infinities too), and a byte that comes out NaN is 0.
 uint32_t BlendPixel(uint32_t c1, float a1, uint32_t c2, float a2);
 
 // Source-over of premultiplied source pixels onto destination pixels, with a

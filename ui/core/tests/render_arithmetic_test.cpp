@@ -2,7 +2,9 @@
 // descriptions, nine-grid and tiling pieces, gradient bands, pixel blending.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "ui/core/drawing/color_hsl.h"
@@ -343,6 +345,60 @@ TEST(GradientBands, TenStepsOverOneHundredPixels)
     EXPECT_EQ(covered, 100);
     EXPECT_EQ(bands.back().start, 0);
     EXPECT_EQ(bands.back().color, 0x1F1F1Fu); // (1 * 255 + 7 * 0) >> 3
+}
+
+TEST(GradientBands, CoverAnySpanExactlyInOrder)
+{
+    struct Case {
+        int start, end, steps;
+        size_t bands;
+    } cases[] = {
+        {INT_MIN, INT_MAX, 16, 16},       // wider than INT_MAX
+        {INT_MIN, 0, 64, 64},             // exactly 2^31
+        {-1, INT_MAX, 2, 2},              // 2^31 from the other side
+        {-2147483648, 2147483646, 10, 8}, // a skin's padded layout rectangle
+        {INT_MIN, INT_MIN + 3, 16, 3},    // fewer pixels than bands: the empty ones are left out
+        {5, 5, 8, 0},
+    };
+    for (const Case& c : cases) {
+        std::vector<GradientBand> bands;
+        PlanGradientBands(c.start, c.end, 0xFF000000, 0xFFFFFFFF, c.steps, bands);
+        ASSERT_EQ(bands.size(), c.bands) << c.start << ".." << c.end;
+        int64_t edge = c.end; // bands run from the far end back to the start
+        for (const GradientBand& b : bands) {
+            EXPECT_EQ(b.end, edge) << c.start << ".." << c.end;
+            EXPECT_LT(b.start, b.end);
+            edge = b.start;
+        }
+        if (!bands.empty()) {
+            EXPECT_EQ(edge, c.start) << c.start << ".." << c.end;
+        }
+        if (bands.size() == size_t(GradientBandCount(c.steps))) {
+            EXPECT_EQ(bands.front().color, 0xFFFFFFu); // the band at the far end in color2
+        }
+    }
+}
+
+TEST(PixelBlend, EveryFactorGivesAByteAndNaNGivesZero)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        uint32_t c1;
+        float a1;
+        uint32_t c2;
+        float a2;
+        uint32_t expected;
+    } cases[] = {
+        {0xFFFFFFFF, nan, 0xFFFFFFFF, 1.0f, 0},
+        {0x000000FF, inf, 0, 0.0f, 0x000000FF}, // inf * 0 in the other bytes is NaN: 0
+        {0x00FF0080, -inf, 0x00000000, 1.0f, 0},
+        {0x01010101, 3e38f, 0x01010101, -3e38f, 0},          // +inf + -inf
+        {0x01010101, 3e38f, 0x00000000, -3e38f, 0xFFFFFFFF}, // the finite product stays
+        {0x80808080, 0.5f, 0x40404040, 1.0f, 0x80808080},    // finite results as before
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(BlendPixel(c.c1, c.a1, c.c2, c.a2), c.expected) << std::hex << c.c1 << " " << c.a1;
 }
 
 TEST(PixelBlend, PremultipliesAndMasks)

@@ -145,6 +145,7 @@ TEST(CUIStringText, ReplaceNeverSearchesInsertedText)
         {L"abc", nullptr, L"y", L"abc", 0},
         {L"abc", L"b", nullptr, L"ac", 1},
         {L"xxxx", L"xx", L"x", L"xx", 2},
+        {L"<n><n>", L"<n>", L"", L"", 2}, // an empty result
     };
     for (const Case& c : cases) {
         CUIString s(c.text);
@@ -158,6 +159,21 @@ TEST(CUIStringText, ReplaceNeverSearchesInsertedText)
     CUIString self(L"abab");
     EXPECT_EQ(self.Replace(self.GetData() + 2, self.GetData()), 2);
     EXPECT_EQ(self, L"abababab");
+}
+
+TEST(CUIStringText, ReplaceOverALongTooltip)
+{
+    // A skin's tooltip with tens of thousands of line breaks: every hit
+    // replaced, the text between them kept (a rebuild of the whole string
+    // per hit takes minutes here).
+    std::wstring text, expected;
+    for (int i = 0; i < 40000; ++i) {
+        text += L"line " + std::to_wstring(i) + L"<n>";
+        expected += L"line " + std::to_wstring(i) + L"\r\n";
+    }
+    CUIString tooltip(text.c_str());
+    EXPECT_EQ(tooltip.Replace(L"<n>", L"\r\n"), 40000);
+    EXPECT_TRUE(std::wstring(tooltip.GetData()) == expected);
 }
 
 TEST(CUIStringText, FormatCutsAt63Characters)

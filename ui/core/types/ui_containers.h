@@ -6,7 +6,8 @@ namespace SkinUI
 {
 
 // A growable array of untyped pointers. It never deletes what they point to.
-// The block grows from 11 slots by doubling and always keeps a free slot.
+// The block grows from 11 slots by doubling and keeps a free slot after
+// each Add, except the Add that doubles a single slot left by Resize(1).
 class CStdPtrArray
 {
 public:

@@ -300,19 +300,28 @@ int CUIString::Replace(const wchar_t* from, const wchar_t* to)
     if (!to) {
         to = L"";
     }
-    // Copies: either text may point into this string.
-    const CUIString pattern(from);
-    const CUIString replacement(to);
-    const int fromLength = pattern.GetLength();
-    const int toLength = replacement.GetLength();
+    // One pass into a new text, assigned once: rebuilding the whole string
+    // per hit would make a long tooltip with many line breaks quadratic. The
+    // search resumes behind each hit in the original text, so inserted text
+    // is never searched. from and to may point into this string: it stays
+    // untouched until the result is assigned.
+    const size_t fromLength = std::wcslen(from);
+    const size_t toLength = std::wcslen(to);
+    std::vector<wchar_t> result;
     int count = 0;
-    int position = Find(pattern.data, 0);
-    while (position >= 0) {
-        const CUIString rebuilt = Left(position) + replacement + Mid(position + fromLength, -1);
-        Assign(rebuilt.data, -1);
-        position = Find(pattern.data, position + toLength);
+    const wchar_t* rest = data;
+    for (const wchar_t* hit = std::wcsstr(rest, from); hit; hit = std::wcsstr(rest, from)) {
+        result.insert(result.end(), rest, hit);
+        result.insert(result.end(), to, to + toLength);
+        rest = hit + fromLength;
         ++count;
     }
+    if (count == 0) {
+        return 0;
+    }
+    result.insert(result.end(), rest, rest + std::wcslen(rest));
+    result.push_back(L'\0');
+    Assign(result.data(), int(result.size() - 1));
     return count;
 }
 
