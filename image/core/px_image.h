@@ -262,7 +262,9 @@ public:
     // Corners included, in any order; level 0 deselects.
     bool SelectRectangle(int32_t left, int32_t top, int32_t right, int32_t bottom, uint8_t level);
     bool SelectEllipse(int32_t left, int32_t top, int32_t right, int32_t bottom, uint8_t level);
-    // One or more polygons; a point with x = -1 separates them.
+    // One or more polygons; a point with x = -1 separates them. Polygons that
+    // miss the image select nothing and return true (the plane is made when
+    // missing); false for a null array, fewer than 3 points or no memory.
     bool SelectPolygon(const POINT* points, int32_t count, uint8_t level);
     bool SelectByColor(RGBQUAD color, uint8_t level);
     bool ExtractSelection(PxImage* destination);
