@@ -398,7 +398,8 @@ public:
     bool ProbeFormatInMemory(const uint8_t* bytes, uint32_t size, uint32_t formatId);
 
     // ---- snapshot: the whole image flat in one buffer (image/core/px_snapshot.cpp) ----
-    // Bytes WriteSnapshot writes (0 without pixels).
+    // Bytes WriteSnapshot writes (0 without pixels). A layer or frame without
+    // pixels is kept too, as its header (zeroed), state and flags.
     size_t GetSnapshotSize() const;
     // Writes GetSnapshotSize() bytes into the buffer; the bytes written.
     size_t WriteSnapshot(uint8_t* buffer) const;
@@ -582,7 +583,9 @@ protected:
     // The raw rows and alpha plane for the samplers' fast paths (24-bit only).
     PxRowsView RowsView() const;
 
-    // snapshot reading, one image and its layers and frames
+    // snapshot writing and reading, one image and its layers and frames
+    size_t SnapshotPartSize() const;
+    uint8_t* WriteSnapshotPart(uint8_t* at) const;
     bool ReadSnapshotPart(struct PxSnapshotReader& reader, int nesting);
     bool ReadSnapshotImages(struct PxSnapshotReader& reader, int nesting, int32_t count, bool asLayers);
 

@@ -90,6 +90,46 @@ TEST(PxSnapshot, LayersAndFramesNest)
     EXPECT_EQ(copy.GetFrameImage(1)->GetPixelIndex(0, 0), 1);
 }
 
+// A layer or frame without pixels (a new layer) is kept, so the count it was
+// written under holds: the whole image was lost on reading.
+TEST(PxSnapshot, LayersAndFramesWithoutPixelsReadBack)
+{
+    PxImageProbe image(5, 3, 24, PXIMAGE_FORMAT_NONE);
+    image.SetPixelColor(1, 2, Bgr(10, 20, 30));
+    image.SetPixelColor(4, 0, Bgr(40, 50, 60));
+    ASSERT_TRUE(image.AddLayer(-1));
+    Bytes bytes = snapshotOf(image);
+    PxImageProbe copy;
+    ASSERT_EQ(copy.ReadSnapshot(bytes.data(), bytes.size()), bytes.size());
+    ASSERT_EQ(copy.GetLayerCount(), 1);
+    EXPECT_FALSE(copy.GetLayer(0)->HasPixels());
+    EXPECT_EQ(copy.GetLayer(0)->GetParentImage(), static_cast<PxImage*>(&copy));
+    EXPECT_EQ(memcmp(copy.GetDibBlock(), image.GetDibBlock(), image.GetDibSize()), 0);
+
+    // Empty ones among full ones, nested, and as frames.
+    ASSERT_TRUE(image.AddLayer(0));
+    image.GetLayer(0)->Create(2, 1, 8, PXIMAGE_FORMAT_NONE);
+    image.GetLayer(0)->FillPixels(7);
+    ASSERT_TRUE(image.GetLayer(1)->AddLayer(-1));
+    image.AttachFrames(2);
+    image.Frames()[1]->Create(1, 1, 1, PXIMAGE_FORMAT_NONE);
+    bytes = snapshotOf(image);
+    ASSERT_EQ(copy.ReadSnapshot(bytes.data(), bytes.size()), bytes.size());
+    ASSERT_EQ(copy.GetLayerCount(), 2);
+    EXPECT_EQ(copy.GetLayer(0)->GetPixelIndex(1, 0), 7);
+    EXPECT_FALSE(copy.GetLayer(1)->HasPixels());
+    EXPECT_EQ(copy.GetLayer(1)->GetLayerCount(), 1);
+    ASSERT_EQ(copy.GetFrameCount(), 2);
+    EXPECT_FALSE(copy.GetFrameImage(0)->HasPixels());
+    EXPECT_TRUE(copy.GetFrameImage(1)->HasPixels());
+    EXPECT_EQ(snapshotOf(copy).size(), bytes.size());
+
+    // The image itself still needs pixels.
+    EXPECT_EQ(PxImage().GetSnapshotSize(), 0u);
+    memset(bytes.data(), 0, 40);
+    EXPECT_EQ(copy.ReadSnapshot(bytes.data(), bytes.size()), 0u);
+}
+
 // Hostile or cut snapshots answer 0, leave no pixels and read nothing past
 // the buffer (the sanitizers watch the last part).
 TEST(PxSnapshot, HostileSnapshotsAreRefused)
