@@ -90,6 +90,21 @@ TEST(PxSnapshot, LayersAndFramesNest)
     EXPECT_EQ(copy.GetFrameImage(1)->GetPixelIndex(0, 0), 1);
 }
 
+// A transparent index past a palette that shrank under it reads back as it
+// was (it came back as 0, making entry 0 transparent).
+TEST(PxSnapshot, TransparentIndexPastThePaletteReadsBack)
+{
+    PxImage image(6, 2, 4, PXIMAGE_FORMAT_NONE);
+    image.SetTransparentIndex(5);
+    ASSERT_TRUE(image.DecreaseBpp(1, false));
+    ASSERT_EQ(image.GetTransparentIndex(), 5);
+    const Bytes bytes = snapshotOf(image);
+    PxImage copy;
+    ASSERT_EQ(copy.ReadSnapshot(bytes.data(), bytes.size()), bytes.size());
+    EXPECT_EQ(copy.GetTransparentIndex(), 5);
+    EXPECT_FALSE(copy.IsTransparentAt(0, 0));
+}
+
 // A layer or frame without pixels (a new layer) is kept, so the count it was
 // written under holds: the whole image was lost on reading.
 TEST(PxSnapshot, LayersAndFramesWithoutPixelsReadBack)
