@@ -530,6 +530,15 @@ void ExpectSame(bool same, const char* what)
         Finding(what);
 }
 
+RECT ClampedSelectionBox(const PxImage& image)
+{
+    RECT box;
+    image.GetSelectionBox(&box);
+    const LONG width = image.GetWidth(), height = image.GetHeight();
+    return RECT{std::clamp<LONG>(box.left, 0, width), std::clamp<LONG>(box.top, 0, height),
+                std::clamp<LONG>(box.right, 0, width), std::clamp<LONG>(box.bottom, 0, height)};
+}
+
 // Whether a snapshot read back what was written: pixels, planes, settings,
 // layers (each knowing its parent) and frames.
 void ExpectEqual(const PxImage& a, const PxImage& b)
@@ -557,9 +566,9 @@ void ExpectEqual(const PxImage& a, const PxImage& b)
         ExpectSame(a.HasSelection() == b.HasSelection(), "snapshot: selection plane present");
         ExpectSame(!a.HasSelection() || memcmp(a.GetSelectionPointer(0, 0), b.GetSelectionPointer(0, 0), plane) == 0,
                    "snapshot: selection plane");
-        RECT boxA, boxB;
-        a.GetSelectionBox(&boxA);
-        b.GetSelectionBox(&boxB);
+        // The reader clamps the box to the picture, as every operation does
+        // before it uses one (a resize leaves the old size's box).
+        const RECT boxA = ClampedSelectionBox(a), boxB = ClampedSelectionBox(b);
         ExpectSame(memcmp(&boxA, &boxB, sizeof(RECT)) == 0, "snapshot: selection box");
         ExpectSame(a.GetImportantColorCount() == b.GetImportantColorCount(), "snapshot: important colours");
     }
