@@ -198,10 +198,9 @@ bool PxImage::ReadSnapshotPart(PxSnapshotReader& reader, int nesting)
     state.nearestValid = false;
     state.littleEndianHost = own.littleEndianHost;
     state.errorText[sizeof(state.errorText) - 1] = '\0';
-    // The transparent index stays as saved: operations keep it when the
-    // palette shrinks (a 4-bit index 5 at 1 bit), and every reader of it
-    // checks it against the palette.
-    SetFormatId(savedState.formatId);
+    // The transparent index and the format id stay as saved, as operations
+    // leave them (an index past a palette that shrank, an id Create took),
+    // and every reader of either checks it.
     SetHorizontalDpi(savedState.horizontalDpi);
     SetVerticalDpi(savedState.verticalDpi);
     if (pixels) {

@@ -90,19 +90,23 @@ TEST(PxSnapshot, LayersAndFramesNest)
     EXPECT_EQ(copy.GetFrameImage(1)->GetPixelIndex(0, 0), 1);
 }
 
-// A transparent index past a palette that shrank under it reads back as it
-// was (it came back as 0, making entry 0 transparent).
-TEST(PxSnapshot, TransparentIndexPastThePaletteReadsBack)
+// Settings that operations leave outside the range their setters keep read
+// back as they were: a transparent index past a palette that shrank under it
+// (it came back as 0, making entry 0 transparent) and a format id that Create
+// took (it came back as 0).
+TEST(PxSnapshot, SettingsOutsideTheSettersRangeReadBack)
 {
-    PxImage image(6, 2, 4, PXIMAGE_FORMAT_NONE);
+    PxImage image(6, 2, 4, 2);
     image.SetTransparentIndex(5);
     ASSERT_TRUE(image.DecreaseBpp(1, false));
     ASSERT_EQ(image.GetTransparentIndex(), 5);
+    ASSERT_EQ(image.GetFormatId(), 2u);
     const Bytes bytes = snapshotOf(image);
     PxImage copy;
     ASSERT_EQ(copy.ReadSnapshot(bytes.data(), bytes.size()), bytes.size());
     EXPECT_EQ(copy.GetTransparentIndex(), 5);
     EXPECT_FALSE(copy.IsTransparentAt(0, 0));
+    EXPECT_EQ(copy.GetFormatId(), 2u);
 }
 
 // A layer or frame without pixels (a new layer) is kept, so the count it was
