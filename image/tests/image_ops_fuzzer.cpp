@@ -600,11 +600,23 @@ void ExpectEqual(const PxImage& a, const PxImage& b)
     }
 }
 
+// How deep the image's layers and frames nest (0 without any).
+int Nesting(const PxImage& image)
+{
+    int deepest = 0;
+    for (int32_t i = 0; i < image.GetLayerCount(); ++i)
+        deepest = std::max(deepest, 1 + Nesting(*image.GetLayer(i)));
+    for (int32_t i = 0; i < image.GetFrameCount(); ++i)
+        deepest = std::max(deepest, 1 + Nesting(*image.GetFrameImage(i)));
+    return deepest;
+}
+
 void RoundTripSnapshot(const PxImage& image)
 {
     const size_t size = image.GetSnapshotSize();
     if (size == 0) {
-        ExpectSame(!image.HasPixels(), "snapshot: no size for an image with pixels");
+        // Layers nested deeper than the reader takes are not written.
+        ExpectSame(!image.HasPixels() || Nesting(image) > 32, "snapshot: no size for an image with pixels");
         return;
     }
     std::unique_ptr<uint8_t[]> bytes(new uint8_t[size]);

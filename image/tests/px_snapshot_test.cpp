@@ -149,6 +149,26 @@ TEST(PxSnapshot, LayersAndFramesWithoutPixelsReadBack)
     EXPECT_EQ(copy.ReadSnapshot(bytes.data(), bytes.size()), 0u);
 }
 
+// Layers of layers as deep as the reader takes are written and read back;
+// one level more is not written (its snapshot was refused on reading).
+TEST(PxSnapshot, NestingDeeperThanTheReaderTakesIsNotWritten)
+{
+    PxImage image(2, 1, 8, PXIMAGE_FORMAT_NONE);
+    PxImage* deepest = &image;
+    for (int level = 0; level < 32; ++level) {
+        ASSERT_TRUE(deepest->AddLayer(-1));
+        deepest = deepest->GetLayer(-1);
+    }
+    const Bytes bytes = snapshotOf(image);
+    PxImage copy;
+    ASSERT_EQ(copy.ReadSnapshot(bytes.data(), bytes.size()), bytes.size());
+
+    ASSERT_TRUE(deepest->AddLayer(-1));
+    EXPECT_EQ(image.GetSnapshotSize(), 0u);
+    uint8_t buffer[16];
+    EXPECT_EQ(image.WriteSnapshot(buffer), 0u);
+}
+
 // Hostile or cut snapshots answer 0, leave no pixels and read nothing past
 // the buffer (the sanitizers watch the last part).
 TEST(PxSnapshot, HostileSnapshotsAreRefused)
