@@ -250,9 +250,12 @@ bool MakeImage(Input& in, PxImage& image)
     if (extras & 16) {
         for (int i = in.Byte() % 4; i > 0; --i) {
             image.AddLayer(-1);
+            if ((noise.Next() & 1) == 0)
+                continue; // a layer without pixels
+            const int32_t layerWidth = 1 + noise.Next() % 16;
+            const int32_t layerHeight = 1 + noise.Next() % 16;
             PxImage* layer = image.GetLayer(-1);
-            if (noise.Next() & 1 && layer->Create(1 + noise.Next() % 16, 1 + noise.Next() % 16,
-                                                  noise.Next() & 1 ? 8 : 24, PXIMAGE_FORMAT_NONE) != nullptr)
+            if (layer->Create(layerWidth, layerHeight, noise.Next() & 1 ? 8 : 24, PXIMAGE_FORMAT_NONE) != nullptr)
                 FillPixels(*layer, noise);
         }
     }
