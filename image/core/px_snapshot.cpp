@@ -223,8 +223,13 @@ bool PxImage::ReadSnapshotPart(PxSnapshotReader& reader, int nesting)
     if (pixels) {
         if (!reader.Take(dibBlock, GetDibSize()))
             return false;
-        // The block's own header is rebuilt from the checked one.
-        header.biClrImportant = saved.biClrImportant <= header.biClrUsed ? saved.biClrImportant : header.biClrUsed;
+        // The block's own header is rebuilt from the checked one. The
+        // important-colour count stays as saved up to 256, the most that its
+        // setter stores and Create keeps over a change of depth.
+        if (saved.biClrImportant <= 256)
+            header.biClrImportant = saved.biClrImportant;
+        else
+            header.biClrImportant = header.biClrUsed;
         memcpy(dibBlock, &header, kHeaderBytes);
     }
 

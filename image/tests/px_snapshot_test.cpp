@@ -92,8 +92,8 @@ TEST(PxSnapshot, LayersAndFramesNest)
 
 // Settings that operations leave outside the range their setters keep read
 // back as they were: a transparent index past a palette that shrank under it
-// (it came back as 0, making entry 0 transparent) and a format id that Create
-// took (it came back as 0).
+// (it came back as 0, making entry 0 transparent), a format id that Create
+// took (it came back as 0) and an important-colour count.
 TEST(PxSnapshot, SettingsOutsideTheSettersRangeReadBack)
 {
     PxImage image(6, 2, 4, 2);
@@ -107,6 +107,16 @@ TEST(PxSnapshot, SettingsOutsideTheSettersRangeReadBack)
     EXPECT_EQ(copy.GetTransparentIndex(), 5);
     EXPECT_FALSE(copy.IsTransparentAt(0, 0));
     EXPECT_EQ(copy.GetFormatId(), 2u);
+
+    // An important-colour count that Create kept over a change of depth (it
+    // came back cut to the new palette).
+    PxImage raised(4, 1, 8, PXIMAGE_FORMAT_NONE);
+    raised.SetImportantColorCount(200);
+    ASSERT_NE(raised.Create(4, 1, 24, PXIMAGE_FORMAT_NONE), nullptr);
+    ASSERT_EQ(raised.GetImportantColorCount(), 200u);
+    const Bytes raisedBytes = snapshotOf(raised);
+    ASSERT_EQ(copy.ReadSnapshot(raisedBytes.data(), raisedBytes.size()), raisedBytes.size());
+    EXPECT_EQ(copy.GetImportantColorCount(), 200u);
 }
 
 // A layer or frame without pixels (a new layer) is kept, so the count it was
