@@ -193,6 +193,9 @@ RGBQUAD PxImage::SampleColor(float x, float y, PxSampleMethod method, PxEdgeMode
         if (IsFixedColourMode(mode))
             return GetEdgePixelColor(-999, -999, mode, replacement);
         ApplyEdgeModeF(x, y, mode);
+        // An infinite position wraps or mirrors to NaN: answered as NaN is.
+        if (std::isnan(x) || std::isnan(y))
+            return GetEdgePixelColor(-1, -1, mode, replacement);
         xi = PxSampleBase(x);
         yi = PxSampleBase(y);
     }

@@ -134,6 +134,15 @@ TEST(PxSampling, PointSamplesWorkedCases)
     EXPECT_TRUE(SameQuad(image.SampleColor(1e30f, 2.0f, SAMPLE_CUBIC_KEYS, EDGE_REPEAT, &green),
                          image.SampleColor(5.0f, 2.0f, SAMPLE_CUBIC_KEYS, EDGE_REPEAT, &green)));
     EXPECT_TRUE(SameQuad(image.SampleColor(NAN, 2.0f, SAMPLE_LANCZOS, EDGE_COLOR, &green), green));
+    // An infinite position wraps or mirrors to NaN and is answered as NaN is
+    // (the bilinear step converted NaN to an integer).
+    for (PxEdgeMode mode : {EDGE_WRAP, EDGE_MIRROR}) {
+        for (int32_t m = 2; m <= 18; ++m) {
+            const RGBQUAD nan = image.SampleColor(NAN, 2.0f, PxSampleMethod(m), mode, &green);
+            EXPECT_TRUE(SameQuad(image.SampleColor(2.0f, INFINITY, PxSampleMethod(m), mode, &green), nan)) << m;
+            EXPECT_TRUE(SameQuad(image.SampleColor(-INFINITY, 2.0f, PxSampleMethod(m), mode, &green), nan)) << m;
+        }
+    }
 }
 
 // The fast paths (rows read directly) and the general path (every pixel
