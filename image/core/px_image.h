@@ -262,7 +262,9 @@ public:
     // Corners included, in any order; level 0 deselects.
     bool SelectRectangle(int32_t left, int32_t top, int32_t right, int32_t bottom, uint8_t level);
     bool SelectEllipse(int32_t left, int32_t top, int32_t right, int32_t bottom, uint8_t level);
-    // One or more polygons; a point with x = -1 separates them.
+    // One or more polygons; a point with x = -1 separates them. Polygons that
+    // miss the image select nothing and return true (the plane is made when
+    // missing); false for a null array, fewer than 3 points or no memory.
     bool SelectPolygon(const POINT* points, int32_t count, uint8_t level);
     bool SelectByColor(RGBQUAD color, uint8_t level);
     bool ExtractSelection(PxImage* destination);
@@ -396,7 +398,9 @@ public:
     bool ProbeFormatInMemory(const uint8_t* bytes, uint32_t size, uint32_t formatId);
 
     // ---- snapshot: the whole image flat in one buffer (image/core/px_snapshot.cpp) ----
-    // Bytes WriteSnapshot writes (0 without pixels).
+    // Bytes WriteSnapshot writes (0 without pixels, or with layers or frames
+    // nested deeper than 32 levels, which could not be read back). A layer or
+    // frame without pixels is kept too, as its header (zeroed), state and flags.
     size_t GetSnapshotSize() const;
     // Writes GetSnapshotSize() bytes into the buffer; the bytes written.
     size_t WriteSnapshot(uint8_t* buffer) const;
@@ -580,7 +584,9 @@ protected:
     // The raw rows and alpha plane for the samplers' fast paths (24-bit only).
     PxRowsView RowsView() const;
 
-    // snapshot reading, one image and its layers and frames
+    // snapshot writing and reading, one image and its layers and frames
+    size_t SnapshotPartSize() const;
+    uint8_t* WriteSnapshotPart(uint8_t* at) const;
     bool ReadSnapshotPart(struct PxSnapshotReader& reader, int nesting);
     bool ReadSnapshotImages(struct PxSnapshotReader& reader, int nesting, int32_t count, bool asLayers);
 

@@ -180,6 +180,13 @@ bool PxImage::SelectPolygon(const POINT* points, int32_t count, uint8_t level)
         drawEdge(p, closes ? points[first] : points[i + 1]);
     }
 
+    // Every point at or past the right or top side: the fill area never
+    // entered the image, so there is nothing to flood or select.
+    if (xLow >= width || yLow >= height) {
+        free(plane);
+        return true;
+    }
+
     // Flood the outside of the edges from every border pixel of the fill area.
     PositionQueue queue;
     bool ok = true;

@@ -6,7 +6,8 @@
 // Layout: header (40 bytes), state (sizeof(PxImageState)), DIB block, then a
 // flag byte (1 or 0) before each of: alpha plane, selection plane (width x
 // height bytes each), layers, frames (each layer and frame a snapshot of its
-// own, as many as the state counts).
+// own, as many as the state counts). A layer or frame without pixels has a
+// zeroed header, no DIB block and no planes; the image itself needs pixels.
 //
 // Reading trusts nothing it reads: every size and count is checked against
 // the bytes that remain, the header must describe a picture this library
@@ -51,8 +52,9 @@ namespace
 
 constexpr size_t kHeaderBytes = sizeof(BITMAPINFOHEADER);
 constexpr size_t kStateBytes = sizeof(PxImageState);
-// The smallest snapshot: header, state, a 1 x 1 24-bit DIB block and four flags.
-constexpr size_t kSmallestSnapshot = kHeaderBytes + kStateBytes + kHeaderBytes + 4 + 4;
+// The smallest snapshot of a layer or frame: header, state and four flags
+// (one without pixels).
+constexpr size_t kSmallestSnapshot = kHeaderBytes + kStateBytes + 4;
 // Layers of layers: deeper nesting than this is taken for a hostile snapshot.
 constexpr int kMaxNesting = 32;
 
@@ -85,47 +87,83 @@ uint64_t dibBlockSize(const BITMAPINFOHEADER& header)
     return PxImage::DibBlockSize(header.biWidth, header.biHeight, bpp);
 }
 
+// Whether the image's layers and frames nest at most `levels` deep, the
+// depth the reader takes.
+bool nestsWithin(const PxImage& image, int levels)
+{
+    for (int32_t i = 0; i < image.GetLayerCount() && image.GetLayer(i) != nullptr; ++i) {
+        if (levels == 0 || !nestsWithin(*image.GetLayer(i), levels - 1))
+            return false;
+    }
+    for (int32_t i = 0; i < image.GetFrameCount() && image.GetFrameImage(i) != nullptr; ++i) {
+        if (levels == 0 || !nestsWithin(*image.GetFrameImage(i), levels - 1))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
+// No snapshot of an image without pixels, nor of one whose layers nest
+// deeper than the reader takes: it could not be read back.
 size_t PxImage::GetSnapshotSize() const
 {
-    if (dibBlock == nullptr)
-        return 0;
-    const size_t plane = PxPlaneBytes(header.biWidth, header.biHeight);
-    size_t size = kHeaderBytes + kStateBytes + GetDibSize() + 4;
-    if (alphaPlane != nullptr)
-        size += plane;
-    if (selectionPlane != nullptr)
-        size += plane;
-    for (int32_t i = 0; layers != nullptr && i < state.layerCount; ++i)
-        size += layers[i]->GetSnapshotSize();
-    for (int32_t i = 0; frames != nullptr && i < state.frameCount; ++i)
-        size += frames[i]->GetSnapshotSize();
-    return size;
+    return dibBlock != nullptr && nestsWithin(*this, kMaxNesting) ? SnapshotPartSize() : 0;
 }
 
 size_t PxImage::WriteSnapshot(uint8_t* buffer) const
 {
-    if (buffer == nullptr || dibBlock == nullptr)
+    if (buffer == nullptr || dibBlock == nullptr || !nestsWithin(*this, kMaxNesting))
         return 0;
+    return static_cast<size_t>(WriteSnapshotPart(buffer) - buffer);
+}
+
+size_t PxImage::SnapshotPartSize() const
+{
+    size_t size = kHeaderBytes + kStateBytes + 4;
+    if (dibBlock != nullptr) {
+        const size_t plane = PxPlaneBytes(header.biWidth, header.biHeight);
+        size += GetDibSize();
+        if (alphaPlane != nullptr)
+            size += plane;
+        if (selectionPlane != nullptr)
+            size += plane;
+    }
+    for (int32_t i = 0; layers != nullptr && i < state.layerCount; ++i)
+        size += layers[i]->SnapshotPartSize();
+    for (int32_t i = 0; frames != nullptr && i < state.frameCount; ++i)
+        size += frames[i]->SnapshotPartSize();
+    return size;
+}
+
+// An image without pixels (a new layer) writes a zeroed header and no block
+// or planes, so that the count its parent stores still holds.
+uint8_t* PxImage::WriteSnapshotPart(uint8_t* at) const
+{
+    const bool pixels = dibBlock != nullptr;
     const size_t plane = PxPlaneBytes(header.biWidth, header.biHeight);
-    uint8_t* at = buffer;
-    at = putBytes(at, &header, kHeaderBytes);
+    if (pixels)
+        at = putBytes(at, &header, kHeaderBytes);
+    else
+        at = static_cast<uint8_t*>(memset(at, 0, kHeaderBytes)) + kHeaderBytes;
     at = putBytes(at, &state, kStateBytes);
-    at = putBytes(at, dibBlock, GetDibSize());
-    *at++ = alphaPlane != nullptr;
-    if (alphaPlane != nullptr)
+    if (pixels)
+        at = putBytes(at, dibBlock, GetDibSize());
+    const bool alpha = pixels && alphaPlane != nullptr;
+    *at++ = alpha;
+    if (alpha)
         at = putBytes(at, alphaPlane, plane);
-    *at++ = selectionPlane != nullptr;
-    if (selectionPlane != nullptr)
+    const bool selection = pixels && selectionPlane != nullptr;
+    *at++ = selection;
+    if (selection)
         at = putBytes(at, selectionPlane, plane);
     *at++ = layers != nullptr;
     for (int32_t i = 0; layers != nullptr && i < state.layerCount; ++i)
-        at += layers[i]->WriteSnapshot(at);
+        at = layers[i]->WriteSnapshotPart(at);
     *at++ = frames != nullptr;
     for (int32_t i = 0; frames != nullptr && i < state.frameCount; ++i)
-        at += frames[i]->WriteSnapshot(at);
-    return static_cast<size_t>(at - buffer);
+        at = frames[i]->WriteSnapshotPart(at);
+    return at;
 }
 
 size_t PxImage::ReadSnapshot(const uint8_t* buffer, size_t size)
@@ -151,12 +189,19 @@ bool PxImage::ReadSnapshotPart(PxSnapshotReader& reader, int nesting)
     PxImageState savedState;
     memcpy(&savedState, stateBytes, kStateBytes);
     // A view's snapshot names an image of another moment: never read back.
-    const uint64_t blockSize = dibBlockSize(saved);
-    if (savedState.borrowedFrom != nullptr || blockSize == 0 || blockSize > reader.left)
+    if (savedState.borrowedFrom != nullptr)
         return false;
-    if (Create(saved.biWidth, saved.biHeight, saved.biBitCount, PXIMAGE_FORMAT_NONE) == nullptr ||
-        GetDibSize() != blockSize)
-        return false;
+    // A zeroed header: a layer or frame without pixels.
+    static const BITMAPINFOHEADER kNoPixels{};
+    const bool pixels = nesting == 0 || memcmp(&saved, &kNoPixels, kHeaderBytes) != 0;
+    if (pixels) {
+        const uint64_t blockSize = dibBlockSize(saved);
+        if (blockSize == 0 || blockSize > reader.left)
+            return false;
+        if (Create(saved.biWidth, saved.biHeight, saved.biBitCount, PXIMAGE_FORMAT_NONE) == nullptr ||
+            GetDibSize() != blockSize)
+            return false;
+    }
 
     // The saved settings, with what belongs to this image's own buffers kept.
     const PxImageState own = state;
@@ -170,29 +215,39 @@ bool PxImage::ReadSnapshotPart(PxSnapshotReader& reader, int nesting)
     state.nearestValid = false;
     state.littleEndianHost = own.littleEndianHost;
     state.errorText[sizeof(state.errorText) - 1] = '\0';
-    SetFormatId(savedState.formatId);
-    SetTransparentIndex(savedState.transparentIndex);
-    if (!reader.Take(dibBlock, GetDibSize()))
-        return false;
-    // The block's own header is rebuilt from the checked one.
-    header.biClrImportant = saved.biClrImportant <= header.biClrUsed ? saved.biClrImportant : header.biClrUsed;
+    // The transparent index and the format id stay as saved, as operations
+    // leave them (an index past a palette that shrank, an id Create took),
+    // and every reader of either checks it.
     SetHorizontalDpi(savedState.horizontalDpi);
     SetVerticalDpi(savedState.verticalDpi);
-    memcpy(dibBlock, &header, kHeaderBytes);
+    if (pixels) {
+        if (!reader.Take(dibBlock, GetDibSize()))
+            return false;
+        // The block's own header is rebuilt from the checked one. The
+        // important-colour count stays as saved up to 256, the most that its
+        // setter stores and Create keeps over a change of depth.
+        if (saved.biClrImportant <= 256)
+            header.biClrImportant = saved.biClrImportant;
+        else
+            header.biClrImportant = header.biClrUsed;
+        memcpy(dibBlock, &header, kHeaderBytes);
+    }
 
+    // Without pixels there are no planes: both flags must be 0.
     const size_t plane = PxPlaneBytes(header.biWidth, header.biHeight);
     bool present = false;
-    if (!reader.TakeFlag(present))
+    if (!reader.TakeFlag(present) || (present && !pixels))
         return false;
     if (present && (!CreateAlpha() || !reader.Take(alphaPlane, plane)))
         return false;
-    if (!reader.TakeFlag(present))
+    if (!reader.TakeFlag(present) || (present && !pixels))
         return false;
     const RECT savedBox = state.selectionBox;
     if (present && (!CreateSelection() || !reader.Take(selectionPlane, plane)))
         return false;
     state.selectionBox = savedBox;
-    state.selectionBox = GetClampedSelectionBox();
+    if (pixels)
+        state.selectionBox = GetClampedSelectionBox();
 
     return ReadSnapshotImages(reader, nesting, savedState.layerCount, true) &&
            ReadSnapshotImages(reader, nesting, savedState.frameCount, false);

@@ -63,6 +63,13 @@ bool IsFixedColourMode(PxEdgeMode mode)
     return mode == EDGE_COLOR || mode == EDGE_BACKGROUND || mode == EDGE_TRANSPARENT;
 }
 
+// A position strictly inside the int32 range, so rounding it cannot saturate
+// (false for NaN and infinities).
+bool IsCoordinate(float v)
+{
+    return v > -2147483648.0f && v < 2147483648.0f;
+}
+
 // The reflection, wrap or clamp of one coordinate into 0 .. n - 1, in 64 bits
 // so that INT_MIN reflects without overflow.
 int32_t FoldIndex(int64_t v, int64_t n, PxEdgeMode mode)
@@ -186,6 +193,9 @@ RGBQUAD PxImage::SampleColor(float x, float y, PxSampleMethod method, PxEdgeMode
         if (IsFixedColourMode(mode))
             return GetEdgePixelColor(-999, -999, mode, replacement);
         ApplyEdgeModeF(x, y, mode);
+        // An infinite position wraps or mirrors to NaN: answered as NaN is.
+        if (std::isnan(x) || std::isnan(y))
+            return GetEdgePixelColor(-1, -1, mode, replacement);
         xi = PxSampleBase(x);
         yi = PxSampleBase(y);
     }
@@ -243,12 +253,17 @@ RGBQUAD PxImage::SampleColor(float x, float y, PxSampleMethod method, PxEdgeMode
 RGBQUAD PxImage::SampleAreaColor(float cx, float cy, float w, float h, PxSampleMethod method, PxEdgeMode mode,
                                  const RGBQUAD* replacement) const
 {
+    if (!std::isfinite(cx) || !std::isfinite(cy) || !std::isfinite(w) || !std::isfinite(h))
+        return GetEdgePixelColor(-1, -1, mode, replacement);
     if (w <= 1.0f && h <= 1.0f)
         return SampleColor(cx, cy, method, mode, replacement);
-    if (std::isnan(cx) || std::isnan(cy) || std::isnan(w) || std::isnan(h))
+    const PxFloatRect area(cx - w / 2, cy - h / 2, cx + w / 2, cy + h / 2);
+    // Beyond a coordinate: the edges would saturate and the loops below visit
+    // the whole int32 range, so such an area is answered as NaN is.
+    if (!IsCoordinate(area.bottomLeft.x) || !IsCoordinate(area.bottomLeft.y) || !IsCoordinate(area.topRight.x) ||
+        !IsCoordinate(area.topRight.y))
         return GetEdgePixelColor(-1, -1, mode, replacement);
 
-    const PxFloatRect area(cx - w / 2, cy - h / 2, cx + w / 2, cy + h / 2);
     const int32_t x1 = PxTruncToInt(area.bottomLeft.x + 0.5);
     const int32_t y1 = PxTruncToInt(area.bottomLeft.y + 0.5);
     const int32_t x2 = PxTruncToInt(area.topRight.x + 0.5);

@@ -134,6 +134,15 @@ TEST(PxSampling, PointSamplesWorkedCases)
     EXPECT_TRUE(SameQuad(image.SampleColor(1e30f, 2.0f, SAMPLE_CUBIC_KEYS, EDGE_REPEAT, &green),
                          image.SampleColor(5.0f, 2.0f, SAMPLE_CUBIC_KEYS, EDGE_REPEAT, &green)));
     EXPECT_TRUE(SameQuad(image.SampleColor(NAN, 2.0f, SAMPLE_LANCZOS, EDGE_COLOR, &green), green));
+    // An infinite position wraps or mirrors to NaN and is answered as NaN is
+    // (the bilinear step converted NaN to an integer).
+    for (PxEdgeMode mode : {EDGE_WRAP, EDGE_MIRROR}) {
+        for (int32_t m = 2; m <= 18; ++m) {
+            const RGBQUAD nan = image.SampleColor(NAN, 2.0f, PxSampleMethod(m), mode, &green);
+            EXPECT_TRUE(SameQuad(image.SampleColor(2.0f, INFINITY, PxSampleMethod(m), mode, &green), nan)) << m;
+            EXPECT_TRUE(SameQuad(image.SampleColor(-INFINITY, 2.0f, PxSampleMethod(m), mode, &green), nan)) << m;
+        }
+    }
 }
 
 // The fast paths (rows read directly) and the general path (every pixel
@@ -187,4 +196,28 @@ TEST(PxSampling, AreaSamples)
     quad.SetPixelColor(0, 1, Bgr(0, 0, 120));
     quad.SetPixelColor(1, 1, Bgr(0, 0, 160));
     EXPECT_EQ(quad.SampleAreaColor(0.5f, 0.5f, 2.0f, 2.0f, SAMPLE_BILINEAR, EDGE_COLOR).rgbRed, 100);
+}
+
+// A centre or size that is not finite, or an edge that does not fit a
+// coordinate, is answered as NaN is, at once (such areas looped over the
+// whole int32 range).
+TEST(PxSampling, AreasBeyondCoordinatesAreAnsweredAsNaN)
+{
+    const PxImage image = Uniform(4, 1, 90);
+    const RGBQUAD green = Bgr(0, 255, 0);
+    const float inf = INFINITY;
+    const struct {
+        float cx, cy, w, h;
+    } cases[] = {{0, 0, inf, 4}, {0, 0, 4, inf},  {0, 0, 1e30f, 4},  {0, 0, -inf, 4},
+                 {inf, 0, 4, 4}, {0, -inf, 4, 4}, {3e9f, 0, 4, 4},   {0, 0, 4, 5e9f},
+                 {0, 0, NAN, 4}, {inf, 0, 1, 1},  {0, 0, -inf, 0.5f}};
+    for (const auto& c : cases) {
+        for (PxEdgeMode mode : {EDGE_NONE, EDGE_COLOR, EDGE_REPEAT}) {
+            EXPECT_TRUE(SameQuad(image.SampleAreaColor(c.cx, c.cy, c.w, c.h, SAMPLE_BILINEAR, mode, &green),
+                                 image.SampleAreaColor(NAN, 0, 4, 4, SAMPLE_BILINEAR, mode, &green)))
+                << c.cx << " " << c.cy << " " << c.w << " " << c.h << " mode " << mode;
+        }
+    }
+    // Large areas that still fit are averaged as before.
+    EXPECT_NEAR(image.SampleAreaColor(2.0f, 0.0f, 4.0f, 2000.0f, SAMPLE_BILINEAR, EDGE_REPEAT).rgbRed, 90, 1);
 }

@@ -189,6 +189,27 @@ TEST(PxSelection, PolygonEdgesFarOutsideAreClipped)
     EXPECT_TRUE(image.SelectPolygon(extremes, 3, 1));
 }
 
+// Every point right of or above the picture: the fill area never entered it
+// and the flood read the row or column past its plane.
+TEST(PxSelection, PolygonsThatMissSelectNothing)
+{
+    const std::vector<POINT> misses[] = {
+        {{10, 0}, {12, 0}, {11, 1}}, {{0, 5}, {3, 5}, {2, 6}}, {{4, 0}, {9, 0}, {4, 9}}, {{0, 1}, {3, 1}, {3, 4}}};
+    for (uint32_t bpp : {1u, 4u, 8u, 24u}) {
+        for (const auto& polygon : misses) {
+            PxImage image(4, 1, bpp, PXIMAGE_FORMAT_NONE);
+            ASSERT_TRUE(image.SelectPolygon(polygon.data(), 3, 255)) << bpp;
+            EXPECT_EQ(SelectionDrawing(image), "....\n") << bpp << " " << polygon[0].x << "," << polygon[0].y;
+            ExpectBox(image, 4, 0, 0, 1);
+        }
+    }
+    // One corner on the picture still selects it.
+    PxImage image(4, 1, 24, PXIMAGE_FORMAT_NONE);
+    const POINT corner[] = {{3, 0}, {9, 0}, {9, 5}};
+    ASSERT_TRUE(image.SelectPolygon(corner, 3, 255));
+    EXPECT_EQ(SelectionDrawing(image), "...#\n");
+}
+
 TEST(PxSelection, ByColourAndFromGray)
 {
     PxImage image(4, 3, 24, 0);

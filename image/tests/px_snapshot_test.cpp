@@ -90,6 +90,95 @@ TEST(PxSnapshot, LayersAndFramesNest)
     EXPECT_EQ(copy.GetFrameImage(1)->GetPixelIndex(0, 0), 1);
 }
 
+// Settings that operations leave outside the range their setters keep read
+// back as they were: a transparent index past a palette that shrank under it
+// (it came back as 0, making entry 0 transparent), a format id that Create
+// took (it came back as 0) and an important-colour count.
+TEST(PxSnapshot, SettingsOutsideTheSettersRangeReadBack)
+{
+    PxImage image(6, 2, 4, 2);
+    image.SetTransparentIndex(5);
+    ASSERT_TRUE(image.DecreaseBpp(1, false));
+    ASSERT_EQ(image.GetTransparentIndex(), 5);
+    ASSERT_EQ(image.GetFormatId(), 2u);
+    const Bytes bytes = snapshotOf(image);
+    PxImage copy;
+    ASSERT_EQ(copy.ReadSnapshot(bytes.data(), bytes.size()), bytes.size());
+    EXPECT_EQ(copy.GetTransparentIndex(), 5);
+    EXPECT_FALSE(copy.IsTransparentAt(0, 0));
+    EXPECT_EQ(copy.GetFormatId(), 2u);
+
+    // An important-colour count that Create kept over a change of depth (it
+    // came back cut to the new palette).
+    PxImage raised(4, 1, 8, PXIMAGE_FORMAT_NONE);
+    raised.SetImportantColorCount(200);
+    ASSERT_NE(raised.Create(4, 1, 24, PXIMAGE_FORMAT_NONE), nullptr);
+    ASSERT_EQ(raised.GetImportantColorCount(), 200u);
+    const Bytes raisedBytes = snapshotOf(raised);
+    ASSERT_EQ(copy.ReadSnapshot(raisedBytes.data(), raisedBytes.size()), raisedBytes.size());
+    EXPECT_EQ(copy.GetImportantColorCount(), 200u);
+}
+
+// A layer or frame without pixels (a new layer) is kept, so the count it was
+// written under holds: the whole image was lost on reading.
+TEST(PxSnapshot, LayersAndFramesWithoutPixelsReadBack)
+{
+    PxImageProbe image(5, 3, 24, PXIMAGE_FORMAT_NONE);
+    image.SetPixelColor(1, 2, Bgr(10, 20, 30));
+    image.SetPixelColor(4, 0, Bgr(40, 50, 60));
+    ASSERT_TRUE(image.AddLayer(-1));
+    Bytes bytes = snapshotOf(image);
+    PxImageProbe copy;
+    ASSERT_EQ(copy.ReadSnapshot(bytes.data(), bytes.size()), bytes.size());
+    ASSERT_EQ(copy.GetLayerCount(), 1);
+    EXPECT_FALSE(copy.GetLayer(0)->HasPixels());
+    EXPECT_EQ(copy.GetLayer(0)->GetParentImage(), static_cast<PxImage*>(&copy));
+    EXPECT_EQ(memcmp(copy.GetDibBlock(), image.GetDibBlock(), image.GetDibSize()), 0);
+
+    // Empty ones among full ones, nested, and as frames.
+    ASSERT_TRUE(image.AddLayer(0));
+    image.GetLayer(0)->Create(2, 1, 8, PXIMAGE_FORMAT_NONE);
+    image.GetLayer(0)->FillPixels(7);
+    ASSERT_TRUE(image.GetLayer(1)->AddLayer(-1));
+    image.AttachFrames(2);
+    image.Frames()[1]->Create(1, 1, 1, PXIMAGE_FORMAT_NONE);
+    bytes = snapshotOf(image);
+    ASSERT_EQ(copy.ReadSnapshot(bytes.data(), bytes.size()), bytes.size());
+    ASSERT_EQ(copy.GetLayerCount(), 2);
+    EXPECT_EQ(copy.GetLayer(0)->GetPixelIndex(1, 0), 7);
+    EXPECT_FALSE(copy.GetLayer(1)->HasPixels());
+    EXPECT_EQ(copy.GetLayer(1)->GetLayerCount(), 1);
+    ASSERT_EQ(copy.GetFrameCount(), 2);
+    EXPECT_FALSE(copy.GetFrameImage(0)->HasPixels());
+    EXPECT_TRUE(copy.GetFrameImage(1)->HasPixels());
+    EXPECT_EQ(snapshotOf(copy).size(), bytes.size());
+
+    // The image itself still needs pixels.
+    EXPECT_EQ(PxImage().GetSnapshotSize(), 0u);
+    memset(bytes.data(), 0, 40);
+    EXPECT_EQ(copy.ReadSnapshot(bytes.data(), bytes.size()), 0u);
+}
+
+// Layers of layers as deep as the reader takes are written and read back;
+// one level more is not written (its snapshot was refused on reading).
+TEST(PxSnapshot, NestingDeeperThanTheReaderTakesIsNotWritten)
+{
+    PxImage image(2, 1, 8, PXIMAGE_FORMAT_NONE);
+    PxImage* deepest = &image;
+    for (int level = 0; level < 32; ++level) {
+        ASSERT_TRUE(deepest->AddLayer(-1));
+        deepest = deepest->GetLayer(-1);
+    }
+    const Bytes bytes = snapshotOf(image);
+    PxImage copy;
+    ASSERT_EQ(copy.ReadSnapshot(bytes.data(), bytes.size()), bytes.size());
+
+    ASSERT_TRUE(deepest->AddLayer(-1));
+    EXPECT_EQ(image.GetSnapshotSize(), 0u);
+    uint8_t buffer[16];
+    EXPECT_EQ(image.WriteSnapshot(buffer), 0u);
+}
+
 // Hostile or cut snapshots answer 0, leave no pixels and read nothing past
 // the buffer (the sanitizers watch the last part).
 TEST(PxSnapshot, HostileSnapshotsAreRefused)
