@@ -418,6 +418,32 @@ void StringStep(FuzzedDataProvider& in, StringCase& c)
     CheckString(s, m);
 }
 
+// ---- copies ----
+
+// Copy construction, assignment from the other object, or assignment to
+// itself, chosen by `which` (0, 1, anything else); the model follows.
+template <typename Object, typename Model>
+void CopyOrAssign(int which, Object& object, const Object& other, Model& model, const Model& otherModel,
+                  void (*check)(const Object&, const Model&))
+{
+    switch (which) {
+    case 0: {
+        const Object copy(object);
+        check(copy, model);
+        break;
+    }
+    case 1:
+        object = other;
+        model = otherModel;
+        break;
+    default: {
+        const Object& same = object;
+        object = same;
+        break;
+    }
+    }
+}
+
 // ---- CStdPtrArray ----
 
 void* Pointer(FuzzedDataProvider& in)
@@ -509,23 +535,11 @@ void PtrArrayStep(FuzzedDataProvider& in, CStdPtrArray (&arrays)[2], std::vector
         m.clear();
         Check(a.GetAllocated() == 0 && !a.GetData(), "CStdPtrArray::Empty keeps a block");
         break;
-    case 7: { // copies and assignments, self included
-        switch (in.ConsumeIntegralInRange(0, 3)) {
-        case 0: {
-            const CStdPtrArray copy(a);
-            CheckPtrArray(copy, m);
-            break;
-        }
-        case 1:
-            a = arrays[1 - i];
-            m = models[1 - i];
-            break;
-        case 2: {
-            const CStdPtrArray& same = a;
-            a = same;
-            break;
-        }
-        default: {
+    case 7: { // copies and assignments, self included, or a preallocated copy
+        const int which = in.ConsumeIntegralInRange(0, 3);
+        if (which < 3) {
+            CopyOrAssign(which, a, arrays[1 - i], m, models[1 - i], CheckPtrArray);
+        } else {
             const int preallocate = SlotCount(in);
             CStdPtrArray fresh(preallocate);
             Check(fresh.GetSize() == 0 && fresh.GetAllocated() == std::max(preallocate, 0),
@@ -533,8 +547,6 @@ void PtrArrayStep(FuzzedDataProvider& in, CStdPtrArray (&arrays)[2], std::vector
             for (void* p : m)
                 fresh.Add(p);
             CheckPtrArray(fresh, m);
-            break;
-        }
         }
         break;
     }
@@ -606,22 +618,7 @@ void ValArrayStep(FuzzedDataProvider& in, std::vector<CStdValArray>& arrays, Val
         break;
     }
     default: // copies and assignments, self included
-        switch (in.ConsumeIntegralInRange(0, 2)) {
-        case 0: {
-            const CStdValArray copy(a);
-            CheckValArray(copy, m);
-            break;
-        }
-        case 1:
-            a = arrays[size_t(1 - i)];
-            m = models[1 - i];
-            break;
-        default: {
-            const CStdValArray& same = a;
-            a = same;
-            break;
-        }
-        }
+        CopyOrAssign(in.ConsumeIntegralInRange(0, 2), a, arrays[size_t(1 - i)], m, models[1 - i], CheckValArray);
         break;
     }
     CheckValArray(a, m);
@@ -802,22 +799,7 @@ void MapStep(FuzzedDataProvider& in, std::vector<CStdStringPtrMap>& maps, MapMod
         break;
     }
     case 8: // copies and assignments, self included
-        switch (in.ConsumeIntegralInRange(0, 2)) {
-        case 0: {
-            const CStdStringPtrMap copy(map);
-            CheckMap(copy, m);
-            break;
-        }
-        case 1:
-            map = maps[size_t(1 - i)];
-            m = models[1 - i];
-            break;
-        default: {
-            const CStdStringPtrMap& same = map;
-            map = same;
-            break;
-        }
-        }
+        CopyOrAssign(in.ConsumeIntegralInRange(0, 2), map, maps[size_t(1 - i)], m, models[1 - i], CheckMap);
         break;
     default: // walk the keys, removing some by the table's own key text
         for (int k = 0; k < map.GetSize(); ++k) {
