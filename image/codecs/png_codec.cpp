@@ -318,8 +318,9 @@ bool PxImagePNG::RunEncode(EncodeJob& job)
     // With alpha the rows are 8-bit gray whatever the depth, and each index
     // is written as its level: the identity palette at any depth. Without,
     // the rows keep the image's depth, and only a full-range ramp reads back
-    // as the palette's colours; any other palette is written as a palette.
-    job.gray = IsPaletted() && (withAlpha ? IsGrayScale() : paletteIsFullRangeGray(*this));
+    // as the palette's colours; and a gray file has no place for alpha per
+    // entry. Any other palette is written as a palette.
+    job.gray = IsPaletted() && (withAlpha ? IsGrayScale() : !GetPaletteAlpha() && paletteIsFullRangeGray(*this));
     int colorType = bpp == 24 ? PNG_COLOR_TYPE_RGB : (job.gray ? PNG_COLOR_TYPE_GRAY : PNG_COLOR_TYPE_PALETTE);
     if (withAlpha) {
         // A paletted colour image with alpha would be type 7, which libpng

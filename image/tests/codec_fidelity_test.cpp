@@ -73,6 +73,16 @@ PxImage paletteAlphaWithTransparentIndex()
     return image;
 }
 
+// A gray palette with alpha per entry.
+PxImage grayWithPaletteAlpha(PxImage image)
+{
+    RGBQUAD* palette = image.GetPalette();
+    for (uint32_t i = 0; i < image.GetPaletteEntryCount(); ++i)
+        palette[i].rgbReserved = static_cast<uint8_t>(i * 97 + 60);
+    image.SetPaletteAlpha(true);
+    return image;
+}
+
 // An identity gray picture with an alpha plane of 124 and a transparent index.
 PxImage grayAlphaWithTransparentIndex(uint32_t bpp)
 {
@@ -231,6 +241,9 @@ TEST(CodecFidelity, FilesShowThePictureTheyWereWrittenFrom)
     alphaTable[5] = 7;
     std::swap(alphaTable[0], alphaTable[5]); // the transparent entry goes first
     alphaTable[0] = 0;
+    Bytes identityAlpha(256);
+    for (uint32_t i = 0; i < 256; ++i)
+        identityAlpha[i] = static_cast<uint8_t>(i * 97 + 60);
     const Case cases[] = {
         // Was a 4-bit gray PNG: readers showed index 8, (8, 8, 8), as 136.
         {"identity_palette_4bit.png",
@@ -271,6 +284,23 @@ TEST(CodecFidelity, FilesShowThePictureTheyWereWrittenFrom)
          0,
          {8, 3},
          alphaTable,
+         {}},
+        // A gray file has no alpha per level: with palette alpha a ramp
+        // stays a palette file; the 8-bit identity palette was a gray file
+        // whose tRNS made level 0 transparent and every other level opaque.
+        {"gray_ramp_palette_alpha_1bit.png",
+         PXIMAGE_FORMAT_PNG,
+         [](PxImage& p) { return asPng(grayWithPaletteAlpha(fullRangeGray(1)), p); },
+         0,
+         {1, 3},
+         {60, 157},
+         {}},
+        {"identity_palette_alpha_8bit.png",
+         PXIMAGE_FORMAT_PNG,
+         [](PxImage& p) { return asPng(grayWithPaletteAlpha(identityGray(8)), p); },
+         0,
+         {8, 3},
+         identityAlpha,
          {}},
         // Were gray and alpha rows with the keyed pixels at 124.
         {"gray_alpha_transparent_index_8bit.png",
