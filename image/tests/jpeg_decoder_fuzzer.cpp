@@ -54,12 +54,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         image.SetDecodeScale(static_cast<uint8_t>(1u << (data[0] & 3)));
         image.SetCodecOptions((data[0] & 0x80) ? 0x100u | 0x80u : (data[0] & 0x40) ? 0x100u : 0u, PXIMAGE_FORMAT_JPG);
     }
-    if (image.Decode(&stream) && image.GetExifData().exifFound && size > 2) {
-        // Small pictures only: the encoder is not what is fuzzed here.
-        if (int64_t{image.GetWidth()} * image.GetHeight() <= 1 << 20) {
-            image.SetCodecOptions(0, PXIMAGE_FORMAT_JPG);
-            reencodeWithResolution(image, 1 + data[1] * 251, 1 + data[2] * 13);
-        }
-    }
+    if (!image.Decode(&stream) || !image.GetExifData().exifFound)
+        return 0;
+    // The photo again at full size and in colour (a JPEG's first byte asks
+    // for a quantised eighth), when it is small: the encoder is not what is
+    // fuzzed here.
+    PxMemFile again(bytes.get(), static_cast<uint32_t>(size));
+    PxImageJPG probe;
+    probe.SetCancelRequest(-1);
+    if (!probe.Decode(&again) || int64_t{probe.GetWidth()} * probe.GetHeight() > 1 << 20)
+        return 0;
+    again.Seek(0, 0);
+    PxImageJPG photo;
+    if (photo.Decode(&again))
+        reencodeWithResolution(photo, 1 + data[size - 1] * 251, 1 + data[size / 2] * 13);
     return 0;
 }
