@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "image/codecs/exif_resolution.h"
 #include "image/streams/px_file.h"
 
 namespace
@@ -17,6 +18,20 @@ constexpr uint32_t FormatSizes[13] = {0, 1, 1, 2, 4, 8, 1, 1, 2, 4, 8, 4, 8};
 constexpr int MaxDirectoriesPerBlock = 64;
 
 constexpr int MaxNesting = 5;
+
+// An APP0 section as libjpeg writes it: JFIF 1.01, densities in dots per
+// inch, no thumbnail.
+struct JfifHeader {
+    static constexpr size_t Size = 18;
+    uint8_t bytes[Size] = {0xFF, 0xE0, 0x00, 0x10, 'J', 'F', 'I', 'F', 0x00, 0x01, 0x01, 0x01};
+    JfifHeader(uint16_t xDpi, uint16_t yDpi)
+    {
+        bytes[12] = static_cast<uint8_t>(xDpi >> 8);
+        bytes[13] = static_cast<uint8_t>(xDpi);
+        bytes[14] = static_cast<uint8_t>(yDpi >> 8);
+        bytes[15] = static_cast<uint8_t>(yDpi);
+    }
+};
 
 bool isStartOfFrame(int marker)
 {
@@ -273,17 +288,37 @@ const uint8_t* PxExifParser::FindMarkerSection(int marker, uint32_t* size) const
 
 bool PxExifParser::WriteSections(PxFile* stream)
 {
+    const JfifHeader header(300, 300);
+    const bool withHeader = sections[0].marker != 0xE1 && sections[0].marker != 0xE0;
+    return WriteAll(stream, withHeader ? header.bytes : nullptr);
+}
+
+bool PxExifParser::WriteSections(PxFile* stream, uint16_t xDpi, uint16_t yDpi)
+{
+    const JfifHeader header(xDpi, yDpi);
+    return WriteAll(stream, sections[0].marker != 0xE0 ? header.bytes : nullptr);
+}
+
+int PxExifParser::SetExifResolution(uint32_t xDpi, uint32_t yDpi)
+{
+    for (int i = 0; i < sectionCount; ++i) {
+        if (sections[i].marker == 0xE1)
+            return PxSetExifResolution(sections[i].bytes + 2, sections[i].size - 2, xDpi, yDpi);
+    }
+    return 0;
+}
+
+// Start of image, the JFIF header when there is one, the kept sections.
+bool PxExifParser::WriteAll(PxFile* stream, const uint8_t* header)
+{
     if (stream == nullptr || FindMarkerSection(0xDA) == nullptr) {
         SetError("Can't write exif : didn't read all");
         return false;
     }
     static const uint8_t startOfImage[] = {0xFF, 0xD8};
-    // JFIF 1.01, 300 x 300 dots per inch.
-    static const uint8_t jfifHeader[] = {0xFF, 0xE0, 0x00, 0x10, 0x4A, 0x46, 0x49, 0x46, 0x00,
-                                         0x01, 0x01, 0x01, 0x01, 0x2C, 0x01, 0x2C, 0x00, 0x00};
     bool written = stream->Write(startOfImage, 1, 2) == 2;
-    if (sections[0].marker != 0xE1 && sections[0].marker != 0xE0)
-        written = written && stream->Write(jfifHeader, 1, sizeof(jfifHeader)) == sizeof(jfifHeader);
+    if (header != nullptr)
+        written = written && stream->Write(header, 1, JfifHeader::Size) == JfifHeader::Size;
     for (int i = 0; i + 1 < sectionCount; ++i) {
         const uint8_t marker[] = {0xFF, static_cast<uint8_t>(sections[i].marker)};
         written = written && stream->Write(marker, 1, 2) == 2;

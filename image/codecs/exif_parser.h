@@ -44,6 +44,14 @@ public:
     // every section with its marker, then the compressed data unchanged.
     // Needs the scan header and the data (ReadSections with KeepImageData).
     bool WriteSections(PxFile* stream);
+    // The same with a JFIF header of this density (dots per inch) right after
+    // the start of image whatever the first section is (unless it is an APP0
+    // itself), so the density reaches readers ahead of a kept EXIF block.
+    bool WriteSections(PxFile* stream, uint16_t xDpi, uint16_t yDpi);
+    // Sets the resolution tags of the first kept APP1 (EXIF) section to these
+    // dots per inch, in place (PxSetExifResolution); answers how many values
+    // changed.
+    int SetExifResolution(uint32_t xDpi, uint32_t yDpi);
 
     const PxExifData& Data() const { return *data; }
     const char* GetErrorText() const { return errorText; }
@@ -58,6 +66,7 @@ private:
     static constexpr int MaxSections = 20;
 
     bool ReadSection(PxFile* stream, int flags, bool& scanReached);
+    bool WriteAll(PxFile* stream, const uint8_t* jfifHeader);
     bool ReadImageData(PxFile* stream);
     bool ProcessDirectory(uint32_t offset, int nesting);
     void ProcessTag(uint16_t tag, uint16_t format, uint32_t byteCount, const uint8_t* value);

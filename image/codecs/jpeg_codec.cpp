@@ -32,6 +32,24 @@ int32_t dpiFromDouble(double dpi)
     return dpi >= 1e6 ? 1000000 : static_cast<int32_t>(dpi);
 }
 
+// The resolution a JFIF header gives; without one, libjpeg's defaults are an
+// aspect ratio of 1:1.
+void applyJfifDensity(PxImage& image, const jpeg_decompress_struct& cinfo)
+{
+    if (cinfo.density_unit == 0) {
+        if (cinfo.X_density != 0 && cinfo.Y_density != 0) {
+            image.SetVerticalDpi(
+                dpiFromDouble(image.GetHorizontalDpi() * (static_cast<double>(cinfo.Y_density) / cinfo.X_density)));
+        }
+    } else if (cinfo.density_unit == 2) {
+        image.SetHorizontalDpi(static_cast<int32_t>(std::floor(cinfo.X_density * 2.54 + 0.5)));
+        image.SetVerticalDpi(static_cast<int32_t>(std::floor(cinfo.Y_density * 2.54 + 0.5)));
+    } else {
+        image.SetHorizontalDpi(cinfo.X_density);
+        image.SetVerticalDpi(cinfo.Y_density);
+    }
+}
+
 // libjpeg-turbo converts 24-bit and 32-bit blue-green-red rows alike: the
 // JPEG does not depend on the layout.
 void setInputFormat(jpeg_compress_struct& cinfo, PxJpegRowSource::Layout layout)
@@ -171,14 +189,22 @@ bool PxImageJPG::EncodeRows(PxFile* stream, uint32_t width, uint32_t height, PxJ
 // Rewrites the JPEG just written at `start` with the EXIF block and comment
 // of the JPEG this object decoded. The JPEG stays valid whatever happens: a
 // failure here leaves it as libjpeg wrote it, or rewrites it whole.
+// The picture's resolution goes into the EXIF block's resolution tags and
+// into a JFIF header ahead of it (the one libjpeg wrote, which the rewrite
+// drops), so readers of either, this decoder included, see the resolution
+// the picture has now rather than the one the photo came with.
 void PxImageJPG::CarryExifInto(PxFile* stream, int32_t start)
 {
     exifParser->KeepExifAndComment();
+    exifParser->SetExifResolution(static_cast<uint32_t>(GetHorizontalDpi()), static_cast<uint32_t>(GetVerticalDpi()));
     stream->Seek(start, 0);
     const bool read = exifParser->ReadSections(stream, PxExifParser::KeepImageData);
     stream->Seek(start, 0);
-    if (read)
-        exifParser->WriteSections(stream);
+    // The densities cut to 16 bits, as libjpeg writes them.
+    if (read) {
+        exifParser->WriteSections(stream, static_cast<uint16_t>(GetHorizontalDpi()),
+                                  static_cast<uint16_t>(GetVerticalDpi()));
+    }
     stream->Seek(0, 2);
 }
 
@@ -250,6 +276,11 @@ bool PxImageJPG::Decompress(jpeg_decompress_struct& cinfo, PxJpegErrorManager& e
         return false;
     }
 
+    // The JFIF density, then the EXIF resolution on the axes the EXIF block
+    // gives: a photo whose EXIF block has no resolution takes its JFIF
+    // header's. An EXIF file without a JFIF header has only the EXIF block.
+    if (!exifFound || cinfo.saw_JFIF_marker)
+        applyJfifDensity(*this, cinfo);
     if (exifFound) {
         if (exifData.xResolution != 0 && exifData.resolutionUnitFactor != 0) {
             SetHorizontalDpi(dpiFromDouble(double{exifData.xResolution} / exifData.resolutionUnitFactor));
@@ -257,17 +288,6 @@ bool PxImageJPG::Decompress(jpeg_decompress_struct& cinfo, PxJpegErrorManager& e
         if (exifData.yResolution != 0 && exifData.resolutionUnitFactor != 0) {
             SetVerticalDpi(dpiFromDouble(double{exifData.yResolution} / exifData.resolutionUnitFactor));
         }
-    } else if (cinfo.density_unit == 0) {
-        if (cinfo.X_density != 0 && cinfo.Y_density != 0) {
-            SetVerticalDpi(
-                dpiFromDouble(GetHorizontalDpi() * (static_cast<double>(cinfo.Y_density) / cinfo.X_density)));
-        }
-    } else if (cinfo.density_unit == 2) {
-        SetHorizontalDpi(static_cast<int32_t>(std::floor(cinfo.X_density * 2.54 + 0.5)));
-        SetVerticalDpi(static_cast<int32_t>(std::floor(cinfo.Y_density * 2.54 + 0.5)));
-    } else {
-        SetHorizontalDpi(cinfo.X_density);
-        SetVerticalDpi(cinfo.Y_density);
     }
 
     if (quantize) {

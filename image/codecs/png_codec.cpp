@@ -39,6 +39,25 @@ int32_t dpiFromPixelsPerMetre(png_uint_32 value)
     return clampedDpi(static_cast<png_uint_32>(std::floor(value * 254.0 / 10000 + 0.5)));
 }
 
+// Whether a gray PNG of the image's depth shows the palette's own colours:
+// readers stretch gray samples to the full range, so entry i must be
+// i * 255 / (entries - 1): 0 and 255 at 1 bit, i * 17 at 4 bits, the identity
+// at 8 bits. An identity palette at 1 or 4 bits is not gray in this sense.
+bool paletteIsFullRangeGray(const PxImage& image)
+{
+    const RGBQUAD* palette = image.GetPalette();
+    const uint32_t entries = image.GetPaletteEntryCount();
+    if (palette == nullptr || entries < 2)
+        return false;
+    const uint32_t step = 255 / (entries - 1);
+    for (uint32_t i = 0; i < entries; ++i) {
+        const uint32_t level = i * step;
+        if (palette[i].rgbBlue != level || palette[i].rgbGreen != level || palette[i].rgbRed != level)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 PxImagePNG::PxImagePNG() : PxImage(PXIMAGE_FORMAT_PNG) {}
@@ -295,9 +314,14 @@ bool PxImagePNG::RunEncode(EncodeJob& job)
     int bitDepth = static_cast<int>(bpp) / channels;
     const int interlace =
         GetCodecOptions(PXIMAGE_FORMAT_PNG) == PXPNG_INTERLACED ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE;
-    job.gray = IsPaletted() && IsGrayScale();
-    int colorType = bpp == 24 ? PNG_COLOR_TYPE_RGB : (job.gray ? PNG_COLOR_TYPE_GRAY : PNG_COLOR_TYPE_PALETTE);
     const bool withAlpha = HasAlpha();
+    // With alpha the rows are 8-bit gray whatever the depth, and each index
+    // is written as its level: the identity palette at any depth. Without,
+    // the rows keep the image's depth, and only a full-range ramp reads back
+    // as the palette's colours; and a gray file has no place for alpha per
+    // entry. Any other palette is written as a palette.
+    job.gray = IsPaletted() && (withAlpha ? IsGrayScale() : !GetPaletteAlpha() && paletteIsFullRangeGray(*this));
+    int colorType = bpp == 24 ? PNG_COLOR_TYPE_RGB : (job.gray ? PNG_COLOR_TYPE_GRAY : PNG_COLOR_TYPE_PALETTE);
     if (withAlpha) {
         // A paletted colour image with alpha would be type 7, which libpng
         // refuses: the encode then fails.
@@ -349,6 +373,10 @@ bool PxImagePNG::RunEncode(EncodeJob& job)
             const RGBQUAD* entries = GetPalette();
             for (uint32_t j = 0; j < count; ++j)
                 alpha[j] = entries[j].rgbReserved;
+            // This table replaces the one-entry table above: the transparent
+            // index, entry 0 in the file, stays fully transparent in it.
+            if (transparentIndex >= 0)
+                alpha[0] = 0;
             png_set_tRNS(png, info, alpha, static_cast<int>(count), nullptr);
         }
         if (!job.gray) {
@@ -389,8 +417,9 @@ bool PxImagePNG::RunEncode(EncodeJob& job)
     return true;
 }
 
-// One row with alpha: gray and alpha, or blue, green, red and alpha. A 24-bit
-// image's transparent colour gets alpha 0 here, in the row only.
+// One row with alpha: gray and alpha, or blue, green, red and alpha. The
+// transparent index of a gray image, and the transparent colour of a 24-bit
+// one, get alpha 0 here, in the row only.
 void PxImagePNG::FillRow(EncodeJob& job, uint32_t y)
 {
     const auto width = static_cast<uint32_t>(header.biWidth);
@@ -399,9 +428,11 @@ void PxImagePNG::FillRow(EncodeJob& job, uint32_t y)
     if (job.gray) {
         // The identity palette makes each index its gray level; a 1-bit or
         // 4-bit row packs several indices into a byte.
+        const int32_t key = GetTransparentIndex();
         for (uint32_t x = 0; x < width; ++x) {
-            out[2 * x] = GetPixelIndexUnchecked(static_cast<int32_t>(x), static_cast<int32_t>(y));
-            out[2 * x + 1] = alpha[x];
+            const uint8_t index = GetPixelIndexUnchecked(static_cast<int32_t>(x), static_cast<int32_t>(y));
+            out[2 * x] = index;
+            out[2 * x + 1] = index == key ? 0 : alpha[x];
         }
         return;
     }

@@ -9,7 +9,7 @@
 #include "image/core/px_image.h"
 #include "image/streams/px_mem_file.h"
 
-// Helpers shared by the BMP and PNG codec tests.
+// Helpers shared by the codec tests.
 namespace codec_test
 {
 
@@ -45,23 +45,24 @@ template <class Codec> bool DecodeWith(const Bytes& bytes, Codec& image)
 }
 
 // The colour and opacity the image shows at (x, y from the top), with every
-// way it keeps transparency: alpha plane, palette alpha, transparent index
-// or colour.
+// way it keeps transparency: alpha plane or palette alpha, and over either
+// the transparent index or colour, whose pixels are fully transparent.
 inline RGBQUAD ShownRgba(const PxImage& image, int32_t x, int32_t yFromTop)
 {
     const int32_t y = image.GetHeight() - 1 - yFromTop;
     RGBQUAD c = image.GetPixelColor(x, y, false);
     uint8_t alpha = 255;
-    if (image.HasAlpha()) {
+    if (image.HasAlpha())
         alpha = image.GetAlphaAt(x, y);
-    } else if (image.IsPaletted() && image.GetPaletteAlpha()) {
+    else if (image.IsPaletted() && image.GetPaletteAlpha())
         alpha = c.rgbReserved;
-    } else if (image.HasTransparency()) {
+    if (image.HasTransparency()) {
         const RGBQUAD key = image.GetTransparentColor();
         const bool keyed = image.IsPaletted()
                                ? image.GetPixelIndex(x, y) == image.GetTransparentIndex()
                                : (c.rgbRed == key.rgbRed && c.rgbGreen == key.rgbGreen && c.rgbBlue == key.rgbBlue);
-        alpha = keyed ? 0 : 255;
+        if (keyed)
+            alpha = 0;
     }
     c.rgbReserved = alpha;
     return c;

@@ -1,6 +1,8 @@
 // JPEG headers with EXIF blocks from anywhere: the section reader and the
-// EXIF parser must stay inside their sections, kept sections write back, and
-// everything the record points to can be read for as long as it points there.
+// EXIF parser must stay inside their sections, the resolution rewriter too,
+// kept sections write back (with a JFIF header of a given density as well),
+// and everything the record points to can be read for as long as it points
+// there.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -30,6 +32,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         PxExifParser parser(&record);
         parser.ReadSections(&stream, PxExifParser::ReadExifAndComment | PxExifParser::KeepImageData);
         readThumbnail(record);
+        const uint32_t dpi = size > 4 ? uint32_t{data[size - 1]} << 8 | data[size - 2] : 300;
+        parser.SetExifResolution(dpi, dpi * 977);
+        readThumbnail(record);
+        PxMemFile dense;
+        dense.Open();
+        parser.WriteSections(&dense, static_cast<uint16_t>(dpi), static_cast<uint16_t>(dpi / 3));
         parser.KeepExifAndComment();
         readThumbnail(record);
         PxMemFile out;

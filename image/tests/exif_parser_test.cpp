@@ -1,4 +1,5 @@
 #include "image/codecs/exif_parser.h"
+#include "image/codecs/exif_resolution.h"
 
 #include <gtest/gtest.h>
 
@@ -209,6 +210,45 @@ TEST(ExifWriter, WritesKeptSectionsBack)
     ASSERT_NE(keeper.FindMarkerSection(0xE1, &size), nullptr);
     EXPECT_EQ(Bytes(keeper.FindMarkerSection(0xE1), keeper.FindMarkerSection(0xE1) + size),
               Bytes(exif.begin() + 2, exif.end()));
+}
+
+// The resolution tags take the new dots per inch in place, in whatever
+// numeric format they have, and inch as their unit; the reader then gives
+// that resolution. A format that cannot hold the number keeps its value, and
+// nothing else in the block changes.
+TEST(ExifWriter, ResolutionTagsAreRewrittenInPlace)
+{
+    for (bool bigEndian : {false, true}) {
+        SCOPED_TRACE(bigEndian ? "MM" : "II");
+        Writer w(bigEndian);
+        Bytes block = exifBlock(bigEndian, {{0x112, 3, 1, w.u16(6)},
+                                            {0x11A, 5, 1, w.rational(1181, 10)}, // per centimetre
+                                            {0x11B, 3, 1, w.u16(118)},
+                                            {0x128, 3, 1, w.u16(3)}});
+        const Bytes before = block;
+        EXPECT_EQ(PxSetExifResolution(block.data(), static_cast<uint32_t>(block.size()), 300, 150), 3);
+        ASSERT_EQ(block.size(), before.size());
+        size_t changed = 0;
+        for (size_t i = 0; i < block.size(); ++i)
+            changed += block[i] != before[i];
+        EXPECT_LE(changed, 8u + 2 + 2); // the rational, the short, the unit
+        const Parsed parsed = parse(jpegOf(section(0xE1, block)));
+        ASSERT_TRUE(parsed.data.exifFound) << parsed.error;
+        EXPECT_EQ(parsed.data.xResolution, 300.0f);
+        EXPECT_EQ(parsed.data.yResolution, 150.0f);
+        EXPECT_EQ(parsed.data.resolutionUnitFactor, 1.0f);
+        EXPECT_EQ(parsed.data.orientation, 6);
+
+        // A byte cannot hold 300: that tag keeps its 72, the other one takes 150.
+        Bytes bytes = exifBlock(bigEndian, {{0x11A, 1, 1, {72}}, {0x11B, 1, 1, {72}}});
+        EXPECT_EQ(PxSetExifResolution(bytes.data(), static_cast<uint32_t>(bytes.size()), 300, 150), 1);
+        const Parsed narrow = parse(jpegOf(section(0xE1, bytes)));
+        EXPECT_EQ(narrow.data.xResolution, 72.0f);
+        EXPECT_EQ(narrow.data.yResolution, 150.0f);
+    }
+    // Not an EXIF block: nothing is touched.
+    Bytes other = {'X', 'M', 'P', 0, 0, 0, 'I', 'I', 42, 0, 8, 0, 0, 0};
+    EXPECT_EQ(PxSetExifResolution(other.data(), static_cast<uint32_t>(other.size()), 300, 300), 0);
 }
 
 TEST(ExifParser, SectionLimitsAndStructure)

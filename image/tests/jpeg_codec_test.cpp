@@ -359,7 +359,9 @@ TEST(JpegDecoder, ResolutionComesFromJfifDensityOrExif)
 }
 
 // A JPEG decoded with its EXIF block and comment and encoded again by the
-// same object carries both, byte for byte, in front of the new frame.
+// same object carries both, byte for byte, in front of the new frame, behind
+// a JFIF header with the picture's density (the EXIF block here has no
+// resolution of its own).
 TEST(JpegEncoder, ReEncodingADecodedPhotoKeepsItsExifBlock)
 {
     PxImage source = makeDetailedPicture(24, 16);
@@ -381,9 +383,12 @@ TEST(JpegEncoder, ReEncodingADecodedPhotoKeepsItsExifBlock)
     ASSERT_TRUE(photo.Encode(&out)) << photo.GetErrorText();
     const Bytes reencoded(out.GetData(false), out.GetData(false) + out.Size());
 
-    ASSERT_GT(reencoded.size(), 2 + both.size());
-    EXPECT_EQ(Bytes(reencoded.begin() + 2, reencoded.begin() + 2 + static_cast<long>(both.size())), both);
-    EXPECT_EQ(findMarker(reencoded, 0xE0), kNotFound);
+    ASSERT_GT(reencoded.size(), 20 + both.size());
+    EXPECT_EQ(Bytes(reencoded.begin() + 2, reencoded.begin() + 20),
+              (Bytes{0xFF, 0xE0, 0, 16, 'J', 'F', 'I', 'F', 0, 1, 1, 1, 0, 96, 0, 96, 0, 0}));
+    EXPECT_EQ(Bytes(reencoded.begin() + 20, reencoded.begin() + 20 + static_cast<long>(both.size())), both);
+    const Bytes app0 = {0xFF, 0xE0};
+    EXPECT_EQ(std::search(reencoded.begin() + 20, reencoded.end(), app0.begin(), app0.end()), reencoded.end());
     PxImageJPG again;
     ASSERT_TRUE(decode(reencoded, again)) << again.GetErrorText();
     EXPECT_EQ(again.GetExifData().orientation, 6);

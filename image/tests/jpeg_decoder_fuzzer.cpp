@@ -1,12 +1,46 @@
 // Any bytes through the JPEG decoder (and so the EXIF reader): a picture or a
 // false result with a message, never a crash or a read past the data.
+// A photo with EXIF is then given a resolution and encoded again by the same
+// object, which carries its EXIF block over and rewrites its resolution
+// tags: the result must decode to the same size, and where its EXIF block
+// states no resolution, to the resolution set (the JFIF header's).
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
 #include "image/codecs/jpeg_codec.h"
 #include "image/streams/px_mem_file.h"
+
+namespace
+{
+
+void reencodeWithResolution(PxImageJPG& photo, int32_t xDpi, int32_t yDpi)
+{
+    photo.SetHorizontalDpi(xDpi);
+    photo.SetVerticalDpi(yDpi);
+    PxMemFile out;
+    out.Open();
+    if (!photo.Encode(&out))
+        return;
+    PxMemFile written(out.GetData(false), static_cast<uint32_t>(out.Size()));
+    PxImageJPG again;
+    if (!again.Decode(&written) || again.GetWidth() != photo.GetWidth() || again.GetHeight() != photo.GetHeight())
+        std::abort();
+    const PxExifData& exif = again.GetExifData();
+    const bool exifHasNone = !exif.exifFound || exif.resolutionUnitFactor == 0;
+    if (exifHasNone || exif.xResolution == 0) {
+        if (again.GetHorizontalDpi() != xDpi)
+            std::abort();
+    }
+    if (exifHasNone || exif.yResolution == 0) {
+        if (again.GetVerticalDpi() != yDpi)
+            std::abort();
+    }
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -20,6 +54,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         image.SetDecodeScale(static_cast<uint8_t>(1u << (data[0] & 3)));
         image.SetCodecOptions((data[0] & 0x80) ? 0x100u | 0x80u : (data[0] & 0x40) ? 0x100u : 0u, PXIMAGE_FORMAT_JPG);
     }
-    image.Decode(&stream);
+    if (!image.Decode(&stream) || !image.GetExifData().exifFound)
+        return 0;
+    // The photo again at full size and in colour (a JPEG's first byte asks
+    // for a quantised eighth), when it is small: the encoder is not what is
+    // fuzzed here.
+    PxMemFile again(bytes.get(), static_cast<uint32_t>(size));
+    PxImageJPG probe;
+    probe.SetCancelRequest(-1);
+    if (!probe.Decode(&again) || int64_t{probe.GetWidth()} * probe.GetHeight() > 1 << 20)
+        return 0;
+    again.Seek(0, 0);
+    PxImageJPG photo;
+    if (photo.Decode(&again))
+        reencodeWithResolution(photo, 1 + data[size - 1] * 251, 1 + data[size / 2] * 13);
     return 0;
 }
