@@ -43,6 +43,25 @@ uint32_t Hex(RGBQUAD c)
     return static_cast<uint32_t>(c.rgbRed) << 16 | static_cast<uint32_t>(c.rgbGreen) << 8 | c.rgbBlue;
 }
 
+// A 1- or 4-bit palette whose entry i is (i, i, i): the gray test of
+// IsGrayScale holds, yet the colours are far from a gray ramp.
+PxImage IdentityPalette(uint32_t bpp)
+{
+    PxImage image = MakePaletted(bpp, PaletteAlpha::None, 6);
+    for (uint32_t i = 0; i < image.GetPaletteEntryCount(); ++i)
+        image.SetPaletteEntry(static_cast<uint8_t>(i), Bgr(i, i, i));
+    return image;
+}
+
+PxImage WithAlphaPlane(PxImage image)
+{
+    image.CreateAlpha();
+    for (int32_t y = 0; y < image.GetHeight(); ++y)
+        for (int32_t x = 0; x < image.GetWidth(); ++x)
+            image.SetAlphaAt(x, y, static_cast<uint8_t>(37 * x + 11 * y));
+    return image;
+}
+
 PxImage Expanded(const PxImage& image)
 {
     PxImage expanded(image);
@@ -132,15 +151,23 @@ TEST(PxPaletteExpansion, PalettedPicturesEndAsTheirExpansionWould)
                 ASSERT_TRUE(i.ConvertColorSpace(to, from));
         };
     };
+    auto channelTables = [](PxImage& i) {
+        uint8_t inverse[256], shifted[256];
+        for (int32_t k = 0; k < 256; ++k) {
+            inverse[k] = static_cast<uint8_t>(255 - k);
+            shifted[k] = static_cast<uint8_t>(k / 2 + 60);
+        }
+        ASSERT_TRUE(i.ApplyChannelTables(inverse, shifted, inverse, shifted));
+    };
     // The outside pixel copied in by index, as the geometry operations do,
     // and in the expansion by colour.
     auto copyOutsideByIndex = [](PxImage& i) { i.SetPixelIndex(2, 0, i.GetPixelIndex(-1, 0)); };
     auto copyOutsideByColour = [](PxImage& i) { i.SetPixelColor(2, 0, i.GetPixelColor(-1, 0, false)); };
-    // Integer and float blends of the same colours differ by the last unit.
     const Case cases[] = {
         {"hue and saturation, full, palette alpha kept",
          [] { return MakePaletted(4, PaletteAlpha::FirstFourClear, 1); }, hueSaturation(1.0f), nullptr,
          Against::Expansion, 0},
+        // The pixels blend in integers, the palette in floats: one unit apart.
         {"hue and saturation, blend, palette alpha kept",
          [] { return MakePaletted(4, PaletteAlpha::FirstFourClear, 1); }, hueSaturation(0.3f), nullptr,
          Against::Expansion, 1},
@@ -161,6 +188,14 @@ TEST(PxPaletteExpansion, PalettedPicturesEndAsTheirExpansionWould)
              return image;
          },
          copyOutsideByIndex, copyOutsideByColour, Against::Expansion, 0},
+        {"4-bit identity palette inverted", [] { return IdentityPalette(4); },
+         [](PxImage& i) { ASSERT_TRUE(i.InvertColors()); }, nullptr, Against::Expansion, 0},
+        {"1-bit identity palette inverted", [] { return IdentityPalette(1); },
+         [](PxImage& i) { ASSERT_TRUE(i.InvertColors()); }, nullptr, Against::Expansion, 0},
+        {"alpha table on the alpha plane", [] { return WithAlphaPlane(MakePaletted(8, PaletteAlpha::None, 7)); },
+         channelTables, nullptr, Against::Expansion, 0},
+        {"alpha table on the palette's alpha", [] { return MakePaletted(4, PaletteAlpha::Random, 8); }, channelTables,
+         nullptr, Against::Expansion, 0},
         {"anti-aliasing keeps unselected pixels", StaircaseHalfSelected,
          [](PxImage& i) { ASSERT_TRUE(i.AntialiasEdges(20, 0, 6, true, true)); }, nullptr, Against::UnselectedBefore,
          0},
