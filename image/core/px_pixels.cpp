@@ -21,7 +21,9 @@ uint8_t PxImage::GetPixelIndex(int32_t x, int32_t y) const
     if (!ContainsPoint(x, y)) {
         if (state.transparentIndex >= 0)
             return static_cast<uint8_t>(state.transparentIndex);
-        return state.pixels[0];
+        // The first pixel's index, not the first byte: at 1 and 4 bits that
+        // byte packs several pixels and would name an entry past the palette.
+        return GetPixelIndexUnchecked(0, 0);
     }
     return GetPixelIndexUnchecked(x, y);
 }

@@ -6,6 +6,8 @@
 // Refused: no pixels; raising a paletted image to 24 bits failing; a working
 // copy that cannot be made (its text). Ramps saturate at 0 and 255 instead
 // of wrapping near white.
+#include <vector>
+
 #include "image/processing/px_processing.h"
 
 namespace
@@ -85,6 +87,35 @@ void ScanLeft(const PassRows& rows, int32_t width, uint8_t threshold, uint8_t de
     }
 }
 
+// The indices of a paletted picture with a selection, kept before it is
+// raised to 24 bits: lowering the result back diffuses the selected pixels'
+// errors into their unselected neighbours, so those get their own indices
+// back afterwards.
+std::vector<uint8_t> IndicesBeforeRaising(const PxImage& image)
+{
+    std::vector<uint8_t> indices;
+    if (!image.IsPaletted() || !image.HasSelection() || PxIsGray8(image))
+        return indices;
+    const int32_t width = image.GetWidth();
+    indices.resize(static_cast<size_t>(width) * static_cast<size_t>(image.GetHeight()));
+    for (int32_t y = 0; y < image.GetHeight(); ++y)
+        for (int32_t x = 0; x < width; ++x)
+            indices[static_cast<size_t>(y) * width + x] = image.GetPixelIndexUnchecked(x, y);
+    return indices;
+}
+
+void RestoreUnselectedIndices(const PxImage& selected, PxImage& result, const std::vector<uint8_t>& indices,
+                              uint32_t bitsPerPixel)
+{
+    if (indices.empty() || result.GetBitsPerPixel() != bitsPerPixel)
+        return; // not lowered back: the 24-bit pixels were restored already
+    const int32_t width = result.GetWidth();
+    for (int32_t y = 0; y < result.GetHeight(); ++y)
+        for (int32_t x = 0; x < width; ++x)
+            if (!selected.IsSelectedUnchecked(x, y))
+                result.SetPixelIndexUnchecked(x, y, indices[static_cast<size_t>(y) * width + x]);
+}
+
 } // namespace
 
 void PxImage::AntialiasEdgesPass(uint8_t threshold, uint8_t decay, uint8_t maxDepth, const PxImage& source,
@@ -119,6 +150,7 @@ bool PxImage::AntialiasEdges(uint8_t threshold, uint8_t decay, uint8_t maxDepth,
 {
     if (dibBlock == nullptr)
         return false;
+    const std::vector<uint8_t> unselectedIndices = IndicesBeforeRaising(*this);
     PxSavedPalette saved;
     if (!PxRaiseToTrueColor(*this, saved))
         return false;
@@ -144,6 +176,8 @@ bool PxImage::AntialiasEdges(uint8_t threshold, uint8_t decay, uint8_t maxDepth,
                     result.SetPixelColorUnchecked(x, y, GetPixelColorUnchecked(x, y, false), false);
     }
     PxLowerToSavedPalette(result, saved, true);
+    if (saved.saved)
+        RestoreUnselectedIndices(*this, result, unselectedIndices, saved.bitsPerPixel);
     if (destination != nullptr)
         return destination->TakeOver(result, true);
     return TakeOver(result, true);

@@ -282,14 +282,24 @@ bool PxImage::ConvertColorSpace(PxColorSpace destination, PxColorSpace source)
     const Conversion toRgb = source == ColorSpaceRgb ? &Identity : ToRgbOf(source);
     const Conversion fromRgb = destination == ColorSpaceRgb ? &Identity : FromRgbOf(destination);
 
+    if (RGBQUAD* palette = GetPalette()) {
+        // The entries themselves are converted, as the picture's expansion to
+        // 24 bits would be pixel by pixel; written back as nearest entries of
+        // the unchanged palette, a round trip could not come back. Each entry
+        // keeps its alpha. A cancel request made before the call stops it
+        // before any change, as it stops the row loop below.
+        if (PxCancelled(*this))
+            return true;
+        for (uint32_t i = 0; i < header.biClrUsed; ++i) {
+            RGBQUAD converted = fromRgb(toRgb(palette[i]));
+            converted.rgbReserved = palette[i].rgbReserved;
+            SetPaletteEntry(static_cast<uint8_t>(i), converted);
+        }
+        return true;
+    }
     for (int32_t y = 0; y < height && !PxCancelled(*this); ++y) {
         PxReportProgress(*this, y, height);
-        if (header.biClrUsed == 0) {
-            ConvertRgbRow(GetPixelRow(static_cast<uint32_t>(y)), width, source, destination, toRgb, fromRgb);
-        } else {
-            for (int32_t x = 0; x < width; ++x)
-                SetPixelColorUnchecked(x, y, fromRgb(toRgb(GetPixelColorUnchecked(x, y, true))), false);
-        }
+        ConvertRgbRow(GetPixelRow(static_cast<uint32_t>(y)), width, source, destination, toRgb, fromRgb);
     }
     return true;
 }
@@ -435,6 +445,8 @@ bool PxImage::ApplyHueSaturation(uint8_t hue, uint8_t saturation, float blend)
                 result = RGBQUAD{mix(made.rgbBlue, old.rgbBlue), mix(made.rgbGreen, old.rgbGreen),
                                  mix(made.rgbRed, old.rgbRed), 0};
             }
+            // The conversions give a reserved byte of 0; the entry's alpha stays.
+            result.rgbReserved = old.rgbReserved;
             SetPaletteEntry(static_cast<uint8_t>(i), result);
         }
         return true;

@@ -3,6 +3,7 @@
 
 #include "image/core/px_image.h"
 #include "image/processing/px_gray_rows.h"
+#include "image/processing/px_processing.h"
 
 namespace
 {
@@ -71,8 +72,11 @@ bool PxImage::InvertColors()
     if (dibBlock == nullptr)
         return false;
 
+    // Only the 8-bit ramp inverts by index: a 1- or 4-bit identity palette
+    // (entries 0, 1 or 0..15) inverted by index gave 1 - i or 15 - i, not
+    // the 255 - i its expansion gives, so it inverts its entries instead.
     const bool paletted = header.biClrUsed != 0;
-    if (paletted && !IsGrayScale()) {
+    if (paletted && !PxIsGray8(*this)) {
         RGBQUAD* palette = GetPalette();
         for (uint32_t i = 0; i < header.biClrUsed; ++i) {
             palette[i].rgbBlue = static_cast<uint8_t>(255 - palette[i].rgbBlue);
@@ -92,13 +96,12 @@ bool PxImage::InvertColors()
         const int32_t right = std::min<int32_t>(box.right, header.biWidth);
         const int32_t bottom = std::max<int32_t>(box.bottom, 0);
         const int32_t top = std::min<int32_t>(box.top, header.biHeight);
-        const uint8_t largestIndex = static_cast<uint8_t>((1u << std::min<uint32_t>(header.biBitCount, 8)) - 1);
         for (int32_t y = bottom; y < top; ++y) {
             for (int32_t x = left; x < right; ++x) {
                 if (!IsSelectedUnchecked(x, y))
                     continue;
                 if (paletted) {
-                    SetPixelIndexUnchecked(x, y, static_cast<uint8_t>(largestIndex - GetPixelIndexUnchecked(x, y)));
+                    SetPixelIndexUnchecked(x, y, static_cast<uint8_t>(255 - GetPixelIndexUnchecked(x, y)));
                 } else {
                     uint8_t* p = GetRgbPointer(x, y);
                     p[0] = static_cast<uint8_t>(255 - p[0]);

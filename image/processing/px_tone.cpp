@@ -132,11 +132,26 @@ bool PxImage::ApplyChannelTables(const uint8_t* red, const uint8_t* green, const
 {
     if (red == nullptr || green == nullptr || blue == nullptr || dibBlock == nullptr)
         return false;
+    const PxRegion region = PxWorkRegion(*this);
     if (header.biClrUsed != 0) {
+        // The alpha table maps the alpha the picture's expansion to 24 bits
+        // would carry: the alpha plane's selected pixels when there is a
+        // plane, else the palette's alpha when it has any.
+        if (alpha != nullptr && alphaPlane != nullptr) {
+            for (int32_t y = region.bottom; y < region.top; ++y)
+                for (int32_t x = region.left; x < region.right; ++x)
+                    if (IsSelectedUnchecked(x, y)) {
+                        uint8_t& a = alphaPlane[x + static_cast<size_t>(y) * header.biWidth];
+                        a = alpha[a];
+                    }
+        } else if (alpha != nullptr && PaletteHasAlpha()) {
+            RGBQUAD* palette = GetPalette();
+            for (uint32_t i = 0; i < header.biClrUsed; ++i)
+                palette[i].rgbReserved = alpha[palette[i].rgbReserved];
+        }
         MapGrayPalette(*this, red, green, blue);
         return true;
     }
-    const PxRegion region = PxWorkRegion(*this);
     if (region.Empty())
         return false;
     for (int32_t y = region.bottom; y < region.top; ++y) {

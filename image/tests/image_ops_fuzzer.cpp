@@ -8,7 +8,16 @@
 //
 // Findings: a crash, a sanitizer report, a leak, a call that does not return
 // within libFuzzer's -timeout, an abort below (a snapshot that does not read
-// back equal, an encoded picture its decoder refuses). A false result is not.
+// back equal, an encoded picture its decoder refuses, a paletted picture that
+// a point operation leaves unlike its 24-bit expansion). A false result is not.
+//
+// The point operations without a selection (inversion, tables, brightness and
+// contrast, gamma, channel shifts, solarizing, colour spaces, hue and
+// saturation) run on a paletted picture and on its 24-bit expansion alike:
+// both answer the same, and the picture, expanded afterwards, has the colours
+// (within 2 levels of rounding) and alpha of the expansion's result. Left out:
+// the table operations on an 8-bit gray picture, which bring it back to gray,
+// and pictures with a cancel request pending.
 //
 // Pictures stay within 64 x 64. Parameters that ask for work in proportion to
 // their size are kept where a caller would keep them; every other parameter
@@ -271,6 +280,77 @@ PxImage* DeepestLayer(PxImage& image)
     return layer;
 }
 
+[[noreturn]] void Finding(const char* what);
+
+// Whether an operation on an 8-bit gray picture brings it back to gray (the
+// table operations): it then ends unlike its expansion by design.
+enum class OnGray { StaysLikeExpansion, BroughtBackToGray };
+
+// The colours and alpha of `paletted`, expanded, against `expansion`.
+void ExpectExpansionColours(const PxImage& paletted, const PxImage& expansion, const char* operation)
+{
+    PxImage expanded(paletted);
+    if (!expanded.IncreaseBpp(24))
+        return; // no memory for the copy: nothing to compare
+    // A palette whose alpha all went to 0 (an alpha table) reads as one
+    // without alpha, where the expansion keeps a plane of zeros: a palette
+    // cannot tell the two apart, so only the colours are compared then.
+    bool alphaCleared = !paletted.HasAlpha() && !expanded.HasAlpha() && expansion.HasAlpha();
+    for (int32_t y = 0; alphaCleared && y < expansion.GetHeight(); ++y)
+        for (int32_t x = 0; alphaCleared && x < expansion.GetWidth(); ++x)
+            alphaCleared = expansion.GetAlphaAt(x, y) == 0;
+    if (expanded.GetWidth() != expansion.GetWidth() || expanded.GetHeight() != expansion.GetHeight() ||
+        (expanded.HasAlpha() != expansion.HasAlpha() && !alphaCleared)) {
+        fprintf(stderr, "image_ops_fuzzer: %s: %dx%d alpha %d, expansion %dx%d alpha %d\n", operation,
+                expanded.GetWidth(), expanded.GetHeight(), expanded.HasAlpha(), expansion.GetWidth(),
+                expansion.GetHeight(), expansion.HasAlpha());
+        Finding("paletted picture: size or alpha plane unlike its expansion's");
+    }
+    constexpr int kRounding = 2;
+    for (int32_t y = 0; y < expansion.GetHeight(); ++y) {
+        for (int32_t x = 0; x < expansion.GetWidth(); ++x) {
+            const RGBQUAD a = expanded.GetPixelColor(x, y, true), e = expansion.GetPixelColor(x, y, true);
+            const int apart = std::max(
+                {std::abs(a.rgbBlue - e.rgbBlue), std::abs(a.rgbGreen - e.rgbGreen), std::abs(a.rgbRed - e.rgbRed)});
+            if (apart > kRounding || (expanded.HasAlpha() && a.rgbReserved != e.rgbReserved)) {
+                fprintf(stderr,
+                        "image_ops_fuzzer: %s on a %u-bit picture, pixel (%d, %d): %02x%02x%02x alpha %u, "
+                        "expansion %02x%02x%02x alpha %u\n",
+                        operation, paletted.GetBitsPerPixel(), x, y, a.rgbRed, a.rgbGreen, a.rgbBlue, a.rgbReserved,
+                        e.rgbRed, e.rgbGreen, e.rgbBlue, e.rgbReserved);
+                Finding("paletted picture: colours unlike its expansion's");
+            }
+        }
+    }
+}
+
+// Runs a point operation on the image and, when it is paletted, has no
+// selection and no cancel request pending (the pixel loops stop at once, the
+// palette paths do not look), on its 24-bit expansion too, and compares.
+template <typename Operation>
+void RunAgainstExpansion(PxImage& image, const char* name, OnGray onGray, Operation operation)
+{
+    const bool gray = image.GetBitsPerPixel() == 8 && image.IsGrayScale();
+    const bool compared = image.HasPixels() && image.IsPaletted() && !image.HasSelection() && !image.IsBorrowedView() &&
+                          image.GetCancelRequest() == 0 && !(gray && onGray == OnGray::BroughtBackToGray);
+    PxImage expansion;
+    if (compared) {
+        expansion.CopyFrom(image, true, true, true);
+        if (!expansion.IncreaseBpp(24)) {
+            operation(image);
+            return;
+        }
+    }
+    const bool answer = operation(image);
+    if (!compared)
+        return;
+    if (operation(expansion) != answer) {
+        fprintf(stderr, "image_ops_fuzzer: %s answered %d on the paletted picture\n", name, answer);
+        Finding("paletted picture: answered unlike its expansion");
+    }
+    ExpectExpansionColours(image, expansion, name);
+}
+
 void RunOperation(Input& in, PxImage& image, PxImage& other)
 {
     const uint8_t operation = in.Byte();
@@ -330,7 +410,10 @@ void RunOperation(Input& in, PxImage& image, PxImage& other)
     }
     case 22: image.DitherToMonochrome(p.In(0, -1, 9)); break;
     case 23: image.ConvertToGray(); break;
-    case 24: image.InvertColors(); break;
+    case 24:
+        RunAgainstExpansion(image, "InvertColors", OnGray::StaysLikeExpansion,
+                            [](PxImage& i) { return i.InvertColors(); });
+        break;
     // thresholds
     case 25: image.ThresholdToMonochrome(p.Byte(0)); break;
     case 26: image.ThresholdByMask(p.Bit(1) ? &other : nullptr); break;
@@ -350,22 +433,41 @@ void RunOperation(Input& in, PxImage& image, PxImage& other)
         for (uint8_t& entry : table)
             entry = noise.Next();
         auto pick = [&](int bit) { return p.Bit(bit) ? table.data() : nullptr; };
-        if (p.Bit(1))
-            image.ApplyLookupTable(pick(2));
-        else
-            image.ApplyChannelTables(pick(2), pick(3), pick(4), pick(5));
+        RunAgainstExpansion(image, p.Bit(1) ? "ApplyLookupTable" : "ApplyChannelTables", OnGray::BroughtBackToGray,
+                            [&](PxImage& i) {
+                                return p.Bit(1) ? i.ApplyLookupTable(pick(2))
+                                                : i.ApplyChannelTables(pick(2), pick(3), pick(4), pick(5));
+                            });
         break;
     }
-    case 31: image.AdjustBrightnessContrast(p.Any(0), p.Any(1)); break;
-    case 32: image.ApplyGamma(p.Float(0)); break;
-    case 33: image.ApplyGammaPerChannel(p.Float(0), p.Float(1), p.Float(2)); break;
-    case 34: image.ShiftChannels(p.Any(0), p.Any(1), p.Any(2)); break;
-    case 35: image.SolarizeAbove(p.Byte(0), p.Bit(1)); break;
+    case 31:
+        RunAgainstExpansion(image, "AdjustBrightnessContrast", OnGray::BroughtBackToGray,
+                            [&](PxImage& i) { return i.AdjustBrightnessContrast(p.Any(0), p.Any(1)); });
+        break;
+    case 32:
+        RunAgainstExpansion(image, "ApplyGamma", OnGray::BroughtBackToGray,
+                            [&](PxImage& i) { return i.ApplyGamma(p.Float(0)); });
+        break;
+    case 33:
+        RunAgainstExpansion(image, "ApplyGammaPerChannel", OnGray::BroughtBackToGray,
+                            [&](PxImage& i) { return i.ApplyGammaPerChannel(p.Float(0), p.Float(1), p.Float(2)); });
+        break;
+    case 34:
+        RunAgainstExpansion(image, "ShiftChannels", OnGray::StaysLikeExpansion,
+                            [&](PxImage& i) { return i.ShiftChannels(p.Any(0), p.Any(1), p.Any(2)); });
+        break;
+    case 35:
+        RunAgainstExpansion(image, "SolarizeAbove", OnGray::StaysLikeExpansion,
+                            [&](PxImage& i) { return i.SolarizeAbove(p.Byte(0), p.Bit(1)); });
+        break;
     case 36: image.MeanGrayLevel(); break;
     case 37: image.AddNoise(p.Any(0)); break;
     case 38: image.ReduceRedEye(); break;
     // colour spaces and channels
-    case 39: image.ConvertColorSpace(p.Space(0), p.Space(1)); break;
+    case 39:
+        RunAgainstExpansion(image, "ConvertColorSpace", OnGray::StaysLikeExpansion,
+                            [&](PxImage& i) { return i.ConvertColorSpace(p.Space(0), p.Space(1)); });
+        break;
     case 40: {
         PxImage first, second, third, fourth;
         PxImage* a = p.Bit(1) ? &first : nullptr;
@@ -383,7 +485,10 @@ void RunOperation(Input& in, PxImage& image, PxImage& other)
         break;
     }
     case 41: image.SetHuePalette(p.Float(0)); break;
-    case 42: image.ApplyHueSaturation(p.Byte(0), p.Byte(1), p.Float(2)); break;
+    case 42:
+        RunAgainstExpansion(image, "ApplyHueSaturation", OnGray::StaysLikeExpansion,
+                            [&](PxImage& i) { return i.ApplyHueSaturation(p.Byte(0), p.Byte(1), p.Float(2)); });
+        break;
     case 43: image.Saturate(p.Any(0), p.Space(1)); break;
     // filters (windows up to 15 pixels: their work grows with their area)
     case 44: {

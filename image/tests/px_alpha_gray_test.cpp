@@ -181,15 +181,25 @@ TEST(PxNegative, OnlySelectedPixels)
     EXPECT_TRUE(SameQuad(image.GetPixelColor(1, 0), Bgr(255, 255, 255)));
     EXPECT_TRUE(SameQuad(image.GetPixelColor(2, 0), Bgr(0, 0, 0)));
 
-    PxImageProbe gray(3, 1, 4, 0);
-    for (uint8_t i = 0; i < 16; ++i)
-        gray.SetPaletteEntry(i, Bgr(i, i, i));
+    PxImageProbe gray(3, 1, 8, 0);
+    gray.SetGrayPalette();
     gray.SetPixelIndex(1, 0, 3);
     gray.SetPixelIndex(2, 0, 3);
     gray.SetSelectionPlane({0, 1, 0}, RECT{0, 1, 3, 0});
     ASSERT_TRUE(gray.InvertColors());
-    EXPECT_EQ(gray.GetPixelIndex(1, 0), 12); // 15 - 3
+    EXPECT_EQ(gray.GetPixelIndex(1, 0), 252); // 255 - 3
     EXPECT_EQ(gray.GetPixelIndex(2, 0), 3);
+
+    // A 4-bit identity palette is no gray ramp: its entries are inverted
+    // (255 - i, as its expansion would be), the selection not consulted.
+    PxImageProbe identity(3, 1, 4, 0);
+    for (uint8_t i = 0; i < 16; ++i)
+        identity.SetPaletteEntry(i, Bgr(i, i, i));
+    identity.SetPixelIndex(1, 0, 3);
+    identity.SetSelectionPlane({0, 1, 0}, RECT{0, 1, 3, 0});
+    ASSERT_TRUE(identity.InvertColors());
+    EXPECT_EQ(identity.GetPixelIndex(1, 0), 3);
+    EXPECT_TRUE(SameQuad(identity.GetPaletteColor(3), Bgr(252, 252, 252)));
 }
 
 TEST(PxNegative, PalettedImages)
