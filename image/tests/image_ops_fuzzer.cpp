@@ -8,7 +8,11 @@
 //
 // Findings: a crash, a sanitizer report, a leak, a call that does not return
 // within libFuzzer's -timeout, an abort below (a snapshot that does not read
-// back equal, an encoded picture its decoder refuses). A false result is not.
+// back equal, an encoded picture its decoder refuses, a result that differs
+// from its model). A false result is not.
+//
+// Models: a selection shape (rectangle, ellipse, polygon whose edges cross
+// nowhere) selects what the same shape moved into a larger picture selects.
 //
 // Pictures stay within 64 x 64. Parameters that ask for work in proportion to
 // their size are kept where a caller would keep them; every other parameter
@@ -33,6 +37,7 @@
 #include <vector>
 
 #include "image/core/px_image.h"
+#include "image/tests/px_shape_model.h"
 
 namespace
 {
@@ -271,6 +276,50 @@ PxImage* DeepestLayer(PxImage& image)
     return layer;
 }
 
+[[noreturn]] void Finding(const char* what)
+{
+    fprintf(stderr, "image_ops_fuzzer: %s\n", what);
+    abort();
+}
+
+void ExpectSame(bool same, const char* what)
+{
+    if (!same)
+        Finding(what);
+}
+
+// A selection shape drawn with `select` (picture, shift, level) at shift 0,
+// then compared with the same shape moved by `margin` into a picture that
+// holds it whole: every pixel it covers there takes the level here, every
+// other keeps its value. No comparison without a margin (a shape too far out
+// for the model).
+template <typename Select>
+void SelectAndCompareWithMovedShape(PxImage& image, int32_t margin, uint8_t level, Select select)
+{
+    const int32_t width = image.GetWidth(), height = image.GetHeight();
+    std::vector<uint8_t> before(static_cast<size_t>(width) * static_cast<size_t>(height));
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x)
+            before[x + static_cast<size_t>(y) * width] = image.GetSelectionAt(x, y);
+    if (!select(image, 0, level) || margin == 0 || !image.HasPixels())
+        return;
+    const std::vector<uint8_t> covered = SelectionOfMovedShape(
+        width, height, margin, [&](PxImage& larger, int32_t shift) { return select(larger, shift, 255); });
+    if (covered.empty())
+        return; // the larger picture cannot be made
+    for (int32_t y = 0; y < height; ++y) {
+        for (int32_t x = 0; x < width; ++x) {
+            const size_t at = x + static_cast<size_t>(y) * width;
+            const uint8_t expected = covered[at] ? level : before[at];
+            if (image.GetSelectionAt(x, y) != expected) {
+                fprintf(stderr, "image_ops_fuzzer: pixel (%d, %d) of %d x %d: selection %u, the moved shape gives %u\n",
+                        x, y, width, height, image.GetSelectionAt(x, y), expected);
+                Finding("selection shape: differs from the same shape moved into a larger picture");
+            }
+        }
+    }
+}
+
 void RunOperation(Input& in, PxImage& image, PxImage& other)
 {
     const uint8_t operation = in.Byte();
@@ -436,8 +485,20 @@ void RunOperation(Input& in, PxImage& image, PxImage& other)
     case 72: image.SelectionSet(other); break;
     case 73: p.Bit(1) ? image.MirrorSelection() : image.FlipSelection(); break;
     case 74: image.SelectPixel(p.Any(0), p.Any(1), p.Byte(2)); break;
-    case 75: image.SelectRectangle(p.Coord(0), p.Coord(1), p.Coord(2), p.Coord(3), p.Byte(4)); break;
-    case 76: image.SelectEllipse(p.Coord(0), p.Coord(1), p.Coord(2), p.Coord(3), p.Byte(4)); break;
+    case 75:
+    case 76: {
+        const int32_t left = p.Coord(0), top = p.Coord(1), right = p.Coord(2), bottom = p.Coord(3);
+        const bool ellipse = operation % 96 == 76;
+        const std::vector<POINT> corners = {{left, top}, {right, bottom}};
+        SelectAndCompareWithMovedShape(image, MarginHolding(corners, image.GetWidth(), image.GetHeight(), 200),
+                                       p.Byte(4), [&](PxImage& picture, int32_t shift, uint8_t level) {
+                                           const int32_t l = left + shift, t = top + shift, r = right + shift,
+                                                         b = bottom + shift;
+                                           return ellipse ? picture.SelectEllipse(l, t, r, b, level)
+                                                          : picture.SelectRectangle(l, t, r, b, level);
+                                       });
+        break;
+    }
     case 77: {
         std::vector<POINT> points(p.Byte(0) % 12);
         for (size_t i = 0; i < points.size(); ++i) // coordinates anywhere: the edges are clipped
@@ -445,7 +506,14 @@ void RunOperation(Input& in, PxImage& image, PxImage& other)
                               static_cast<LONG>(p.Word(6) >> (i % 4 * 8) & 0xFF) - 96};
         if (p.Bit(1) && points.size() > 3)
             points[points.size() / 2].x = -1; // a separator
-        image.SelectPolygon(points.data(), static_cast<int32_t>(points.size()), p.Byte(5));
+        // The model holds for polygons whose edges cross nowhere.
+        int32_t margin = MarginHolding(points, image.GetWidth(), image.GetHeight(), 200);
+        if (margin != 0 && !PolygonsCrossNowhere(points))
+            margin = 0;
+        SelectAndCompareWithMovedShape(image, margin, p.Byte(5), [&](PxImage& picture, int32_t shift, uint8_t level) {
+            const std::vector<POINT> moved = MovedPoints(points, shift);
+            return picture.SelectPolygon(moved.data(), static_cast<int32_t>(moved.size()), level);
+        });
         break;
     }
     case 78: image.SelectByColor(color, p.Byte(0)); break;
@@ -519,18 +587,6 @@ void KeepSmall(PxImage& image)
 {
     if (!Small(image))
         image.ResizeSimple(std::min(image.GetWidth(), kMaxSide), std::min(image.GetHeight(), kMaxSide), 1);
-}
-
-[[noreturn]] void Finding(const char* what)
-{
-    fprintf(stderr, "image_ops_fuzzer: %s\n", what);
-    abort();
-}
-
-void ExpectSame(bool same, const char* what)
-{
-    if (!same)
-        Finding(what);
 }
 
 RECT ClampedSelectionBox(const PxImage& image)
