@@ -17,7 +17,8 @@
 //     selects;
 //   - a turn by a right angle is the exact turn;
 //   - a rotated crop cuts the pixels its diagonal mirror case cuts, at the
-//     rectangle's size.
+//     rectangle's size;
+//   - an area of a one-colour picture averages to that colour.
 //
 // Pictures stay within 64 x 64. Parameters that ask for work in proportion to
 // their size are kept where a caller would keep them; every other parameter
@@ -26,9 +27,7 @@
 //     or INT_MAX (refused by the memory limit);
 //   - line ends within +-5000 (PlotLine walks every step, inside or not);
 //   - filter windows at most 15 (convolution 7), threshold boxes at most 70,
-//     finite blur radii at most 40, curvature iterations at most 4;
-//   - finite area sizes of SampleAreaColor at most 300 (each pixel of the
-//     area is visited).
+//     finite blur radii at most 40, curvature iterations at most 4.
 #include <algorithm>
 #include <cfloat>
 #include <climits>
@@ -147,6 +146,18 @@ private:
     uint32_t flags_;
 };
 
+[[noreturn]] void Finding(const char* what)
+{
+    fprintf(stderr, "image_ops_fuzzer: %s\n", what);
+    abort();
+}
+
+void ExpectSame(bool same, const char* what)
+{
+    if (!same)
+        Finding(what);
+}
+
 // Pixel values from a seed, so a large picture needs few input bytes.
 class Noise
 {
@@ -209,8 +220,8 @@ void SetPalette(PxImage& image, uint8_t kind, Noise& noise)
 
 [[noreturn]] void TurnFinding(const char* what, float angle)
 {
-    fprintf(stderr, "image_ops_fuzzer: %s (angle %.9g)\n", what, static_cast<double>(angle));
-    abort();
+    fprintf(stderr, "image_ops_fuzzer: angle %.9g\n", static_cast<double>(angle));
+    Finding(what);
 }
 
 // Clockwise quarter turns (0 to 3) of a right angle, or -1 for other angles
@@ -407,18 +418,6 @@ PxImage* DeepestLayer(PxImage& image)
     return layer;
 }
 
-[[noreturn]] void Finding(const char* what)
-{
-    fprintf(stderr, "image_ops_fuzzer: %s\n", what);
-    abort();
-}
-
-void ExpectSame(bool same, const char* what)
-{
-    if (!same)
-        Finding(what);
-}
-
 // A selection shape drawn with `select` (picture, shift, level) at shift 0,
 // then compared with the same shape moved by `margin` into a picture that
 // holds it whole: every pixel it covers there takes the level here, every
@@ -448,6 +447,68 @@ void SelectAndCompareWithMovedShape(PxImage& image, int32_t margin, uint8_t leve
                 Finding("selection shape: differs from the same shape moved into a larger picture");
             }
         }
+    }
+}
+
+// The model of the area average: over a picture of one colour, where the
+// outside reads that colour too (the modes that fold positions back onto
+// the picture, or a fixed outside colour equal to it), every area averages
+// to that colour within one level, whatever its place and size. The area is
+// sampled again on a one-colour copy of the picture, in the picture's depth
+// and with its planes. A box (both sides over 1) does not use the method; a
+// thin area or a point samples with it, so only nearest and bilinear, which
+// keep a level, are held to it there. Thin areas whose thin side is under a
+// millionth may cover nothing (their edges fall together) and are left out.
+void ExpectOneColourArea(const PxImage& image, float cx, float cy, float w, float h, PxSampleMethod method,
+                         PxEdgeMode mode, const RGBQUAD* replacement, uint32_t seed)
+{
+    if (!image.HasPixels())
+        return;
+    const bool box = w > 1.0f && h > 1.0f;
+    const bool keepsLevel = method == SAMPLE_NEAREST || method == SAMPLE_BILINEAR || method < 1 || method > 18;
+    if (!box && !keepsLevel)
+        return;
+    if (!box && (w > 1.0f || h > 1.0f) && std::min(w, h) < 1e-6f)
+        return;
+
+    PxImage copy(image);
+    const RGBQUAD outside = copy.GetEdgePixelColor(-1, -1, mode, replacement);
+    const bool folds = mode == EDGE_WRAP || mode == EDGE_REPEAT || mode == EDGE_MIRROR;
+    Noise noise(seed);
+    // Paletted: one index (the transparent one when it is, so that the
+    // background mode may match); 24-bit: a colour, the outside one for the
+    // fixed-colour modes.
+    const int32_t transparent = copy.GetTransparentIndex();
+    const uint32_t entries = copy.GetPaletteEntryCount();
+    const auto index = static_cast<uint8_t>(!folds && transparent >= 0 && static_cast<uint32_t>(transparent) < entries
+                                                ? transparent
+                                                : noise.Next() % std::max(entries, 1u));
+    const RGBQUAD fill = folds ? RGBQUAD{noise.Next(), noise.Next(), noise.Next(), noise.Next()} : outside;
+    for (int32_t y = 0; y < copy.GetHeight(); ++y) {
+        for (int32_t x = 0; x < copy.GetWidth(); ++x) {
+            if (copy.IsPaletted())
+                copy.SetPixelIndex(x, y, index);
+            else
+                copy.SetPixelColor(x, y, fill, false);
+            copy.SetAlphaAt(x, y, fill.rgbReserved);
+        }
+    }
+    const RGBQUAD colour = copy.GetPixelColor(0, 0, true);
+    auto near = [](uint8_t a, uint8_t b) { return std::abs(a - b) <= 1; };
+    auto same = [&](const RGBQUAD& a, const RGBQUAD& b) {
+        return near(a.rgbBlue, b.rgbBlue) && near(a.rgbGreen, b.rgbGreen) && near(a.rgbRed, b.rgbRed) &&
+               (!copy.HasAlpha() || near(a.rgbReserved, b.rgbReserved));
+    };
+    if (!folds && !same(outside, colour))
+        return;
+    const RGBQUAD got = copy.SampleAreaColor(cx, cy, w, h, method, mode, replacement);
+    if (!same(got, colour)) {
+        fprintf(stderr,
+                "image_ops_fuzzer: SampleAreaColor(%g, %g, %g, %g, method %d, mode %d) over %d x %d of one colour "
+                "(%d, %d, %d, alpha %d): (%d, %d, %d, alpha %d)\n",
+                cx, cy, w, h, method, mode, copy.GetWidth(), copy.GetHeight(), colour.rgbRed, colour.rgbGreen,
+                colour.rgbBlue, colour.rgbReserved, got.rgbRed, got.rgbGreen, got.rgbBlue, got.rgbReserved);
+        Finding("area average of one colour");
     }
 }
 
@@ -490,15 +551,13 @@ void RunOperation(Input& in, PxImage& image, PxImage& other)
     // sampling
     case 17: image.SampleColor(p.Float(0), p.Float(1), p.Method(2), p.Edge(3), p.Bit(1) ? &color : nullptr); break;
     case 18: {
-        // Finite sizes stay within 300: every pixel of the area is visited.
-        const float width = p.Bit(2) ? p.Float(4) : p.FloatIn(4, 300);
-        const float height = p.Bit(3) ? p.Float(5) : p.FloatIn(5, 300);
-        const bool costly = std::isfinite(width) && std::isfinite(height) &&
-                            (std::fabs(width) > 300 || std::fabs(height) > 300) && std::fabs(width) < 1e10f &&
-                            std::fabs(height) < 1e10f;
-        if (!costly)
-            image.SampleAreaColor(p.Float(0), p.Float(1), width, height, p.Method(2), p.Edge(3),
-                                  p.Bit(1) ? &color : nullptr);
+        // Sizes on every scale up to 2^32: the work follows the picture.
+        const float width = p.Bit(2) ? p.Float(4) : p.FloatIn(4, std::ldexp(1.0f, p.Byte(6) % 33));
+        const float height = p.Bit(3) ? p.Float(5) : p.FloatIn(5, std::ldexp(1.0f, (p.Word(6) >> 8) % 33));
+        const RGBQUAD* replacement = p.Bit(1) ? &color : nullptr;
+        image.SampleAreaColor(p.Float(0), p.Float(1), width, height, p.Method(2), p.Edge(3), replacement);
+        ExpectOneColourArea(image, p.Float(0), p.Float(1), width, height, p.Method(2), p.Edge(3), replacement,
+                            p.Word(6) >> 16);
         break;
     }
     case 19: image.GetEdgePixelColor(p.Any(0), p.Any(1), p.Edge(2), p.Bit(1) ? &color : nullptr); break;
