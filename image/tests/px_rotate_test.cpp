@@ -15,13 +15,12 @@ TEST(PxRotate, NearestPixelWorkedCases)
     ASSERT_TRUE(image.RotateByAngle(90, &turned));
     ASSERT_EQ(turned.GetWidth(), 2);
     ASSERT_EQ(turned.GetHeight(), 4);
-    // Row 0 looks at source column 4, outside: alpha 0 there, the pixels of
-    // the other rows come from columns 3, 2, 1.
+    // The exact quarter turn: rows 0 to 3 come from source columns 3 to 0,
+    // alpha with them; no pixel takes the outside colour.
     for (int32_t x = 0; x < 2; ++x) {
-        EXPECT_EQ(turned.GetAlphaAt(x, 0), 0);
-        for (int32_t y = 1; y < 4; ++y) {
-            EXPECT_TRUE(SameQuad(turned.GetPixelColor(x, y, false), PatternColor(4 - y, x)));
-            EXPECT_EQ(turned.GetAlphaAt(x, y), image.GetAlphaAt(4 - y, x));
+        for (int32_t y = 0; y < 4; ++y) {
+            EXPECT_TRUE(SameQuad(turned.GetPixelColor(x, y, false), PatternColor(3 - y, x))) << x << "," << y;
+            EXPECT_EQ(turned.GetAlphaAt(x, y), image.GetAlphaAt(3 - y, x)) << x << "," << y;
         }
     }
     ASSERT_TRUE(image.RotateByAngle(0, &turned));
@@ -71,6 +70,84 @@ TEST(PxRotate, SampledRightAnglesAreTheExactTurns)
     EXPECT_TRUE(a == b);
 }
 
+namespace
+{
+
+struct RightAngle {
+    float degrees;
+    bool (PxImage::*exact)(PxImage*);
+};
+
+const RightAngle kRightAngles[] = {
+    {90, &PxImage::RotateQuarterClockwise},
+    {180, &PxImage::RotateHalfTurn},
+    {270, &PxImage::RotateQuarterCounterclockwise},
+    {-90, &PxImage::RotateQuarterCounterclockwise},
+    {-180, &PxImage::RotateHalfTurn},
+    {450, &PxImage::RotateQuarterClockwise},
+};
+
+// Thin, odd, even, square and oblong pictures.
+const std::pair<int32_t, int32_t> kTurnSizes[] = {{1, 1}, {1, 5}, {5, 1},  {4, 2},  {2, 4},   {6, 6},  {5, 5},
+                                                  {7, 4}, {3, 8}, {1, 64}, {64, 1}, {17, 13}, {16, 9}, {2, 2}};
+
+PixelDump ExactTurn(PxImage& image, bool (PxImage::*exact)(PxImage*))
+{
+    PxImage turned;
+    EXPECT_TRUE((image.*exact)(&turned));
+    return Dump(turned);
+}
+
+} // namespace
+
+// At every right angle the nearest-pixel turn and the nearest sample are the
+// exact turns, alpha included, at every depth; at 0 and 360 nothing moves.
+TEST(PxRotate, RightAnglesAreTheExactTurns)
+{
+    for (auto [w, h] : kTurnSizes) {
+        for (uint32_t bpp : {24u, 8u, 4u, 1u}) {
+            PxImage image(w, h, bpp, 0);
+            FillPattern(image, true);
+            for (const RightAngle& turn : kRightAngles) {
+                const PixelDump exact = ExactTurn(image, turn.exact);
+                PxImage byAngle, sampled;
+                ASSERT_TRUE(image.RotateByAngle(turn.degrees, &byAngle));
+                EXPECT_TRUE(Dump(byAngle) == exact) << w << "x" << h << " " << bpp << " bits at " << turn.degrees;
+                ASSERT_TRUE(image.RotateSampled(turn.degrees, &sampled, SAMPLE_NEAREST, EDGE_COLOR, nullptr, false));
+                EXPECT_TRUE(Dump(sampled) == exact) << w << "x" << h << " " << bpp << " bits at " << turn.degrees;
+            }
+            for (float degrees : {0.0f, 360.0f, -0.0f}) {
+                PxImage same;
+                ASSERT_TRUE(image.RotateByAngle(degrees, &same));
+                EXPECT_TRUE(Dump(same) == Dump(image)) << w << "x" << h << " " << bpp << " bits at " << degrees;
+            }
+        }
+    }
+}
+
+// Keeping the size, the picture turns about its centre: a half turn of any
+// picture and a quarter turn of a square are the exact turns.
+TEST(PxRotate, KeepSizeTurnsAboutTheCentre)
+{
+    for (auto [w, h] : kTurnSizes) {
+        for (uint32_t bpp : {24u, 8u}) {
+            PxImage image(w, h, bpp, 0);
+            FillPattern(image, true);
+            for (const RightAngle& turn : kRightAngles) {
+                if (w != h && turn.exact != &PxImage::RotateHalfTurn)
+                    continue;
+                PxImage kept;
+                ASSERT_TRUE(image.RotateSampled(turn.degrees, &kept, SAMPLE_NEAREST, EDGE_COLOR, nullptr, true, true));
+                EXPECT_TRUE(Dump(kept) == ExactTurn(image, turn.exact))
+                    << w << "x" << h << " " << bpp << " bits at " << turn.degrees;
+            }
+            PxImage same;
+            ASSERT_TRUE(image.RotateSampled(0, &same, SAMPLE_NEAREST, EDGE_COLOR, nullptr, true, true));
+            EXPECT_TRUE(Dump(same) == Dump(image)) << w << "x" << h;
+        }
+    }
+}
+
 TEST(PxRotate, SampledSizesAndUncoveredCorners)
 {
     PxImage square(10, 10, 24, 0);
@@ -99,7 +176,8 @@ TEST(PxRotate, SampledSizesAndUncoveredCorners)
 }
 
 // Turning in place of its own size, every pixel is the point sample at the
-// turned position: the row loop's bilinear mixing gives SampleColor's bytes.
+// position turned about the centre pixel position ((w - 1) / 2, (h - 1) / 2):
+// the row loop's bilinear mixing gives SampleColor's bytes.
 TEST(PxRotate, SampledPixelsAreThePointSamples)
 {
     PxImage image(17, 13, 24, 0);
@@ -111,10 +189,10 @@ TEST(PxRotate, SampledPixelsAreThePointSamples)
         const float c = std::cos(a), s = std::sin(a);
         for (int32_t j = 0; j < 13; ++j) {
             for (int32_t i = 0; i < 17; ++i) {
-                const float x = -17 * 0.5f + static_cast<float>(i);
-                const float y = -13 * 0.5f + static_cast<float>(j);
+                const float x = static_cast<float>(i) - 8.0f;
+                const float y = static_cast<float>(j) - 6.0f;
                 const RGBQUAD expected =
-                    image.SampleColor(x * c + y * s + 17 * 0.5f, y * c - x * s + 13 * 0.5f, method, EDGE_MIRROR);
+                    image.SampleColor(x * c + y * s + 8.0f, y * c - x * s + 6.0f, method, EDGE_MIRROR);
                 ASSERT_TRUE(SameQuad(turned.GetPixelColor(i, j, true), expected)) << method << " at " << i << "," << j;
             }
         }
@@ -136,6 +214,7 @@ TEST(PxRotate, RotatedCrops)
     EXPECT_FALSE(image.CropRotated(15, 2, 8, 6, 0.3f)); // a corner outside: silent refusal
     EXPECT_FALSE(image.CropRotated(0, 0, INT_MAX, INT_MAX, 0.5f));
     EXPECT_EQ(image.GetWidth(), 20);
+
 }
 
 TEST(PxShear, IdentitySelectionAndBounds)
