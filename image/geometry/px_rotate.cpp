@@ -241,14 +241,22 @@ bool PxImage::CropRotated(int32_t left, int32_t top, int32_t width, int32_t heig
         return CropRectangle(left, top, saturated(static_cast<int64_t>(left) + width),
                              saturated(static_cast<int64_t>(top) + height), destination);
 
-    const float sine = std::sin(radians);
-    const float cosine = std::cos(radians);
-    const int32_t startX = saturated(
-        std::min<int64_t>(left, static_cast<int64_t>(left) - PxTruncToInt(static_cast<float>(height) * sine)));
-    const int32_t endX = saturated(static_cast<int64_t>(left) + PxTruncToInt(static_cast<float>(width) * cosine));
-    const int32_t endY = saturated(static_cast<int64_t>(top) + PxTruncToInt(static_cast<float>(width) * sine +
-                                                                            static_cast<float>(height) * cosine));
-    if (!ContainsPoint(startX, top) || !ContainsPoint(endX, endY))
+    // The rectangle in picture coordinates (y down): corner (left, top), its
+    // width along (cos, sin) and its height along (-sin, cos). Its box comes
+    // from all four corners; a corner within kSlack of a whole position counts
+    // as on it, so rounding noise neither grows the box nor refuses it.
+    constexpr double kSlack = 1.0 / 1024;
+    const double sine = std::sin(static_cast<double>(radians));
+    const double cosine = std::cos(static_cast<double>(radians));
+    const double alongWidthX = width * cosine, alongWidthY = width * sine;
+    const double alongHeightX = -(height * sine), alongHeightY = height * cosine;
+    const double cornersX[4] = {0, alongWidthX, alongHeightX, alongWidthX + alongHeightX};
+    const double cornersY[4] = {0, alongWidthY, alongHeightY, alongWidthY + alongHeightY};
+    const double boxLeft = std::floor(left + *std::min_element(cornersX, cornersX + 4) + kSlack);
+    const double boxRight = std::ceil(left + *std::max_element(cornersX, cornersX + 4) - kSlack);
+    const double boxTop = std::floor(top + *std::min_element(cornersY, cornersY + 4) + kSlack);
+    const double boxBottom = std::ceil(top + *std::max_element(cornersY, cornersY + 4) - kSlack);
+    if (boxLeft < 0 || boxTop < 0 || boxRight > header.biWidth || boxBottom > header.biHeight)
         return false;
 
     PxImage work(*this, true, false, true);
@@ -256,16 +264,29 @@ bool PxImage::CropRotated(int32_t left, int32_t top, int32_t width, int32_t heig
         SetErrorText(work.GetErrorText());
         return false;
     }
-    if (!work.CropRectangle(startX, top, endX, endY) ||
+    const auto x0 = static_cast<int32_t>(boxLeft), y0 = static_cast<int32_t>(boxTop);
+    if (!work.CropRectangle(x0, y0, static_cast<int32_t>(boxRight), static_cast<int32_t>(boxBottom)) ||
         !work.RotateByAngle(static_cast<float>(-radians * 57.29577951308232))) {
         SetErrorText(work.GetErrorText());
         return false;
     }
+    // The turn maps the box's centre onto the turned picture's centre, so the
+    // rectangle's centre lands at that centre plus its offset in the box,
+    // turned back by the angle. The cut is the nearest whole position.
+    const int32_t boxWidth = static_cast<int32_t>(boxRight) - x0, boxHeight = static_cast<int32_t>(boxBottom) - y0;
+    const double offsetX = (left - x0) + (alongWidthX + alongHeightX) * 0.5 - boxWidth * 0.5;
+    const double offsetY = (top - y0) + (alongWidthY + alongHeightY) * 0.5 - boxHeight * 0.5;
     const int32_t turnedWidth = work.GetWidth();
     const int32_t turnedHeight = work.GetHeight();
-    const int64_t wide = width, high = height;
-    if (!work.CropRectangle(saturated((turnedWidth - wide) / 2), saturated((turnedHeight + high) / 2),
-                            saturated((turnedWidth + wide) / 2), saturated((turnedHeight - high) / 2))) {
+    const double centreX = turnedWidth * 0.5 + (offsetX * cosine + offsetY * sine);
+    const double centreY = turnedHeight * 0.5 + (offsetY * cosine - offsetX * sine);
+    const int64_t wide = std::abs(static_cast<int64_t>(width)), high = std::abs(static_cast<int64_t>(height));
+    const auto cutAt = [](double centre, int64_t side, int32_t room) {
+        const double start = std::floor(centre - static_cast<double>(side) * 0.5 + 0.5);
+        return static_cast<int32_t>(std::clamp<double>(start, 0, std::max<int64_t>(0, room - side)));
+    };
+    const int32_t cutLeft = cutAt(centreX, wide, turnedWidth), cutTop = cutAt(centreY, high, turnedHeight);
+    if (!work.CropRectangle(cutLeft, cutTop, saturated(cutLeft + wide), saturated(cutTop + high))) {
         SetErrorText(work.GetErrorText());
         return false;
     }

@@ -215,6 +215,97 @@ TEST(PxRotate, RotatedCrops)
     EXPECT_FALSE(image.CropRotated(0, 0, INT_MAX, INT_MAX, 0.5f));
     EXPECT_EQ(image.GetWidth(), 20);
 
+    // Whatever the angle's sign, a corner outside is refused and one on the
+    // border is not: past the top at -0.3, past the left side at +0.3.
+    EXPECT_FALSE(image.CropRotated(4, 1, 10, 8, -0.3f));
+    EXPECT_FALSE(image.CropRotated(1, 4, 8, 10, 0.3f));
+    EXPECT_TRUE(image.CropRotated(0, 8, 10, 8, -0.3f, &rotated));
+    EXPECT_TRUE(image.CropRotated(8, 0, 8, 10, 0.3f, &rotated));
+    EXPECT_FALSE(image.CropRotated(0, 8, 10, 8, 0.3f));
+    EXPECT_EQ(image.GetWidth(), 20);
+}
+
+namespace
+{
+
+// A 24-bit picture whose pixel at column x, picture row y (top-down) has
+// blue x and green y, so a cut pixel tells where it came from.
+PxImage PositionPicture(int32_t width, int32_t height)
+{
+    PxImage image(width, height, 24, 0);
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x)
+            image.SetPixelColor(x, height - 1 - y, Bgr(static_cast<uint8_t>(x), static_cast<uint8_t>(y), 90));
+    return image;
+}
+
+// The picture mirrored about its top-left to bottom-right diagonal: column
+// x, picture row y of the result is column y, picture row x of the source.
+PxImage Transposed(const PxImage& image)
+{
+    const int32_t width = image.GetWidth(), height = image.GetHeight();
+    PxImage mirrored(height, width, 24, 0);
+    for (int32_t y = 0; y < width; ++y)
+        for (int32_t x = 0; x < height; ++x)
+            mirrored.SetPixelColor(x, width - 1 - y, image.GetPixelColor(y, height - 1 - x, false));
+    return mirrored;
+}
+
+struct TurnedRectangle {
+    int32_t left, top, width, height;
+    float radians;
+};
+
+} // namespace
+
+// A rotated crop is the rectangle's pixels: pixel (i, j) of the cut, in the
+// rectangle's own axes, comes from a source pixel overlapping the unit cell
+// [i, i + 1] x [j, j + 1] of the rectangle, so pixels one in from its edge
+// come from inside it. The diagonal mirror of a case, with the picture's
+// rows and columns swapped, (top, left), height x width and the opposite
+// angle, cuts the mirrored pixels: both signs of the angle cut alike.
+TEST(PxRotate, RotatedCropsCutTheRectangleAtEitherSign)
+{
+    PxImage picture = PositionPicture(64, 60);
+    PxImage mirror = Transposed(picture);
+    const TurnedRectangle cases[] = {{20, 22, 20, 16, 0.3f}, {20, 22, 20, 16, 0.6f}, {10, 30, 25, 9, 0.45f},
+                                     {30, 8, 7, 21, 1.0f},   {40, 40, 12, 10, 2.0f}, {45, 35, 10, 8, 3.0f},
+                                     {12, 13, 9, 9, 0.2f},   {20, 20, 1, 1, 0.7f},   {5, 30, 25, 3, 1.3f}};
+    for (const TurnedRectangle& rectangle : cases) {
+        for (float sign : {1.0f, -1.0f}) {
+            const TurnedRectangle r{rectangle.left, rectangle.top, rectangle.width, rectangle.height,
+                                    sign * rectangle.radians};
+            PxImage cut;
+            ASSERT_TRUE(picture.CropRotated(r.left, r.top, r.width, r.height, r.radians, &cut)) << r.radians;
+            ASSERT_EQ(cut.GetWidth(), r.width) << r.radians;
+            ASSERT_EQ(cut.GetHeight(), r.height) << r.radians;
+            const double c = std::cos(static_cast<double>(r.radians)), s = std::sin(static_cast<double>(r.radians));
+            // A source cell reaches this far from its centre along either axis.
+            const double reach = 0.5 * (std::fabs(c) + std::fabs(s)) + 1e-6;
+            for (int32_t j = 0; j < r.height; ++j) {
+                for (int32_t i = 0; i < r.width; ++i) {
+                    const RGBQUAD q = cut.GetPixelColor(i, r.height - 1 - j, false);
+                    ASSERT_EQ(q.rgbRed, 90) << "not a picture pixel at " << i << "," << j;
+                    const double dx = q.rgbBlue + 0.5 - r.left, dy = q.rgbGreen + 0.5 - r.top;
+                    const double along = dx * c + dy * s, across = dy * c - dx * s;
+                    EXPECT_LE(std::fabs(along - (i + 0.5)), 0.5 + reach)
+                        << r.left << "," << r.top << " " << r.width << "x" << r.height << " at " << r.radians
+                        << ": pixel " << i << "," << j;
+                    EXPECT_LE(std::fabs(across - (j + 0.5)), 0.5 + reach)
+                        << r.left << "," << r.top << " " << r.width << "x" << r.height << " at " << r.radians
+                        << ": pixel " << i << "," << j;
+                    if (i > 0 && j > 0 && i < r.width - 1 && j < r.height - 1) {
+                        EXPECT_TRUE(along > 0 && along < r.width && across > 0 && across < r.height)
+                            << r.radians << ": interior pixel " << i << "," << j << " from outside";
+                    }
+                }
+            }
+            PxImage mirrored;
+            ASSERT_TRUE(mirror.CropRotated(r.top, r.left, r.height, r.width, -r.radians, &mirrored)) << r.radians;
+            EXPECT_TRUE(Dump(Transposed(mirrored)) == Dump(cut))
+                << r.left << "," << r.top << " " << r.width << "x" << r.height << " at " << r.radians;
+        }
+    }
 }
 
 TEST(PxShear, IdentitySelectionAndBounds)
