@@ -8,7 +8,9 @@
 //
 // Findings: a crash, a sanitizer report, a leak, a call that does not return
 // within libFuzzer's -timeout, an abort below (a snapshot that does not read
-// back equal, an encoded picture its decoder refuses). A false result is not.
+// back equal, an encoded picture its decoder refuses, a turn by a right angle
+// that is not the exact turn, a rotated crop whose diagonal mirror case cuts
+// other pixels or whose size is not the rectangle's). A false result is not.
 //
 // Pictures stay within 64 x 64. Parameters that ask for work in proportion to
 // their size are kept where a caller would keep them; every other parameter
@@ -191,6 +193,132 @@ void SetPalette(PxImage& image, uint8_t kind, Noise& noise)
     }
 }
 
+// ---- models of the turns ------------------------------------------------------
+// A turn by a whole number of quarter turns has an exact model: the quarter
+// or half turn of the picture as it was before the call. A rotated crop has
+// its diagonal mirror: the picture with columns and picture rows swapped, cut
+// at (top, left), height x width, by the opposite angle, swapped back.
+
+[[noreturn]] void TurnFinding(const char* what, float angle)
+{
+    fprintf(stderr, "image_ops_fuzzer: %s (angle %.9g)\n", what, static_cast<double>(angle));
+    abort();
+}
+
+// Clockwise quarter turns (0 to 3) of a right angle, or -1 for other angles
+// and for those too large to turn exactly in single precision.
+int QuarterTurns(float degrees)
+{
+    if (!(std::fabs(degrees) <= 720.0f) || std::fmod(degrees, 90.0f) != 0.0f)
+        return -1;
+    return (static_cast<int>(degrees / 90.0f) % 4 + 4) % 4;
+}
+
+// Every other turn of cases 12 and 13 is by -5 to 5 quarter turns.
+float TurnAngle(const Params& p)
+{
+    return p.Bit(4) ? 90.0f * static_cast<float>(p.In(5, -5, 5)) : p.Float(0);
+}
+
+bool ExactTurn(PxImage& picture, int quarters, PxImage& turned)
+{
+    switch (quarters) {
+    case 1: return picture.RotateQuarterClockwise(&turned);
+    case 2: return picture.RotateHalfTurn(&turned);
+    case 3: return picture.RotateQuarterCounterclockwise(&turned);
+    default: turned.CopyFrom(picture, true, false, true); return turned.HasPixels();
+    }
+}
+
+// Size, depth, pixels (indices, or colours without alpha) and alpha plane.
+bool SamePixels(const PxImage& a, const PxImage& b)
+{
+    if (a.GetWidth() != b.GetWidth() || a.GetHeight() != b.GetHeight() || a.GetBitsPerPixel() != b.GetBitsPerPixel() ||
+        a.IsPaletted() != b.IsPaletted() || a.HasAlpha() != b.HasAlpha())
+        return false;
+    for (int32_t y = 0; y < a.GetHeight(); ++y) {
+        for (int32_t x = 0; x < a.GetWidth(); ++x) {
+            const RGBQUAD ca = a.GetPixelColor(x, y, false), cb = b.GetPixelColor(x, y, false);
+            if (a.IsPaletted() ? a.GetPixelIndex(x, y) != b.GetPixelIndex(x, y) : memcmp(&ca, &cb, 3) != 0)
+                return false;
+            if (a.HasAlpha() && a.GetAlphaAt(x, y) != b.GetAlphaAt(x, y))
+                return false;
+        }
+    }
+    return true;
+}
+
+// A copy of the picture to turn exactly afterwards, when the turn has a
+// model (a cancelled turn keeps what it did, so it has none).
+bool KeepForModel(const PxImage& image, bool hasModel, PxImage& before)
+{
+    if (!hasModel || !image.HasPixels() || image.GetCancelRequest() != 0)
+        return false;
+    before.CopyFrom(image, true, false, true);
+    return before.HasPixels();
+}
+
+void ExpectExactTurn(PxImage& before, int quarters, const PxImage& result, const char* what, float degrees)
+{
+    PxImage exact;
+    if (ExactTurn(before, quarters, exact) && !SamePixels(result, exact))
+        TurnFinding(what, degrees);
+}
+
+void RotateByAngleChecked(PxImage& image, PxImage* into, float degrees)
+{
+    const int quarters = QuarterTurns(degrees);
+    PxImage before;
+    const bool model = KeepForModel(image, quarters >= 0, before);
+    if (image.RotateByAngle(degrees, into) && model)
+        ExpectExactTurn(before, quarters, into != nullptr ? *into : image,
+                        "RotateByAngle at a right angle is not the exact turn", degrees);
+}
+
+// Right angles: with the shortcut (and without keeping the size) any method
+// is the exact turn; the nearest sample of a 24-bit picture is too, keeping
+// the size for half turns and for squares.
+void RotateSampledChecked(PxImage& image, PxImage* into, float degrees, PxSampleMethod method, PxEdgeMode mode,
+                          const RGBQUAD* replacement, bool optimise, bool keepSize)
+{
+    const int quarters = QuarterTurns(degrees);
+    const bool nearest = method == SAMPLE_NEAREST && !image.IsPaletted() &&
+                         (!keepSize || quarters % 2 == 0 || image.GetWidth() == image.GetHeight());
+    PxImage before;
+    const bool model = KeepForModel(image, quarters >= 0 && ((optimise && !keepSize) || nearest), before);
+    if (image.RotateSampled(degrees, into, method, mode, replacement, optimise, keepSize) && model)
+        ExpectExactTurn(before, quarters, into != nullptr ? *into : image,
+                        "RotateSampled at a right angle is not the exact turn", degrees);
+}
+
+// The picture mirrored about its top-left to bottom-right diagonal.
+bool Transpose(PxImage& picture, PxImage& mirrored)
+{
+    return picture.RotateQuarterCounterclockwise(&mirrored) && mirrored.FlipVertical(false, true);
+}
+
+void CropRotatedChecked(PxImage& image, PxImage* into, int32_t left, int32_t top, int32_t width, int32_t height,
+                        float radians)
+{
+    PxImage mirror;
+    if (!std::isfinite(radians) || !image.HasPixels() || image.GetCancelRequest() != 0 || !Transpose(image, mirror)) {
+        image.CropRotated(left, top, width, height, radians, into);
+        return;
+    }
+    const bool cut = image.CropRotated(left, top, width, height, radians, into);
+    PxImage mirrorCut, back;
+    if (mirror.CropRotated(top, left, height, width, -radians, &mirrorCut) != cut)
+        TurnFinding("CropRotated refuses one of a case and its mirror only", radians);
+    if (!cut)
+        return;
+    const PxImage& result = into != nullptr ? *into : image;
+    if (std::fabs(radians) >= 0.0002f && (result.GetWidth() != std::abs(static_cast<int64_t>(width)) ||
+                                          result.GetHeight() != std::abs(static_cast<int64_t>(height))))
+        TurnFinding("CropRotated: the cut is not the rectangle's size", radians);
+    if (Transpose(mirrorCut, back) && !SamePixels(result, back))
+        TurnFinding("CropRotated: the mirror case cuts other pixels", radians);
+}
+
 // The image the input asks for; false when it cannot be had or is too large.
 bool MakeImage(Input& in, PxImage& image)
 {
@@ -291,11 +419,23 @@ void RunOperation(Input& in, PxImage& image, PxImage& other)
     case 9: image.ResizeSampled(p.Side(0), p.Side(1), p.Method(2), p.Edge(3), into, p.Bit(1)); break;
     case 10: image.QIShrink(p.Side(0), p.Side(1), into, p.Bit(1)); break;
     case 11: image.MakeThumbnail(p.Side(0), p.Side(1), color, into); break;
-    case 12: image.RotateByAngle(p.Float(0), into); break;
+    case 12: RotateByAngleChecked(image, into, TurnAngle(p)); break;
     case 13:
-        image.RotateSampled(p.Float(0), into, p.Method(1), p.Edge(2), p.Bit(1) ? &color : nullptr, p.Bit(2), p.Bit(3));
+        RotateSampledChecked(image, into, TurnAngle(p), p.Method(1), p.Edge(2), p.Bit(1) ? &color : nullptr, p.Bit(2),
+                             p.Bit(3));
         break;
-    case 14: image.CropRotated(p.Coord(0), p.Coord(1), p.Side(2), p.Side(3), p.Float(4), into); break;
+    case 14: {
+        // Every other crop is a rectangle of up to a third of the picture
+        // with its corner in the picture's middle half, turned by at most
+        // about half a turn, so that more of them fit.
+        const int32_t w = std::max(1, image.GetWidth()), h = std::max(1, image.GetHeight());
+        if (p.Bit(4))
+            CropRotatedChecked(image, into, p.In(0, w / 4, w * 3 / 4), p.In(1, h / 4, h * 3 / 4),
+                               p.In(2, -1, std::max(1, w / 3)), p.In(3, -1, std::max(1, h / 3)), p.FloatIn(4, 3.2f));
+        else
+            CropRotatedChecked(image, into, p.Coord(0), p.Coord(1), p.Side(2), p.Side(3), p.Float(4));
+        break;
+    }
     case 15: image.Shear(p.Float(0), p.Float(1), p.Any(2), p.Any(3), p.Bit(1)); break;
     case 16: image.RadialDistort(p.Byte(0) % 6, p.Any(1), p.Float(2)); break;
     // sampling
