@@ -57,6 +57,13 @@ int32_t Extent(float low, float high)
     return PxFloorToInt(static_cast<double>(high) - low + 0.5);
 }
 
+// The whole part of a position at or right of 0, -1 for any position left of
+// it: outside the picture either way, found without a call to floor.
+int64_t WholePart(double position)
+{
+    return position >= 0 ? static_cast<int64_t>(position) : -1;
+}
+
 } // namespace
 
 bool PxImage::StartRotatedImage(PxImage& rotated, float degrees, int32_t width, int32_t height, PxImage& target,
@@ -99,10 +106,11 @@ bool PxImage::RotateByAngle(float degrees, PxImage* destination)
     // back, lands about the source's centre; the source pixel nearest to it
     // is copied. At right angles every position is a whole pixel, so the
     // result is the exact turn. Double keeps the positions whole for any size.
-    // A position halfway between pixels (the output's middle pixel, when the
-    // output's sides are odd and a source side even) takes the one to the
-    // right and below on screen: the same pixel whichever way the picture is
-    // mirrored about its top-left to bottom-right diagonal.
+    // Rows are counted from the top, so a position halfway between pixels
+    // (the output's middle pixel, when the output's sides are odd and a
+    // source side even) takes the one to the right and below on screen: the
+    // same pixel whichever way the picture is mirrored about its top-left to
+    // bottom-right diagonal.
     const int32_t newWidth = rotated.GetWidth();
     const int32_t newHeight = rotated.GetHeight();
     const double centreX = (header.biWidth - 1) * 0.5, centreY = (header.biHeight - 1) * 0.5;
@@ -120,9 +128,11 @@ bool PxImage::RotateByAngle(float degrees, PxImage* destination)
         const double oy = row - outCentreY;
         for (int32_t column = 0; column < newWidth; ++column) {
             const double ox = column - outCentreX;
-            const int32_t sx = PxTruncToInt(std::floor(centreX + (c * ox + s * oy) + 0.5));
-            const int32_t sy = PxTruncToInt(std::ceil(centreY + (c * oy - s * ox) - 0.5));
-            const bool inside = ContainsPoint(sx, sy);
+            const int64_t fromLeft = WholePart(centreX + (c * ox + s * oy) + 0.5);
+            const int64_t fromTop = WholePart(centreY - (c * oy - s * ox) + 0.5);
+            const bool inside = fromLeft < header.biWidth && fromTop < header.biHeight && fromLeft >= 0 && fromTop >= 0;
+            const auto sx = static_cast<int32_t>(inside ? fromLeft : 0);
+            const auto sy = static_cast<int32_t>(inside ? header.biHeight - 1 - fromTop : 0);
             if (paletted) {
                 rotated.SetPixelIndexUnchecked(column, row, inside ? GetPixelIndexUnchecked(sx, sy) : outsideIndex);
             } else {

@@ -537,15 +537,18 @@ void RunOperation(Input& in, PxImage& image, PxImage& other)
         RotateSampledChecked(image, into, TurnAngle(p), p.Method(1), p.Edge(2), p.Bit(1) ? &color : nullptr, p.Bit(2),
                              p.Bit(3));
         break;
-    case 14:
-        // Every other crop is a rectangle of up to 32 x 32 placed within 64 x 64
-        // and turned by at most about half a turn, so that more of them fit.
+    case 14: {
+        // Every other crop is a rectangle of up to a third of the picture
+        // with its corner in the picture's middle half, turned by at most
+        // about half a turn, so that more of them fit.
+        const int32_t w = std::max(1, image.GetWidth()), h = std::max(1, image.GetHeight());
         if (p.Bit(4))
-            CropRotatedChecked(image, into, p.In(0, 0, 63), p.In(1, 0, 63), p.In(2, -2, 32), p.In(3, -2, 32),
-                               p.FloatIn(4, 3.2f));
+            CropRotatedChecked(image, into, p.In(0, w / 4, w * 3 / 4), p.In(1, h / 4, h * 3 / 4),
+                               p.In(2, -1, std::max(1, w / 3)), p.In(3, -1, std::max(1, h / 3)), p.FloatIn(4, 3.2f));
         else
             CropRotatedChecked(image, into, p.Coord(0), p.Coord(1), p.Side(2), p.Side(3), p.Float(4));
         break;
+    }
     case 15: image.Shear(p.Float(0), p.Float(1), p.Any(2), p.Any(3), p.Bit(1)); break;
     case 16: image.RadialDistort(p.Byte(0) % 6, p.Any(1), p.Float(2)); break;
     // sampling
