@@ -398,9 +398,10 @@ public:
     bool ProbeFormatInMemory(const uint8_t* bytes, uint32_t size, uint32_t formatId);
 
     // ---- snapshot: the whole image flat in one buffer (image/core/px_snapshot.cpp) ----
-    // Bytes WriteSnapshot writes (0 without pixels, or with layers or frames
-    // nested deeper than 32 levels, which could not be read back). A layer or
-    // frame without pixels is kept too, as its header (zeroed), state and flags.
+    // Bytes WriteSnapshot writes: 0 without pixels, or when the snapshot could
+    // not be read back (the image, a layer or a frame is a borrowed view, or
+    // layers or frames nest deeper than 32 levels). A layer or frame without
+    // pixels is kept too, as its header (zeroed), state and flags.
     size_t GetSnapshotSize() const;
     // Writes GetSnapshotSize() bytes into the buffer; the bytes written.
     size_t WriteSnapshot(uint8_t* buffer) const;

@@ -12,56 +12,18 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <vector>
 
 #include "image/core/px_image.h"
+#include "image/core/px_polygon_cover.h"
 #include "image/core/px_saturate.h"
 
 namespace
 {
 
-// A first-in first-out queue of pixel positions that doubles when full, so a
-// fill never writes past its storage however many pixels it queues.
-class PositionQueue
+int64_t floorHalf(int64_t value)
 {
-public:
-    bool Push(int32_t x, int32_t y)
-    {
-        if (count_ == slots_.size() && !Grow())
-            return false;
-        slots_[(head_ + count_) % slots_.size()] = POINT{x, y};
-        ++count_;
-        return true;
-    }
-    bool Pop(POINT& p)
-    {
-        if (count_ == 0)
-            return false;
-        p = slots_[head_];
-        head_ = (head_ + 1) % slots_.size();
-        --count_;
-        return true;
-    }
-
-private:
-    bool Grow()
-    {
-        try {
-            std::vector<POINT> grown(std::max<size_t>(64, 2 * slots_.size()));
-            for (size_t i = 0; i < count_; ++i)
-                grown[i] = slots_[(head_ + i) % slots_.size()];
-            slots_.swap(grown);
-            head_ = 0;
-            return true;
-        } catch (...) {
-            return false;
-        }
-    }
-
-    std::vector<POINT> slots_;
-    size_t head_ = 0;
-    size_t count_ = 0;
-};
+    return value >= 0 ? value / 2 : -((1 - value) / 2);
+}
 
 } // namespace
 
@@ -102,8 +64,10 @@ bool PxImage::SelectEllipse(int32_t left, int32_t top, int32_t right, int32_t bo
     const int64_t ry = std::llabs(static_cast<int64_t>(top) - bottom) / 2;
     if (rx == 0 || ry == 0)
         return false;
-    const int64_t xc = (static_cast<int64_t>(left) + right) / 2;
-    const int64_t yc = (static_cast<int64_t>(top) + bottom) / 2;
+    // Floor, not truncation toward zero, so that the ellipse keeps its shape
+    // wherever it lies: moved one pixel, it selects the same pixels moved.
+    const int64_t xc = floorHalf(static_cast<int64_t>(left) + right);
+    const int64_t yc = floorHalf(static_cast<int64_t>(top) + bottom);
     GrowSelectionBox(xc - rx, yc + ry + 1, xc + rx + 1, yc - ry);
 
     const int64_t x0 = std::max<int64_t>(xc - rx, 0), x1 = std::min<int64_t>(xc + rx, header.biWidth - 1);
@@ -111,8 +75,8 @@ bool PxImage::SelectEllipse(int32_t left, int32_t top, int32_t right, int32_t bo
     for (int64_t x = x0; x <= x1; ++x) {
         const float t = static_cast<float>(x - xc) / static_cast<float>(rx);
         const double h = static_cast<double>(ry) * std::sqrt(std::max(0.0f, 1.0f - t * t));
-        const int64_t below = PxTruncToInt(static_cast<double>(yc) - h); // rows y < yc above this
-        const int64_t above = PxTruncToInt(static_cast<double>(yc) + h); // rows y >= yc below this
+        const int64_t below = PxFloorToInt(static_cast<double>(yc) - h); // rows y < yc above this
+        const int64_t above = PxFloorToInt(static_cast<double>(yc) + h); // rows y >= yc below this
         for (int64_t y = y0; y <= y1; ++y) {
             if (y < yc ? below < y : y < above)
                 selectionPlane[x + y * header.biWidth] = level;
@@ -127,16 +91,9 @@ bool PxImage::SelectPolygon(const POINT* points, int32_t count, uint8_t level)
         return false;
     const int32_t width = header.biWidth;
     const int32_t height = header.biHeight;
-    const size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(height);
 
-    // T: 255 on the edges, 1 where the outside flood reached.
-    auto* plane = static_cast<uint8_t*>(calloc(bytes, 1));
-    if (plane == nullptr)
-        return false;
-    auto at = [&](int64_t x, int64_t y) -> uint8_t& { return plane[x + y * width]; };
-
+    // The box: one pixel round every edge, within the image.
     int64_t xLow = width, yHigh = 0, xHigh = 0, yLow = height;
-    // The fill area grows one pixel around every edge, within the image.
     auto widen = [&](int64_t ax, int64_t ay, int64_t bx, int64_t by) {
         if (std::max(ay, by) > yHigh)
             yHigh = std::max<int64_t>(std::min<int64_t>(std::max(ay, by) + 1, height - 1), 0);
@@ -147,26 +104,6 @@ bool PxImage::SelectPolygon(const POINT* points, int32_t count, uint8_t level)
         if (std::min(ay, by) < yLow)
             yLow = std::min<int64_t>(std::max<int64_t>(std::min(ay, by) - 1, 0), height - 1);
     };
-    // One walk of an edge along axis a (b follows with the float slope),
-    // clipped to the image before it starts.
-    auto walk = [&](int64_t a0, int64_t b0, int64_t a1, int64_t b1, int64_t aSize, int64_t bSize, auto mark) {
-        if (a0 == a1)
-            return;
-        const float slope = static_cast<float>(b1 - b0) / static_cast<float>(a1 - a0);
-        const int64_t to = std::min<int64_t>(std::max(a0, a1), aSize - 1);
-        for (int64_t a = std::max<int64_t>(std::min(a0, a1), 0); a <= to; ++a) {
-            const int64_t b = PxTruncToInt(slope * static_cast<float>(a - a0) + static_cast<float>(b0));
-            if (b >= 0 && b < bSize)
-                mark(a, b);
-        }
-    };
-    // Both walks of an edge: one step per column, then one per row.
-    auto drawEdge = [&](const POINT& p, const POINT& q) {
-        walk(p.x, p.y, q.x, q.y, width, height, [&](int64_t x, int64_t y) { at(x, y) = 255; });
-        walk(p.y, p.x, q.y, q.x, height, width, [&](int64_t y, int64_t x) { at(x, y) = 255; });
-        widen(p.x, p.y, q.x, q.y);
-    };
-
     int32_t first = 0; // first point of the current polygon
     for (int32_t i = 0; i < count; ++i) {
         const POINT& p = points[i];
@@ -176,63 +113,18 @@ bool PxImage::SelectPolygon(const POINT* points, int32_t count, uint8_t level)
             first = i + 1;
             continue;
         }
-        const bool closes = i + 1 == count || points[i + 1].x == -1;
-        drawEdge(p, closes ? points[first] : points[i + 1]);
+        const POINT& q = i + 1 == count || points[i + 1].x == -1 ? points[first] : points[i + 1];
+        widen(p.x, p.y, q.x, q.y);
     }
-
-    // Every point at or past the right or top side: the fill area never
-    // entered the image, so there is nothing to flood or select.
-    if (xLow >= width || yLow >= height) {
-        free(plane);
+    // Every point at or past the right or top side: nothing to select.
+    if (xLow >= width || yLow >= height)
         return true;
-    }
 
-    // Flood the outside of the edges from every border pixel of the fill area.
-    PositionQueue queue;
-    bool ok = true;
-    auto fillFrom = [&](int64_t sx, int64_t sy) {
-        if (!ok || at(sx, sy) != 0)
-            return;
-        ok = queue.Push(static_cast<int32_t>(sx), static_cast<int32_t>(sy));
-        POINT p;
-        while (ok && queue.Pop(p)) {
-            const int64_t y = p.y;
-            auto run = [&](int64_t x, int64_t step) {
-                for (; ok && x >= xLow && x <= xHigh && at(x, y) == 0; x += step) {
-                    at(x, y) = 1;
-                    if (y > 0 && at(x, y - 1) == 0)
-                        ok = queue.Push(static_cast<int32_t>(x), static_cast<int32_t>(y - 1));
-                    if (ok && y + 1 < height && at(x, y + 1) == 0)
-                        ok = queue.Push(static_cast<int32_t>(x), static_cast<int32_t>(y + 1));
-                }
-            };
-            if (y < yLow || y > yHigh)
-                continue;
-            run(p.x, 1);
-            run(static_cast<int64_t>(p.x) - 1, -1);
-        }
-    };
-    for (int64_t x = xLow; x <= xHigh; ++x)
-        fillFrom(x, yLow);
-    for (int64_t y = yLow; y <= yHigh; ++y)
-        fillFrom(xHigh, y);
-    for (int64_t x = xLow; x <= xHigh; ++x)
-        fillFrom(x, yHigh);
-    for (int64_t y = yLow; y <= yHigh; ++y)
-        fillFrom(xLow, y);
-
-    if (ok) {
-        for (int64_t y = yLow; y <= yHigh; ++y) {
-            for (int64_t x = xLow; x <= xHigh; ++x) {
-                if (at(x, y) != 1)
-                    selectionPlane[x + y * width] = level;
-            }
-        }
-        if (xLow <= xHigh && yLow <= yHigh)
-            GrowSelectionBox(xLow, yHigh + 1, xHigh + 1, yLow);
-    }
-    free(plane);
-    return ok;
+    if (!PxCoverPolygons(points, count, width, height, selectionPlane, level))
+        return false;
+    if (xLow <= xHigh && yLow <= yHigh)
+        GrowSelectionBox(xLow, yHigh + 1, xHigh + 1, yLow);
+    return true;
 }
 
 bool PxImage::SelectByColor(RGBQUAD color, uint8_t level)

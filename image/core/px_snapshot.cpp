@@ -87,16 +87,19 @@ uint64_t dibBlockSize(const BITMAPINFOHEADER& header)
     return PxImage::DibBlockSize(header.biWidth, header.biHeight, bpp);
 }
 
-// Whether the image's layers and frames nest at most `levels` deep, the
-// depth the reader takes.
-bool nestsWithin(const PxImage& image, int levels)
+// Whether the reader could take the image back: no part is a borrowed view
+// (the reader refuses views), and layers and frames nest at most `levels`
+// deep, the depth the reader takes.
+bool readsBack(const PxImage& image, int levels)
 {
+    if (image.IsBorrowedView())
+        return false;
     for (int32_t i = 0; i < image.GetLayerCount() && image.GetLayer(i) != nullptr; ++i) {
-        if (levels == 0 || !nestsWithin(*image.GetLayer(i), levels - 1))
+        if (levels == 0 || !readsBack(*image.GetLayer(i), levels - 1))
             return false;
     }
     for (int32_t i = 0; i < image.GetFrameCount() && image.GetFrameImage(i) != nullptr; ++i) {
-        if (levels == 0 || !nestsWithin(*image.GetFrameImage(i), levels - 1))
+        if (levels == 0 || !readsBack(*image.GetFrameImage(i), levels - 1))
             return false;
     }
     return true;
@@ -104,16 +107,16 @@ bool nestsWithin(const PxImage& image, int levels)
 
 } // namespace
 
-// No snapshot of an image without pixels, nor of one whose layers nest
-// deeper than the reader takes: it could not be read back.
+// No snapshot of an image without pixels, nor of one that holds a view or
+// whose layers nest deeper than the reader takes: it could not be read back.
 size_t PxImage::GetSnapshotSize() const
 {
-    return dibBlock != nullptr && nestsWithin(*this, kMaxNesting) ? SnapshotPartSize() : 0;
+    return dibBlock != nullptr && readsBack(*this, kMaxNesting) ? SnapshotPartSize() : 0;
 }
 
 size_t PxImage::WriteSnapshot(uint8_t* buffer) const
 {
-    if (buffer == nullptr || dibBlock == nullptr || !nestsWithin(*this, kMaxNesting))
+    if (buffer == nullptr || dibBlock == nullptr || !readsBack(*this, kMaxNesting))
         return 0;
     return static_cast<size_t>(WriteSnapshotPart(buffer) - buffer);
 }

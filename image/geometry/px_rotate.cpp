@@ -57,6 +57,13 @@ int32_t Extent(float low, float high)
     return PxFloorToInt(static_cast<double>(high) - low + 0.5);
 }
 
+// The whole part of a position at or right of 0, -1 for any position left of
+// it: outside the picture either way, found without a call to floor.
+int64_t WholePart(double position)
+{
+    return position >= 0 ? static_cast<int64_t>(position) : -1;
+}
+
 } // namespace
 
 bool PxImage::StartRotatedImage(PxImage& rotated, float degrees, int32_t width, int32_t height, PxImage& target,
@@ -95,23 +102,37 @@ bool PxImage::RotateByAngle(float degrees, PxImage* destination)
         return false;
     rotated.ClearAlpha();
 
-    const int32_t firstX = PxTruncToInt(b.minX), lastX = PxTruncToInt(b.maxX);
-    const int32_t firstY = PxTruncToInt(b.minY), lastY = PxTruncToInt(b.maxY);
+    // Each output pixel centre, taken about the output's centre and turned
+    // back, lands about the source's centre; the source pixel nearest to it
+    // is copied. At right angles every position is a whole pixel, so the
+    // result is the exact turn. Double keeps the positions whole for any size.
+    // Rows are counted from the top, so a position halfway between pixels
+    // (the output's middle pixel, when the output's sides are odd and a
+    // source side even) takes the one to the right and below on screen: the
+    // same pixel whichever way the picture is mirrored about its top-left to
+    // bottom-right diagonal.
     const int32_t newWidth = rotated.GetWidth();
     const int32_t newHeight = rotated.GetHeight();
+    const double centreX = (header.biWidth - 1) * 0.5, centreY = (header.biHeight - 1) * 0.5;
+    const double outCentreX = (newWidth - 1) * 0.5, outCentreY = (newHeight - 1) * 0.5;
+    const double c = t.c, s = t.s;
     const bool paletted = header.biClrUsed != 0;
     // What the checked accessors give outside the image, looked up once.
     const RGBQUAD outside = GetPixelColor(-1, -1, true);
     const uint8_t outsideIndex = GetPixelIndex(-1, -1);
-    for (int32_t Y = firstY, row = 0; Y <= lastY && row < newHeight; ++Y, ++row) {
+    for (int32_t row = 0; row < newHeight; ++row) {
         state.progress = static_cast<int32_t>(100ll * row / newHeight);
         if (state.cancelRequest != 0)
             break;
         uint8_t* out = rotated.GetPixelRow(static_cast<uint32_t>(row));
-        for (int32_t X = firstX, column = 0; X <= lastX && column < newWidth; ++X, ++column) {
-            const int32_t sx = PxTruncToInt(static_cast<float>(X) * t.c + static_cast<float>(Y) * t.s + 0.5f);
-            const int32_t sy = PxTruncToInt(static_cast<float>(Y) * t.c - static_cast<float>(X) * t.s + 0.5f);
-            const bool inside = ContainsPoint(sx, sy);
+        const double oy = row - outCentreY;
+        for (int32_t column = 0; column < newWidth; ++column) {
+            const double ox = column - outCentreX;
+            const int64_t fromLeft = WholePart(centreX + (c * ox + s * oy) + 0.5);
+            const int64_t fromTop = WholePart(centreY - (c * oy - s * ox) + 0.5);
+            const bool inside = fromLeft < header.biWidth && fromTop < header.biHeight && fromLeft >= 0 && fromTop >= 0;
+            const auto sx = static_cast<int32_t>(inside ? fromLeft : 0);
+            const auto sy = static_cast<int32_t>(inside ? header.biHeight - 1 - fromTop : 0);
             if (paletted) {
                 rotated.SetPixelIndexUnchecked(column, row, inside ? GetPixelIndexUnchecked(sx, sy) : outsideIndex);
             } else {
@@ -156,12 +177,14 @@ bool PxImage::RotateSampled(float degrees, PxImage* destination, PxSampleMethod 
     const int32_t newHeight = rotated.GetHeight();
     float sx = ((b.minX + b.maxX) - static_cast<float>(newWidth - 1)) * 0.5f;
     float sy = ((b.minY + b.maxY) - static_cast<float>(newHeight - 1)) * 0.5f;
+    // Keeping the size, the picture turns about its centre pixel position,
+    // ((w - 1) / 2, (h - 1) / 2), the same point in the source and the output.
     float dx = 0.0f, dy = 0.0f;
     if (keepSize) {
-        sx -= w * 0.5f;
-        sy -= h * 0.5f;
-        dx = static_cast<float>(newWidth) * 0.5f;
-        dy = static_cast<float>(newHeight) * 0.5f;
+        dx = (w - 1.0f) * 0.5f;
+        dy = (h - 1.0f) * 0.5f;
+        sx -= dx;
+        sy -= dy;
     }
     static const RGBQUAD kWhite{255, 255, 255, 0};
     const RGBQUAD* fill = replacement != nullptr ? replacement : &kWhite;
@@ -218,14 +241,22 @@ bool PxImage::CropRotated(int32_t left, int32_t top, int32_t width, int32_t heig
         return CropRectangle(left, top, saturated(static_cast<int64_t>(left) + width),
                              saturated(static_cast<int64_t>(top) + height), destination);
 
-    const float sine = std::sin(radians);
-    const float cosine = std::cos(radians);
-    const int32_t startX = saturated(
-        std::min<int64_t>(left, static_cast<int64_t>(left) - PxTruncToInt(static_cast<float>(height) * sine)));
-    const int32_t endX = saturated(static_cast<int64_t>(left) + PxTruncToInt(static_cast<float>(width) * cosine));
-    const int32_t endY = saturated(static_cast<int64_t>(top) + PxTruncToInt(static_cast<float>(width) * sine +
-                                                                            static_cast<float>(height) * cosine));
-    if (!ContainsPoint(startX, top) || !ContainsPoint(endX, endY))
+    // The rectangle in picture coordinates (y down): corner (left, top), its
+    // width along (cos, sin) and its height along (-sin, cos). Its box comes
+    // from all four corners; a corner within kSlack of a whole position counts
+    // as on it, so rounding noise neither grows the box nor refuses it.
+    constexpr double kSlack = 1.0 / 1024;
+    const double sine = std::sin(static_cast<double>(radians));
+    const double cosine = std::cos(static_cast<double>(radians));
+    const double alongWidthX = width * cosine, alongWidthY = width * sine;
+    const double alongHeightX = -(height * sine), alongHeightY = height * cosine;
+    const double cornersX[4] = {0, alongWidthX, alongHeightX, alongWidthX + alongHeightX};
+    const double cornersY[4] = {0, alongWidthY, alongHeightY, alongWidthY + alongHeightY};
+    const double boxLeft = std::floor(left + *std::min_element(cornersX, cornersX + 4) + kSlack);
+    const double boxRight = std::ceil(left + *std::max_element(cornersX, cornersX + 4) - kSlack);
+    const double boxTop = std::floor(top + *std::min_element(cornersY, cornersY + 4) + kSlack);
+    const double boxBottom = std::ceil(top + *std::max_element(cornersY, cornersY + 4) - kSlack);
+    if (boxLeft < 0 || boxTop < 0 || boxRight > header.biWidth || boxBottom > header.biHeight)
         return false;
 
     PxImage work(*this, true, false, true);
@@ -233,16 +264,29 @@ bool PxImage::CropRotated(int32_t left, int32_t top, int32_t width, int32_t heig
         SetErrorText(work.GetErrorText());
         return false;
     }
-    if (!work.CropRectangle(startX, top, endX, endY) ||
+    const auto x0 = static_cast<int32_t>(boxLeft), y0 = static_cast<int32_t>(boxTop);
+    if (!work.CropRectangle(x0, y0, static_cast<int32_t>(boxRight), static_cast<int32_t>(boxBottom)) ||
         !work.RotateByAngle(static_cast<float>(-radians * 57.29577951308232))) {
         SetErrorText(work.GetErrorText());
         return false;
     }
+    // The turn maps the box's centre onto the turned picture's centre, so the
+    // rectangle's centre lands at that centre plus its offset in the box,
+    // turned back by the angle. The cut is the nearest whole position.
+    const int32_t boxWidth = static_cast<int32_t>(boxRight) - x0, boxHeight = static_cast<int32_t>(boxBottom) - y0;
+    const double offsetX = (left - x0) + (alongWidthX + alongHeightX) * 0.5 - boxWidth * 0.5;
+    const double offsetY = (top - y0) + (alongWidthY + alongHeightY) * 0.5 - boxHeight * 0.5;
     const int32_t turnedWidth = work.GetWidth();
     const int32_t turnedHeight = work.GetHeight();
-    const int64_t wide = width, high = height;
-    if (!work.CropRectangle(saturated((turnedWidth - wide) / 2), saturated((turnedHeight + high) / 2),
-                            saturated((turnedWidth + wide) / 2), saturated((turnedHeight - high) / 2))) {
+    const double centreX = turnedWidth * 0.5 + (offsetX * cosine + offsetY * sine);
+    const double centreY = turnedHeight * 0.5 + (offsetY * cosine - offsetX * sine);
+    const int64_t wide = std::abs(static_cast<int64_t>(width)), high = std::abs(static_cast<int64_t>(height));
+    const auto cutAt = [](double centre, int64_t side, int32_t room) {
+        const double start = std::floor(centre - static_cast<double>(side) * 0.5 + 0.5);
+        return static_cast<int32_t>(std::clamp<double>(start, 0, std::max<int64_t>(0, room - side)));
+    };
+    const int32_t cutLeft = cutAt(centreX, wide, turnedWidth), cutTop = cutAt(centreY, high, turnedHeight);
+    if (!work.CropRectangle(cutLeft, cutTop, saturated(cutLeft + wide), saturated(cutTop + high))) {
         SetErrorText(work.GetErrorText());
         return false;
     }

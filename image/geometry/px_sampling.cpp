@@ -3,7 +3,9 @@
 // lies outside the image; the methods weigh a 1, 2 x 2, 4 x 4 or 12 x 12
 // neighbourhood with unnormalised kernels, so some of them change the level of
 // a uniform image (see docs/image.md). Positions are stored-row coordinates;
-// pixel (x, y) is centred on the integer position.
+// pixel (x, y) is centred on the integer position. An area average weighs
+// each pixel by the length its column and its row take of the area
+// (px_area_axis.h), so its work follows the picture, not the area.
 //
 // Nothing here fails: an image without pixels gives the replacement colour
 // (white with alpha 0 when none is given), and a NaN position reads as the
@@ -15,6 +17,7 @@
 
 #include "image/core/px_image.h"
 #include "image/core/px_saturate.h"
+#include "image/geometry/px_area_axis.h"
 #include "image/geometry/px_sample_rows.h"
 
 namespace
@@ -70,25 +73,55 @@ bool IsCoordinate(float v)
     return v > -2147483648.0f && v < 2147483648.0f;
 }
 
-// The reflection, wrap or clamp of one coordinate into 0 .. n - 1, in 64 bits
-// so that INT_MIN reflects without overflow.
-int32_t FoldIndex(int64_t v, int64_t n, PxEdgeMode mode)
+// Weighted sums of blue, green, red and alpha in double, kept as differences
+// from the first colour added: an area of one colour then averages to that
+// colour exactly, whatever the rounding of the weights.
+class AreaSums
 {
-    switch (mode) {
-    case EDGE_WRAP: {
-        int64_t r = v % n;
-        return static_cast<int32_t>(r < 0 ? r + n : r);
+public:
+    void Start(const RGBQUAD& reference)
+    {
+        reference_ = reference;
+        started_ = true;
     }
-    case EDGE_REPEAT: return static_cast<int32_t>(std::clamp<int64_t>(v, 0, n - 1));
-    case EDGE_MIRROR:
-        if (v < 0)
-            return static_cast<int32_t>((-v) % n);
-        if (v >= n)
-            return static_cast<int32_t>(n - v % n - 1);
-        return static_cast<int32_t>(v);
-    default: return static_cast<int32_t>(v);
+    void Add(const RGBQUAD& c, double weight)
+    {
+        if (!started_)
+            Start(c);
+        sums_[0] += weight * (c.rgbBlue - reference_.rgbBlue);
+        sums_[1] += weight * (c.rgbGreen - reference_.rgbGreen);
+        sums_[2] += weight * (c.rgbRed - reference_.rgbRed);
+        sums_[3] += weight * (c.rgbReserved - reference_.rgbReserved);
     }
-}
+    // Empty sums with the same reference, for one row of the area.
+    AreaSums Beside() const
+    {
+        AreaSums other;
+        other.Start(reference_);
+        return other;
+    }
+    void AddSums(const AreaSums& other, double weight)
+    {
+        for (int k = 0; k < 4; ++k)
+            sums_[k] += weight * other.sums_[k];
+    }
+    // Each channel divided by the total weight, clamped and truncated; alpha
+    // is 0 unless the image has an alpha plane.
+    RGBQUAD Average(double total, bool withAlpha) const
+    {
+        auto level = [&](int k, uint8_t reference) {
+            const double v = reference + sums_[k] / total;
+            return !(v > 0.0) ? uint8_t{0} : v >= 255.0 ? uint8_t{255} : static_cast<uint8_t>(v);
+        };
+        return RGBQUAD{level(0, reference_.rgbBlue), level(1, reference_.rgbGreen), level(2, reference_.rgbRed),
+                       withAlpha ? level(3, reference_.rgbReserved) : uint8_t{0}};
+    }
+
+private:
+    RGBQUAD reference_{0, 0, 0, 0};
+    bool started_ = false;
+    double sums_[4] = {0.0, 0.0, 0.0, 0.0};
+};
 
 float FoldPosition(float v, float n, PxEdgeMode mode)
 {
@@ -122,8 +155,8 @@ void PxImage::ApplyEdgeMode(int32_t& x, int32_t& y, PxEdgeMode mode) const
 {
     if (ContainsPoint(x, y) || header.biWidth <= 0 || header.biHeight <= 0)
         return;
-    x = FoldIndex(x, header.biWidth, mode);
-    y = FoldIndex(y, header.biHeight, mode);
+    x = static_cast<int32_t>(PxFoldIndex(x, header.biWidth, mode));
+    y = static_cast<int32_t>(PxFoldIndex(y, header.biHeight, mode));
 }
 
 void PxImage::ApplyEdgeModeF(float& x, float& y, PxEdgeMode mode) const
@@ -193,8 +226,10 @@ RGBQUAD PxImage::SampleColor(float x, float y, PxSampleMethod method, PxEdgeMode
         if (IsFixedColourMode(mode))
             return GetEdgePixelColor(-999, -999, mode, replacement);
         ApplyEdgeModeF(x, y, mode);
-        // An infinite position wraps or mirrors to NaN: answered as NaN is.
-        if (std::isnan(x) || std::isnan(y))
+        // An infinite position wraps or mirrors to NaN, and the modes that do
+        // not fold leave one beyond the int32 range there, where its base
+        // would saturate and its weights run away: both answered as NaN is.
+        if (!IsCoordinate(x) || !IsCoordinate(y))
             return GetEdgePixelColor(-1, -1, mode, replacement);
         xi = PxSampleBase(x);
         yi = PxSampleBase(y);
@@ -258,60 +293,59 @@ RGBQUAD PxImage::SampleAreaColor(float cx, float cy, float w, float h, PxSampleM
     if (w <= 1.0f && h <= 1.0f)
         return SampleColor(cx, cy, method, mode, replacement);
     const PxFloatRect area(cx - w / 2, cy - h / 2, cx + w / 2, cy + h / 2);
-    // Beyond a coordinate: the edges would saturate and the loops below visit
-    // the whole int32 range, so such an area is answered as NaN is.
+    // Beyond a coordinate: the edges would saturate, so such an area is
+    // answered as NaN is.
     if (!IsCoordinate(area.bottomLeft.x) || !IsCoordinate(area.bottomLeft.y) || !IsCoordinate(area.topRight.x) ||
         !IsCoordinate(area.topRight.y))
         return GetEdgePixelColor(-1, -1, mode, replacement);
 
-    const int32_t x1 = PxTruncToInt(area.bottomLeft.x + 0.5);
-    const int32_t y1 = PxTruncToInt(area.bottomLeft.y + 0.5);
-    const int32_t x2 = PxTruncToInt(area.topRight.x + 0.5);
-    const int32_t y2 = PxTruncToInt(area.topRight.y + 0.5);
-    float red = 0.0f, green = 0.0f, blue = 0.0f, alpha = 0.0f;
-    auto add = [&](int64_t x, int64_t y, float weight) {
-        AccumulateWeighted(GetEdgePixelColor(static_cast<int32_t>(x), static_cast<int32_t>(y), mode, replacement),
-                           weight, &red, &green, &blue, &alpha);
-    };
-    auto square = [](int64_t x, int64_t y) {
-        return PxFloatRect(static_cast<float>(x) - 0.5f, static_cast<float>(y) - 0.5f, static_cast<float>(x) + 0.5f,
-                           static_cast<float>(y) + 0.5f);
-    };
+    // The edges in double are exact, so the weights add up to w x h.
+    const int64_t width = dibBlock != nullptr ? header.biWidth : 0;
+    const int64_t height = dibBlock != nullptr ? header.biHeight : 0;
+    const double halfWidth = static_cast<double>(w) / 2, halfHeight = static_cast<double>(h) / 2;
+    const PxAreaAxis columns = PxFoldAreaAxis(cx - halfWidth, cx + halfWidth, width, mode);
+    const PxAreaAxis rows = PxFoldAreaAxis(cy - halfHeight, cy + halfHeight, height, mode);
+    const double total = (columns.inside + columns.outside) * (rows.inside + rows.outside);
+    if (!(total > 0.0)) // a side <= 0: nothing covered
+        return RGBQUAD{0, 0, 0, 0};
 
+    AreaSums sums;
     if (w > 1.0f && h > 1.0f) {
-        // Box average: whole pixels inside, partial ones along the border.
-        const PxFloatRect c1 = area.Intersect(square(x1, y1));
-        const PxFloatRect c2 = area.Intersect(square(x2, y2));
-        add(x1, y1, c1.Width() * c1.Height());
-        add(x2, y1, c2.Width() * c1.Height());
-        add(x1, y2, c1.Width() * c2.Height());
-        add(x2, y2, c2.Width() * c2.Height());
-        for (int64_t x = static_cast<int64_t>(x1) + 1; x < x2; ++x) {
-            add(x, y1, c1.Height());
-            add(x, y2, c2.Height());
-        }
-        for (int64_t y = static_cast<int64_t>(y1) + 1; y < y2; ++y) {
-            add(x1, y, c1.Width());
-            add(x2, y, c2.Width());
-            for (int64_t x = static_cast<int64_t>(x1) + 1; x < x2; ++x)
-                add(x, y, 1.0f);
+        // Box average, the method unused: each pixel weighs its column's
+        // weight times its row's.
+        if (!columns.Empty() && !rows.Empty())
+            sums.Start(GetPixelColorUnchecked(columns.begin()->index, rows.begin()->index, true));
+        const bool direct = header.biClrUsed == 0;
+        for (const PxAreaTap& row : rows) {
+            AreaSums line = sums.Beside();
+            if (direct) {
+                const uint8_t* pixels = state.pixels + static_cast<size_t>(row.index) * state.rowStride;
+                const uint8_t* alpha = alphaPlane != nullptr
+                                           ? alphaPlane + static_cast<size_t>(row.index) * static_cast<size_t>(width)
+                                           : nullptr;
+                for (const PxAreaTap& column : columns) {
+                    const uint8_t* p = pixels + 3 * static_cast<size_t>(column.index);
+                    line.Add(RGBQUAD{p[0], p[1], p[2], alpha != nullptr ? alpha[column.index] : uint8_t{0}},
+                             column.weight);
+                }
+            } else {
+                for (const PxAreaTap& column : columns)
+                    line.Add(GetPixelColorUnchecked(column.index, row.index, true), column.weight);
+            }
+            sums.AddSums(line, row.weight);
         }
     } else {
-        for (int64_t y = y1; y <= y2; ++y) {
-            for (int64_t x = x1; x <= x2; ++x) {
-                const PxFloatRect part = area.Intersect(square(x, y));
-                const float weight = part.Area();
-                if (weight <= 0.0f)
-                    continue;
-                const PxFloatPoint centre = part.Center();
-                AccumulateWeighted(SampleColor(centre.x, centre.y, method, mode, replacement), weight, &red, &green,
-                                   &blue, &alpha);
-            }
-        }
+        // One side thin: each pixel's part sampled at its centre.
+        for (const PxAreaTap& row : rows)
+            for (const PxAreaTap& column : columns)
+                sums.Add(SampleColor(column.position, row.position, method, mode, replacement),
+                         column.weight * row.weight);
     }
-    const float size = w * h;
-    return RGBQUAD{PxClampToByte(blue / size), PxClampToByte(green / size), PxClampToByte(red / size),
-                   alphaPlane != nullptr ? PxClampToByte(alpha / size) : static_cast<uint8_t>(0)};
+    // Modes that do not fold read one colour beyond the picture.
+    const double outside = columns.outside * (rows.inside + rows.outside) + columns.inside * rows.outside;
+    if (outside > 0.0)
+        sums.Add(GetEdgePixelColor(-1, -1, mode, replacement), outside);
+    return sums.Average(total, alphaPlane != nullptr);
 }
 
 PxRowsView PxImage::RowsView() const

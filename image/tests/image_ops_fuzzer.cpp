@@ -8,16 +8,24 @@
 //
 // Findings: a crash, a sanitizer report, a leak, a call that does not return
 // within libFuzzer's -timeout, an abort below (a snapshot that does not read
-// back equal, an encoded picture its decoder refuses, a paletted picture that
-// a point operation leaves unlike its 24-bit expansion). A false result is not.
+// back equal, an encoded picture its decoder refuses, a result that differs
+// from its model). A false result is not.
 //
-// The point operations without a selection (inversion, tables, brightness and
-// contrast, gamma, channel shifts, solarizing, colour spaces, hue and
-// saturation) run on a paletted picture and on its 24-bit expansion alike:
-// both answer the same, and the picture, expanded afterwards, has the colours
-// (within 2 levels of rounding) and alpha of the expansion's result. Left out:
-// the table operations on an 8-bit gray picture, which bring it back to gray,
-// and pictures with a cancel request pending.
+// Models:
+//   - a point operation without a selection (inversion, tables, brightness
+//     and contrast, gamma, channel shifts, solarizing, colour spaces, hue and
+//     saturation) answers on a paletted picture as on its 24-bit expansion,
+//     and leaves it with the colours (within 2 levels of rounding) and alpha
+//     the expansion gets; left out: the table operations on an 8-bit gray
+//     picture, which bring it back to gray, and pictures with a cancel
+//     request pending;
+//   - a selection shape (rectangle, ellipse, polygon whose edges cross
+//     nowhere) selects what the same shape moved into a larger picture
+//     selects;
+//   - a turn by a right angle is the exact turn;
+//   - a rotated crop cuts the pixels its diagonal mirror case cuts, at the
+//     rectangle's size;
+//   - an area of a one-colour picture averages to that colour.
 //
 // Pictures stay within 64 x 64. Parameters that ask for work in proportion to
 // their size are kept where a caller would keep them; every other parameter
@@ -26,9 +34,7 @@
 //     or INT_MAX (refused by the memory limit);
 //   - line ends within +-5000 (PlotLine walks every step, inside or not);
 //   - filter windows at most 15 (convolution 7), threshold boxes at most 70,
-//     finite blur radii at most 40, curvature iterations at most 4;
-//   - finite area sizes of SampleAreaColor at most 300 (each pixel of the
-//     area is visited).
+//     finite blur radii at most 40, curvature iterations at most 4.
 #include <algorithm>
 #include <cfloat>
 #include <climits>
@@ -42,6 +48,7 @@
 #include <vector>
 
 #include "image/core/px_image.h"
+#include "image/tests/px_shape_model.h"
 
 namespace
 {
@@ -146,6 +153,18 @@ private:
     uint32_t flags_;
 };
 
+[[noreturn]] void Finding(const char* what)
+{
+    fprintf(stderr, "image_ops_fuzzer: %s\n", what);
+    abort();
+}
+
+void ExpectSame(bool same, const char* what)
+{
+    if (!same)
+        Finding(what);
+}
+
 // Pixel values from a seed, so a large picture needs few input bytes.
 class Noise
 {
@@ -198,6 +217,132 @@ void SetPalette(PxImage& image, uint8_t kind, Noise& noise)
     }
     default: break;
     }
+}
+
+// ---- models of the turns ------------------------------------------------------
+// A turn by a whole number of quarter turns has an exact model: the quarter
+// or half turn of the picture as it was before the call. A rotated crop has
+// its diagonal mirror: the picture with columns and picture rows swapped, cut
+// at (top, left), height x width, by the opposite angle, swapped back.
+
+[[noreturn]] void TurnFinding(const char* what, float angle)
+{
+    fprintf(stderr, "image_ops_fuzzer: angle %.9g\n", static_cast<double>(angle));
+    Finding(what);
+}
+
+// Clockwise quarter turns (0 to 3) of a right angle, or -1 for other angles
+// and for those too large to turn exactly in single precision.
+int QuarterTurns(float degrees)
+{
+    if (!(std::fabs(degrees) <= 720.0f) || std::fmod(degrees, 90.0f) != 0.0f)
+        return -1;
+    return (static_cast<int>(degrees / 90.0f) % 4 + 4) % 4;
+}
+
+// Every other turn of cases 12 and 13 is by -5 to 5 quarter turns.
+float TurnAngle(const Params& p)
+{
+    return p.Bit(4) ? 90.0f * static_cast<float>(p.In(5, -5, 5)) : p.Float(0);
+}
+
+bool ExactTurn(PxImage& picture, int quarters, PxImage& turned)
+{
+    switch (quarters) {
+    case 1: return picture.RotateQuarterClockwise(&turned);
+    case 2: return picture.RotateHalfTurn(&turned);
+    case 3: return picture.RotateQuarterCounterclockwise(&turned);
+    default: turned.CopyFrom(picture, true, false, true); return turned.HasPixels();
+    }
+}
+
+// Size, depth, pixels (indices, or colours without alpha) and alpha plane.
+bool SamePixels(const PxImage& a, const PxImage& b)
+{
+    if (a.GetWidth() != b.GetWidth() || a.GetHeight() != b.GetHeight() || a.GetBitsPerPixel() != b.GetBitsPerPixel() ||
+        a.IsPaletted() != b.IsPaletted() || a.HasAlpha() != b.HasAlpha())
+        return false;
+    for (int32_t y = 0; y < a.GetHeight(); ++y) {
+        for (int32_t x = 0; x < a.GetWidth(); ++x) {
+            const RGBQUAD ca = a.GetPixelColor(x, y, false), cb = b.GetPixelColor(x, y, false);
+            if (a.IsPaletted() ? a.GetPixelIndex(x, y) != b.GetPixelIndex(x, y) : memcmp(&ca, &cb, 3) != 0)
+                return false;
+            if (a.HasAlpha() && a.GetAlphaAt(x, y) != b.GetAlphaAt(x, y))
+                return false;
+        }
+    }
+    return true;
+}
+
+// A copy of the picture to turn exactly afterwards, when the turn has a
+// model (a cancelled turn keeps what it did, so it has none).
+bool KeepForModel(const PxImage& image, bool hasModel, PxImage& before)
+{
+    if (!hasModel || !image.HasPixels() || image.GetCancelRequest() != 0)
+        return false;
+    before.CopyFrom(image, true, false, true);
+    return before.HasPixels();
+}
+
+void ExpectExactTurn(PxImage& before, int quarters, const PxImage& result, const char* what, float degrees)
+{
+    PxImage exact;
+    if (ExactTurn(before, quarters, exact) && !SamePixels(result, exact))
+        TurnFinding(what, degrees);
+}
+
+void RotateByAngleChecked(PxImage& image, PxImage* into, float degrees)
+{
+    const int quarters = QuarterTurns(degrees);
+    PxImage before;
+    const bool model = KeepForModel(image, quarters >= 0, before);
+    if (image.RotateByAngle(degrees, into) && model)
+        ExpectExactTurn(before, quarters, into != nullptr ? *into : image,
+                        "RotateByAngle at a right angle is not the exact turn", degrees);
+}
+
+// Right angles: with the shortcut (and without keeping the size) any method
+// is the exact turn; the nearest sample of a 24-bit picture is too, keeping
+// the size for half turns and for squares.
+void RotateSampledChecked(PxImage& image, PxImage* into, float degrees, PxSampleMethod method, PxEdgeMode mode,
+                          const RGBQUAD* replacement, bool optimise, bool keepSize)
+{
+    const int quarters = QuarterTurns(degrees);
+    const bool nearest = method == SAMPLE_NEAREST && !image.IsPaletted() &&
+                         (!keepSize || quarters % 2 == 0 || image.GetWidth() == image.GetHeight());
+    PxImage before;
+    const bool model = KeepForModel(image, quarters >= 0 && ((optimise && !keepSize) || nearest), before);
+    if (image.RotateSampled(degrees, into, method, mode, replacement, optimise, keepSize) && model)
+        ExpectExactTurn(before, quarters, into != nullptr ? *into : image,
+                        "RotateSampled at a right angle is not the exact turn", degrees);
+}
+
+// The picture mirrored about its top-left to bottom-right diagonal.
+bool Transpose(PxImage& picture, PxImage& mirrored)
+{
+    return picture.RotateQuarterCounterclockwise(&mirrored) && mirrored.FlipVertical(false, true);
+}
+
+void CropRotatedChecked(PxImage& image, PxImage* into, int32_t left, int32_t top, int32_t width, int32_t height,
+                        float radians)
+{
+    PxImage mirror;
+    if (!std::isfinite(radians) || !image.HasPixels() || image.GetCancelRequest() != 0 || !Transpose(image, mirror)) {
+        image.CropRotated(left, top, width, height, radians, into);
+        return;
+    }
+    const bool cut = image.CropRotated(left, top, width, height, radians, into);
+    PxImage mirrorCut, back;
+    if (mirror.CropRotated(top, left, height, width, -radians, &mirrorCut) != cut)
+        TurnFinding("CropRotated refuses one of a case and its mirror only", radians);
+    if (!cut)
+        return;
+    const PxImage& result = into != nullptr ? *into : image;
+    if (std::fabs(radians) >= 0.0002f && (result.GetWidth() != std::abs(static_cast<int64_t>(width)) ||
+                                          result.GetHeight() != std::abs(static_cast<int64_t>(height))))
+        TurnFinding("CropRotated: the cut is not the rectangle's size", radians);
+    if (Transpose(mirrorCut, back) && !SamePixels(result, back))
+        TurnFinding("CropRotated: the mirror case cuts other pixels", radians);
 }
 
 // The image the input asks for; false when it cannot be had or is too large.
@@ -280,8 +425,6 @@ PxImage* DeepestLayer(PxImage& image)
     return layer;
 }
 
-[[noreturn]] void Finding(const char* what);
-
 // Whether an operation on an 8-bit gray picture brings it back to gray (the
 // table operations): it then ends unlike its expansion by design.
 enum class OnGray { StaysLikeExpansion, BroughtBackToGray };
@@ -351,6 +494,100 @@ void RunAgainstExpansion(PxImage& image, const char* name, OnGray onGray, Operat
     ExpectExpansionColours(image, expansion, name);
 }
 
+// A selection shape drawn with `select` (picture, shift, level) at shift 0,
+// then compared with the same shape moved by `margin` into a picture that
+// holds it whole: every pixel it covers there takes the level here, every
+// other keeps its value. No comparison without a margin (a shape too far out
+// for the model).
+template <typename Select>
+void SelectAndCompareWithMovedShape(PxImage& image, int32_t margin, uint8_t level, Select select)
+{
+    const int32_t width = image.GetWidth(), height = image.GetHeight();
+    std::vector<uint8_t> before(static_cast<size_t>(width) * static_cast<size_t>(height));
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x)
+            before[x + static_cast<size_t>(y) * width] = image.GetSelectionAt(x, y);
+    if (!select(image, 0, level) || margin == 0 || !image.HasPixels())
+        return;
+    const std::vector<uint8_t> covered = SelectionOfMovedShape(
+        width, height, margin, [&](PxImage& larger, int32_t shift) { return select(larger, shift, 255); });
+    if (covered.empty())
+        return; // the larger picture cannot be made
+    for (int32_t y = 0; y < height; ++y) {
+        for (int32_t x = 0; x < width; ++x) {
+            const size_t at = x + static_cast<size_t>(y) * width;
+            const uint8_t expected = covered[at] ? level : before[at];
+            if (image.GetSelectionAt(x, y) != expected) {
+                fprintf(stderr, "image_ops_fuzzer: pixel (%d, %d) of %d x %d: selection %u, the moved shape gives %u\n",
+                        x, y, width, height, image.GetSelectionAt(x, y), expected);
+                Finding("selection shape: differs from the same shape moved into a larger picture");
+            }
+        }
+    }
+}
+
+// The model of the area average: over a picture of one colour, where the
+// outside reads that colour too (the modes that fold positions back onto
+// the picture, or a fixed outside colour equal to it), every area averages
+// to that colour within one level, whatever its place and size. The area is
+// sampled again on a one-colour copy of the picture, in the picture's depth
+// and with its planes. A box (both sides over 1) does not use the method; a
+// thin area or a point samples with it, so only nearest and bilinear, which
+// keep a level, are held to it there. Thin areas whose thin side is under a
+// millionth may cover nothing (their edges fall together) and are left out.
+void ExpectOneColourArea(const PxImage& image, float cx, float cy, float w, float h, PxSampleMethod method,
+                         PxEdgeMode mode, const RGBQUAD* replacement, uint32_t seed)
+{
+    if (!image.HasPixels())
+        return;
+    const bool box = w > 1.0f && h > 1.0f;
+    const bool keepsLevel = method == SAMPLE_NEAREST || method == SAMPLE_BILINEAR || method < 1 || method > 18;
+    if (!box && !keepsLevel)
+        return;
+    if (!box && (w > 1.0f || h > 1.0f) && std::min(w, h) < 1e-6f)
+        return;
+
+    PxImage copy(image);
+    const RGBQUAD outside = copy.GetEdgePixelColor(-1, -1, mode, replacement);
+    const bool folds = mode == EDGE_WRAP || mode == EDGE_REPEAT || mode == EDGE_MIRROR;
+    Noise noise(seed);
+    // Paletted: one index (the transparent one when it is, so that the
+    // background mode may match); 24-bit: a colour, the outside one for the
+    // fixed-colour modes.
+    const int32_t transparent = copy.GetTransparentIndex();
+    const uint32_t entries = copy.GetPaletteEntryCount();
+    const auto index = static_cast<uint8_t>(!folds && transparent >= 0 && static_cast<uint32_t>(transparent) < entries
+                                                ? transparent
+                                                : noise.Next() % std::max(entries, 1u));
+    const RGBQUAD fill = folds ? RGBQUAD{noise.Next(), noise.Next(), noise.Next(), noise.Next()} : outside;
+    for (int32_t y = 0; y < copy.GetHeight(); ++y) {
+        for (int32_t x = 0; x < copy.GetWidth(); ++x) {
+            if (copy.IsPaletted())
+                copy.SetPixelIndex(x, y, index);
+            else
+                copy.SetPixelColor(x, y, fill, false);
+            copy.SetAlphaAt(x, y, fill.rgbReserved);
+        }
+    }
+    const RGBQUAD colour = copy.GetPixelColor(0, 0, true);
+    auto near = [](uint8_t a, uint8_t b) { return std::abs(a - b) <= 1; };
+    auto same = [&](const RGBQUAD& a, const RGBQUAD& b) {
+        return near(a.rgbBlue, b.rgbBlue) && near(a.rgbGreen, b.rgbGreen) && near(a.rgbRed, b.rgbRed) &&
+               (!copy.HasAlpha() || near(a.rgbReserved, b.rgbReserved));
+    };
+    if (!folds && !same(outside, colour))
+        return;
+    const RGBQUAD got = copy.SampleAreaColor(cx, cy, w, h, method, mode, replacement);
+    if (!same(got, colour)) {
+        fprintf(stderr,
+                "image_ops_fuzzer: SampleAreaColor(%g, %g, %g, %g, method %d, mode %d) over %d x %d of one colour "
+                "(%d, %d, %d, alpha %d): (%d, %d, %d, alpha %d)\n",
+                cx, cy, w, h, method, mode, copy.GetWidth(), copy.GetHeight(), colour.rgbRed, colour.rgbGreen,
+                colour.rgbBlue, colour.rgbReserved, got.rgbRed, got.rgbGreen, got.rgbBlue, got.rgbReserved);
+        Finding("area average of one colour");
+    }
+}
+
 void RunOperation(Input& in, PxImage& image, PxImage& other)
 {
     const uint8_t operation = in.Byte();
@@ -371,25 +608,35 @@ void RunOperation(Input& in, PxImage& image, PxImage& other)
     case 9: image.ResizeSampled(p.Side(0), p.Side(1), p.Method(2), p.Edge(3), into, p.Bit(1)); break;
     case 10: image.QIShrink(p.Side(0), p.Side(1), into, p.Bit(1)); break;
     case 11: image.MakeThumbnail(p.Side(0), p.Side(1), color, into); break;
-    case 12: image.RotateByAngle(p.Float(0), into); break;
+    case 12: RotateByAngleChecked(image, into, TurnAngle(p)); break;
     case 13:
-        image.RotateSampled(p.Float(0), into, p.Method(1), p.Edge(2), p.Bit(1) ? &color : nullptr, p.Bit(2), p.Bit(3));
+        RotateSampledChecked(image, into, TurnAngle(p), p.Method(1), p.Edge(2), p.Bit(1) ? &color : nullptr, p.Bit(2),
+                             p.Bit(3));
         break;
-    case 14: image.CropRotated(p.Coord(0), p.Coord(1), p.Side(2), p.Side(3), p.Float(4), into); break;
+    case 14: {
+        // Every other crop is a rectangle of up to a third of the picture
+        // with its corner in the picture's middle half, turned by at most
+        // about half a turn, so that more of them fit.
+        const int32_t w = std::max(1, image.GetWidth()), h = std::max(1, image.GetHeight());
+        if (p.Bit(4))
+            CropRotatedChecked(image, into, p.In(0, w / 4, w * 3 / 4), p.In(1, h / 4, h * 3 / 4),
+                               p.In(2, -1, std::max(1, w / 3)), p.In(3, -1, std::max(1, h / 3)), p.FloatIn(4, 3.2f));
+        else
+            CropRotatedChecked(image, into, p.Coord(0), p.Coord(1), p.Side(2), p.Side(3), p.Float(4));
+        break;
+    }
     case 15: image.Shear(p.Float(0), p.Float(1), p.Any(2), p.Any(3), p.Bit(1)); break;
     case 16: image.RadialDistort(p.Byte(0) % 6, p.Any(1), p.Float(2)); break;
     // sampling
     case 17: image.SampleColor(p.Float(0), p.Float(1), p.Method(2), p.Edge(3), p.Bit(1) ? &color : nullptr); break;
     case 18: {
-        // Finite sizes stay within 300: every pixel of the area is visited.
-        const float width = p.Bit(2) ? p.Float(4) : p.FloatIn(4, 300);
-        const float height = p.Bit(3) ? p.Float(5) : p.FloatIn(5, 300);
-        const bool costly = std::isfinite(width) && std::isfinite(height) &&
-                            (std::fabs(width) > 300 || std::fabs(height) > 300) && std::fabs(width) < 1e10f &&
-                            std::fabs(height) < 1e10f;
-        if (!costly)
-            image.SampleAreaColor(p.Float(0), p.Float(1), width, height, p.Method(2), p.Edge(3),
-                                  p.Bit(1) ? &color : nullptr);
+        // Sizes on every scale up to 2^32: the work follows the picture.
+        const float width = p.Bit(2) ? p.Float(4) : p.FloatIn(4, std::ldexp(1.0f, p.Byte(6) % 33));
+        const float height = p.Bit(3) ? p.Float(5) : p.FloatIn(5, std::ldexp(1.0f, (p.Word(6) >> 8) % 33));
+        const RGBQUAD* replacement = p.Bit(1) ? &color : nullptr;
+        image.SampleAreaColor(p.Float(0), p.Float(1), width, height, p.Method(2), p.Edge(3), replacement);
+        ExpectOneColourArea(image, p.Float(0), p.Float(1), width, height, p.Method(2), p.Edge(3), replacement,
+                            p.Word(6) >> 16);
         break;
     }
     case 19: image.GetEdgePixelColor(p.Any(0), p.Any(1), p.Edge(2), p.Bit(1) ? &color : nullptr); break;
@@ -541,8 +788,20 @@ void RunOperation(Input& in, PxImage& image, PxImage& other)
     case 72: image.SelectionSet(other); break;
     case 73: p.Bit(1) ? image.MirrorSelection() : image.FlipSelection(); break;
     case 74: image.SelectPixel(p.Any(0), p.Any(1), p.Byte(2)); break;
-    case 75: image.SelectRectangle(p.Coord(0), p.Coord(1), p.Coord(2), p.Coord(3), p.Byte(4)); break;
-    case 76: image.SelectEllipse(p.Coord(0), p.Coord(1), p.Coord(2), p.Coord(3), p.Byte(4)); break;
+    case 75:
+    case 76: {
+        const int32_t left = p.Coord(0), top = p.Coord(1), right = p.Coord(2), bottom = p.Coord(3);
+        const bool ellipse = operation % 96 == 76;
+        const std::vector<POINT> corners = {{left, top}, {right, bottom}};
+        SelectAndCompareWithMovedShape(image, MarginHolding(corners, image.GetWidth(), image.GetHeight(), 200),
+                                       p.Byte(4), [&](PxImage& picture, int32_t shift, uint8_t level) {
+                                           const int32_t l = left + shift, t = top + shift, r = right + shift,
+                                                         b = bottom + shift;
+                                           return ellipse ? picture.SelectEllipse(l, t, r, b, level)
+                                                          : picture.SelectRectangle(l, t, r, b, level);
+                                       });
+        break;
+    }
     case 77: {
         std::vector<POINT> points(p.Byte(0) % 12);
         for (size_t i = 0; i < points.size(); ++i) // coordinates anywhere: the edges are clipped
@@ -550,7 +809,14 @@ void RunOperation(Input& in, PxImage& image, PxImage& other)
                               static_cast<LONG>(p.Word(6) >> (i % 4 * 8) & 0xFF) - 96};
         if (p.Bit(1) && points.size() > 3)
             points[points.size() / 2].x = -1; // a separator
-        image.SelectPolygon(points.data(), static_cast<int32_t>(points.size()), p.Byte(5));
+        // The model holds for polygons whose edges cross nowhere.
+        int32_t margin = MarginHolding(points, image.GetWidth(), image.GetHeight(), 200);
+        if (margin != 0 && !PolygonsCrossNowhere(points))
+            margin = 0;
+        SelectAndCompareWithMovedShape(image, margin, p.Byte(5), [&](PxImage& picture, int32_t shift, uint8_t level) {
+            const std::vector<POINT> moved = MovedPoints(points, shift);
+            return picture.SelectPolygon(moved.data(), static_cast<int32_t>(moved.size()), level);
+        });
         break;
     }
     case 78: image.SelectByColor(color, p.Byte(0)); break;
@@ -624,18 +890,6 @@ void KeepSmall(PxImage& image)
 {
     if (!Small(image))
         image.ResizeSimple(std::min(image.GetWidth(), kMaxSide), std::min(image.GetHeight(), kMaxSide), 1);
-}
-
-[[noreturn]] void Finding(const char* what)
-{
-    fprintf(stderr, "image_ops_fuzzer: %s\n", what);
-    abort();
-}
-
-void ExpectSame(bool same, const char* what)
-{
-    if (!same)
-        Finding(what);
 }
 
 RECT ClampedSelectionBox(const PxImage& image)

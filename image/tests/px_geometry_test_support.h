@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "image/core/px_image.h"
@@ -37,6 +38,17 @@ inline void FillPattern(PxImage& image, bool withAlpha = false, bool withSelecti
                 image.SelectPixel(x, y, static_cast<uint8_t>(1 + x + y));
         }
     }
+}
+
+// A 24-bit picture of one colour, filled row by row (fast for large ones).
+inline PxImage OneColourPicture(int32_t width, int32_t height, RGBQUAD color)
+{
+    PxImage image(width, height, 24, 0);
+    for (int32_t x = 0; x < width; ++x)
+        image.SetPixelColor(x, 0, color);
+    for (int32_t y = 1; y < height; ++y)
+        memcpy(image.GetPixelRow(static_cast<uint32_t>(y)), image.GetPixelRow(0), 3 * static_cast<size_t>(width));
+    return image;
 }
 
 // Every pixel (index or colour), alpha value and selection value, row by row.

@@ -186,6 +186,32 @@ TEST(PxResize, SampledShrinkAveragesAreas)
     EXPECT_EQ(pointed.GetPixelColor(1, 0).rgbRed, 0); // trunc(3.5 - 0.5 + 0.5) = 3
 }
 
+// Shrinking a large photo to an icon: each destination pixel averages
+// millions of source pixels, which the float sums got wrong.
+TEST(PxResize, SampledShrinkOfALargePictureKeepsItsColour)
+{
+    const RGBQUAD colour = Bgr(50, 100, 200);
+    const struct {
+        int32_t width, height, newWidth, newHeight;
+    } cases[] = {
+        {4000, 3000, 2, 2}, // was (193, 96, 48)
+        {6000, 4000, 1, 1}, // was (178, 89, 44)
+    };
+    for (const auto& c : cases) {
+        PxImage photo = OneColourPicture(c.width, c.height, colour);
+        PxImage icon;
+        ASSERT_TRUE(photo.ResizeSampled(c.newWidth, c.newHeight, SAMPLE_BILINEAR, EDGE_REPEAT, &icon));
+        for (int32_t y = 0; y < c.newHeight; ++y) {
+            for (int32_t x = 0; x < c.newWidth; ++x) {
+                const RGBQUAD got = icon.GetPixelColor(x, y);
+                EXPECT_NEAR(got.rgbRed, 200, 1) << c.width << " x " << c.height << " at " << x << "," << y;
+                EXPECT_NEAR(got.rgbGreen, 100, 1) << c.width << " x " << c.height << " at " << x << "," << y;
+                EXPECT_NEAR(got.rgbBlue, 50, 1) << c.width << " x " << c.height << " at " << x << "," << y;
+            }
+        }
+    }
+}
+
 TEST(PxResize, QIShrink)
 {
     PxImage image(8, 8, 24, 0);

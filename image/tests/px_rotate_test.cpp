@@ -15,13 +15,12 @@ TEST(PxRotate, NearestPixelWorkedCases)
     ASSERT_TRUE(image.RotateByAngle(90, &turned));
     ASSERT_EQ(turned.GetWidth(), 2);
     ASSERT_EQ(turned.GetHeight(), 4);
-    // Row 0 looks at source column 4, outside: alpha 0 there, the pixels of
-    // the other rows come from columns 3, 2, 1.
+    // The exact quarter turn: rows 0 to 3 come from source columns 3 to 0,
+    // alpha with them; no pixel takes the outside colour.
     for (int32_t x = 0; x < 2; ++x) {
-        EXPECT_EQ(turned.GetAlphaAt(x, 0), 0);
-        for (int32_t y = 1; y < 4; ++y) {
-            EXPECT_TRUE(SameQuad(turned.GetPixelColor(x, y, false), PatternColor(4 - y, x)));
-            EXPECT_EQ(turned.GetAlphaAt(x, y), image.GetAlphaAt(4 - y, x));
+        for (int32_t y = 0; y < 4; ++y) {
+            EXPECT_TRUE(SameQuad(turned.GetPixelColor(x, y, false), PatternColor(3 - y, x))) << x << "," << y;
+            EXPECT_EQ(turned.GetAlphaAt(x, y), image.GetAlphaAt(3 - y, x)) << x << "," << y;
         }
     }
     ASSERT_TRUE(image.RotateByAngle(0, &turned));
@@ -71,6 +70,84 @@ TEST(PxRotate, SampledRightAnglesAreTheExactTurns)
     EXPECT_TRUE(a == b);
 }
 
+namespace
+{
+
+struct RightAngle {
+    float degrees;
+    bool (PxImage::*exact)(PxImage*);
+};
+
+const RightAngle kRightAngles[] = {
+    {90, &PxImage::RotateQuarterClockwise},
+    {180, &PxImage::RotateHalfTurn},
+    {270, &PxImage::RotateQuarterCounterclockwise},
+    {-90, &PxImage::RotateQuarterCounterclockwise},
+    {-180, &PxImage::RotateHalfTurn},
+    {450, &PxImage::RotateQuarterClockwise},
+};
+
+// Thin, odd, even, square and oblong pictures.
+const std::pair<int32_t, int32_t> kTurnSizes[] = {{1, 1}, {1, 5}, {5, 1},  {4, 2},  {2, 4},   {6, 6},  {5, 5},
+                                                  {7, 4}, {3, 8}, {1, 64}, {64, 1}, {17, 13}, {16, 9}, {2, 2}};
+
+PixelDump ExactTurn(PxImage& image, bool (PxImage::*exact)(PxImage*))
+{
+    PxImage turned;
+    EXPECT_TRUE((image.*exact)(&turned));
+    return Dump(turned);
+}
+
+} // namespace
+
+// At every right angle the nearest-pixel turn and the nearest sample are the
+// exact turns, alpha included, at every depth; at 0 and 360 nothing moves.
+TEST(PxRotate, RightAnglesAreTheExactTurns)
+{
+    for (auto [w, h] : kTurnSizes) {
+        for (uint32_t bpp : {24u, 8u, 4u, 1u}) {
+            PxImage image(w, h, bpp, 0);
+            FillPattern(image, true);
+            for (const RightAngle& turn : kRightAngles) {
+                const PixelDump exact = ExactTurn(image, turn.exact);
+                PxImage byAngle, sampled;
+                ASSERT_TRUE(image.RotateByAngle(turn.degrees, &byAngle));
+                EXPECT_TRUE(Dump(byAngle) == exact) << w << "x" << h << " " << bpp << " bits at " << turn.degrees;
+                ASSERT_TRUE(image.RotateSampled(turn.degrees, &sampled, SAMPLE_NEAREST, EDGE_COLOR, nullptr, false));
+                EXPECT_TRUE(Dump(sampled) == exact) << w << "x" << h << " " << bpp << " bits at " << turn.degrees;
+            }
+            for (float degrees : {0.0f, 360.0f, -0.0f}) {
+                PxImage same;
+                ASSERT_TRUE(image.RotateByAngle(degrees, &same));
+                EXPECT_TRUE(Dump(same) == Dump(image)) << w << "x" << h << " " << bpp << " bits at " << degrees;
+            }
+        }
+    }
+}
+
+// Keeping the size, the picture turns about its centre: a half turn of any
+// picture and a quarter turn of a square are the exact turns.
+TEST(PxRotate, KeepSizeTurnsAboutTheCentre)
+{
+    for (auto [w, h] : kTurnSizes) {
+        for (uint32_t bpp : {24u, 8u}) {
+            PxImage image(w, h, bpp, 0);
+            FillPattern(image, true);
+            for (const RightAngle& turn : kRightAngles) {
+                if (w != h && turn.exact != &PxImage::RotateHalfTurn)
+                    continue;
+                PxImage kept;
+                ASSERT_TRUE(image.RotateSampled(turn.degrees, &kept, SAMPLE_NEAREST, EDGE_COLOR, nullptr, true, true));
+                EXPECT_TRUE(Dump(kept) == ExactTurn(image, turn.exact))
+                    << w << "x" << h << " " << bpp << " bits at " << turn.degrees;
+            }
+            PxImage same;
+            ASSERT_TRUE(image.RotateSampled(0, &same, SAMPLE_NEAREST, EDGE_COLOR, nullptr, true, true));
+            EXPECT_TRUE(Dump(same) == Dump(image)) << w << "x" << h;
+        }
+    }
+}
+
 TEST(PxRotate, SampledSizesAndUncoveredCorners)
 {
     PxImage square(10, 10, 24, 0);
@@ -99,7 +176,8 @@ TEST(PxRotate, SampledSizesAndUncoveredCorners)
 }
 
 // Turning in place of its own size, every pixel is the point sample at the
-// turned position: the row loop's bilinear mixing gives SampleColor's bytes.
+// position turned about the centre pixel position ((w - 1) / 2, (h - 1) / 2):
+// the row loop's bilinear mixing gives SampleColor's bytes.
 TEST(PxRotate, SampledPixelsAreThePointSamples)
 {
     PxImage image(17, 13, 24, 0);
@@ -111,10 +189,10 @@ TEST(PxRotate, SampledPixelsAreThePointSamples)
         const float c = std::cos(a), s = std::sin(a);
         for (int32_t j = 0; j < 13; ++j) {
             for (int32_t i = 0; i < 17; ++i) {
-                const float x = -17 * 0.5f + static_cast<float>(i);
-                const float y = -13 * 0.5f + static_cast<float>(j);
+                const float x = static_cast<float>(i) - 8.0f;
+                const float y = static_cast<float>(j) - 6.0f;
                 const RGBQUAD expected =
-                    image.SampleColor(x * c + y * s + 17 * 0.5f, y * c - x * s + 13 * 0.5f, method, EDGE_MIRROR);
+                    image.SampleColor(x * c + y * s + 8.0f, y * c - x * s + 6.0f, method, EDGE_MIRROR);
                 ASSERT_TRUE(SameQuad(turned.GetPixelColor(i, j, true), expected)) << method << " at " << i << "," << j;
             }
         }
@@ -136,6 +214,98 @@ TEST(PxRotate, RotatedCrops)
     EXPECT_FALSE(image.CropRotated(15, 2, 8, 6, 0.3f)); // a corner outside: silent refusal
     EXPECT_FALSE(image.CropRotated(0, 0, INT_MAX, INT_MAX, 0.5f));
     EXPECT_EQ(image.GetWidth(), 20);
+
+    // Whatever the angle's sign, a corner outside is refused and one on the
+    // border is not: past the top at -0.3, past the left side at +0.3.
+    EXPECT_FALSE(image.CropRotated(4, 1, 10, 8, -0.3f));
+    EXPECT_FALSE(image.CropRotated(1, 4, 8, 10, 0.3f));
+    EXPECT_TRUE(image.CropRotated(0, 8, 10, 8, -0.3f, &rotated));
+    EXPECT_TRUE(image.CropRotated(8, 0, 8, 10, 0.3f, &rotated));
+    EXPECT_FALSE(image.CropRotated(0, 8, 10, 8, 0.3f));
+    EXPECT_EQ(image.GetWidth(), 20);
+}
+
+namespace
+{
+
+// A 24-bit picture whose pixel at column x, picture row y (top-down) has
+// blue x and green y, so a cut pixel tells where it came from.
+PxImage PositionPicture(int32_t width, int32_t height)
+{
+    PxImage image(width, height, 24, 0);
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x)
+            image.SetPixelColor(x, height - 1 - y, Bgr(static_cast<uint8_t>(x), static_cast<uint8_t>(y), 90));
+    return image;
+}
+
+// The picture mirrored about its top-left to bottom-right diagonal: column
+// x, picture row y of the result is column y, picture row x of the source.
+PxImage Transposed(const PxImage& image)
+{
+    const int32_t width = image.GetWidth(), height = image.GetHeight();
+    PxImage mirrored(height, width, 24, 0);
+    for (int32_t y = 0; y < width; ++y)
+        for (int32_t x = 0; x < height; ++x)
+            mirrored.SetPixelColor(x, width - 1 - y, image.GetPixelColor(y, height - 1 - x, false));
+    return mirrored;
+}
+
+struct TurnedRectangle {
+    int32_t left, top, width, height;
+    float radians;
+};
+
+} // namespace
+
+// A rotated crop is the rectangle's pixels: pixel (i, j) of the cut, in the
+// rectangle's own axes, comes from a source pixel overlapping the unit cell
+// [i, i + 1] x [j, j + 1] of the rectangle, so pixels one in from its edge
+// come from inside it. The diagonal mirror of a case, with the picture's
+// rows and columns swapped, (top, left), height x width and the opposite
+// angle, cuts the mirrored pixels: both signs of the angle cut alike.
+TEST(PxRotate, RotatedCropsCutTheRectangleAtEitherSign)
+{
+    PxImage picture = PositionPicture(64, 60);
+    PxImage mirror = Transposed(picture);
+    const TurnedRectangle cases[] = {{20, 22, 20, 16, 0.3f}, {20, 22, 20, 16, 0.6f}, {10, 30, 25, 9, 0.45f},
+                                     {30, 8, 7, 21, 1.0f},   {40, 40, 12, 10, 2.0f}, {45, 35, 10, 8, 3.0f},
+                                     {12, 13, 9, 9, 0.2f},   {20, 20, 1, 1, 0.7f},   {5, 30, 25, 3, 1.3f}};
+    for (const TurnedRectangle& rectangle : cases) {
+        for (float sign : {1.0f, -1.0f}) {
+            const TurnedRectangle r{rectangle.left, rectangle.top, rectangle.width, rectangle.height,
+                                    sign * rectangle.radians};
+            PxImage cut;
+            ASSERT_TRUE(picture.CropRotated(r.left, r.top, r.width, r.height, r.radians, &cut)) << r.radians;
+            ASSERT_EQ(cut.GetWidth(), r.width) << r.radians;
+            ASSERT_EQ(cut.GetHeight(), r.height) << r.radians;
+            const double c = std::cos(static_cast<double>(r.radians)), s = std::sin(static_cast<double>(r.radians));
+            // A source cell reaches this far from its centre along either axis.
+            const double reach = 0.5 * (std::fabs(c) + std::fabs(s)) + 1e-6;
+            for (int32_t j = 0; j < r.height; ++j) {
+                for (int32_t i = 0; i < r.width; ++i) {
+                    const RGBQUAD q = cut.GetPixelColor(i, r.height - 1 - j, false);
+                    ASSERT_EQ(q.rgbRed, 90) << "not a picture pixel at " << i << "," << j;
+                    const double dx = q.rgbBlue + 0.5 - r.left, dy = q.rgbGreen + 0.5 - r.top;
+                    const double along = dx * c + dy * s, across = dy * c - dx * s;
+                    EXPECT_LE(std::fabs(along - (i + 0.5)), 0.5 + reach)
+                        << r.left << "," << r.top << " " << r.width << "x" << r.height << " at " << r.radians
+                        << ": pixel " << i << "," << j;
+                    EXPECT_LE(std::fabs(across - (j + 0.5)), 0.5 + reach)
+                        << r.left << "," << r.top << " " << r.width << "x" << r.height << " at " << r.radians
+                        << ": pixel " << i << "," << j;
+                    if (i > 0 && j > 0 && i < r.width - 1 && j < r.height - 1) {
+                        EXPECT_TRUE(along > 0 && along < r.width && across > 0 && across < r.height)
+                            << r.radians << ": interior pixel " << i << "," << j << " from outside";
+                    }
+                }
+            }
+            PxImage mirrored;
+            ASSERT_TRUE(mirror.CropRotated(r.top, r.left, r.height, r.width, -r.radians, &mirrored)) << r.radians;
+            EXPECT_TRUE(Dump(Transposed(mirrored)) == Dump(cut))
+                << r.left << "," << r.top << " " << r.width << "x" << r.height << " at " << r.radians;
+        }
+    }
 }
 
 TEST(PxShear, IdentitySelectionAndBounds)

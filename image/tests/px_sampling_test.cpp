@@ -1,8 +1,12 @@
 // Edge modes, weighting functions, point and area sampling.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cfloat>
 #include <climits>
 #include <cmath>
+#include <random>
+#include <string>
 
 #include "image/core/px_image.h"
 #include "image/tests/px_geometry_test_support.h"
@@ -15,6 +19,68 @@ PxImage Uniform(int32_t width, int32_t height, uint8_t value)
     PxImage image(width, height, 24, 0);
     image.FillPixels(value);
     return image;
+}
+
+// The area rule as it was, for areas inside the picture (where truncation and
+// floor agree): every pixel the area touches, weighed by its part of the
+// area in float, through the edge mode (box) or sampled at the part's centre
+// (one side thin).
+RGBQUAD OldAreaRule(const PxImage& image, float cx, float cy, float w, float h, PxSampleMethod method)
+{
+    if (w <= 1.0f && h <= 1.0f)
+        return image.SampleColor(cx, cy, method, EDGE_COLOR);
+    const PxFloatRect area(cx - w / 2, cy - h / 2, cx + w / 2, cy + h / 2);
+    const auto x1 = static_cast<int32_t>(area.bottomLeft.x + 0.5f), x2 = static_cast<int32_t>(area.topRight.x + 0.5f);
+    const auto y1 = static_cast<int32_t>(area.bottomLeft.y + 0.5f), y2 = static_cast<int32_t>(area.topRight.y + 0.5f);
+    float red = 0, green = 0, blue = 0, alpha = 0;
+    for (int32_t y = y1; y <= y2; ++y) {
+        for (int32_t x = x1; x <= x2; ++x) {
+            const auto fx = static_cast<float>(x), fy = static_cast<float>(y);
+            const PxFloatRect part = area.Intersect(PxFloatRect(fx - 0.5f, fy - 0.5f, fx + 0.5f, fy + 0.5f));
+            if (part.Area() <= 0.0f)
+                continue;
+            const RGBQUAD c = w > 1.0f && h > 1.0f
+                                  ? image.GetEdgePixelColor(x, y, EDGE_COLOR, nullptr)
+                                  : image.SampleColor(part.Center().x, part.Center().y, method, EDGE_COLOR);
+            PxImage::AccumulateWeighted(c, part.Area(), &red, &green, &blue, &alpha);
+        }
+    }
+    auto level = [&](float sum) { return static_cast<uint8_t>(std::clamp(sum / (w * h), 0.0f, 255.0f)); };
+    return Bgr(level(blue), level(green), level(red), image.HasAlpha() ? level(alpha) : uint8_t{0});
+}
+
+// The box average as it is meant, pixel by pixel: floor for the first and
+// last pixel, each pixel's covered part as its weight, every pixel through
+// the edge mode, sums in double.
+RGBQUAD PixelByPixelBox(const PxImage& image, double cx, double cy, double w, double h, PxEdgeMode mode,
+                        const RGBQUAD* replacement)
+{
+    const double left = cx - w / 2, right = cx + w / 2, bottom = cy - h / 2, top = cy + h / 2;
+    double sums[4] = {};
+    for (auto y = static_cast<int32_t>(std::floor(bottom + 0.5)); y <= std::floor(top + 0.5); ++y) {
+        const double rowPart = std::min(top, y + 0.5) - std::max(bottom, y - 0.5);
+        for (auto x = static_cast<int32_t>(std::floor(left + 0.5)); x <= std::floor(right + 0.5); ++x) {
+            const double weight = rowPart * (std::min(right, x + 0.5) - std::max(left, x - 0.5));
+            const RGBQUAD c = image.GetEdgePixelColor(x, y, mode, replacement);
+            const uint8_t channels[4] = {c.rgbBlue, c.rgbGreen, c.rgbRed, c.rgbReserved};
+            for (int k = 0; k < 4; ++k)
+                sums[k] += weight * channels[k];
+        }
+    }
+    auto level = [&](int k) { return static_cast<uint8_t>(std::clamp(sums[k] / (w * h), 0.0, 255.0)); };
+    return Bgr(level(0), level(1), level(2), image.HasAlpha() ? level(3) : uint8_t{0});
+}
+
+bool WithinOneLevel(RGBQUAD a, RGBQUAD b)
+{
+    return std::abs(a.rgbBlue - b.rgbBlue) <= 1 && std::abs(a.rgbGreen - b.rgbGreen) <= 1 &&
+           std::abs(a.rgbRed - b.rgbRed) <= 1 && std::abs(a.rgbReserved - b.rgbReserved) <= 1;
+}
+
+std::string Text(RGBQUAD c)
+{
+    return "(" + std::to_string(c.rgbRed) + ", " + std::to_string(c.rgbGreen) + ", " + std::to_string(c.rgbBlue) +
+           ", alpha " + std::to_string(c.rgbReserved) + ")";
 }
 
 } // namespace
@@ -143,6 +209,17 @@ TEST(PxSampling, PointSamplesWorkedCases)
             EXPECT_TRUE(SameQuad(image.SampleColor(-INFINITY, 2.0f, PxSampleMethod(m), mode, &green), nan)) << m;
         }
     }
+    // Modes that do not fold leave a position beyond the int32 range there;
+    // its base saturated and the weights ran away (bilinear gave 0, not the
+    // outside colour). Answered as NaN is, too.
+    for (int32_t m = 2; m <= 19; ++m) {
+        const RGBQUAD nan = image.SampleColor(NAN, 2.0f, PxSampleMethod(m), EDGE_NONE, &green);
+        EXPECT_TRUE(SameQuad(nan, green));
+        for (float distant : {FLT_MAX, -3e9f, INFINITY}) {
+            EXPECT_TRUE(SameQuad(image.SampleColor(distant, 2.0f, PxSampleMethod(m), EDGE_NONE, &green), nan)) << m;
+            EXPECT_TRUE(SameQuad(image.SampleColor(2.0f, distant, PxSampleMethod(m), PxEdgeMode(7), &green), nan)) << m;
+        }
+    }
 }
 
 // The fast paths (rows read directly) and the general path (every pixel
@@ -220,4 +297,106 @@ TEST(PxSampling, AreasBeyondCoordinatesAreAnsweredAsNaN)
     }
     // Large areas that still fit are averaged as before.
     EXPECT_NEAR(image.SampleAreaColor(2.0f, 0.0f, 4.0f, 2000.0f, SAMPLE_BILINEAR, EDGE_REPEAT).rgbRed, 90, 1);
+}
+
+// A picture of one colour, (200, 100, 50) on 7 x 5: in the modes that fold
+// positions back onto the picture every area averages to that colour, small
+// or huge, on whichever side it crosses; in the fixed-colour modes the part
+// of the area outside the picture is the outside colour, so the average is
+// the mix of the two in proportion to the parts. The old rule truncated the
+// area's first and last pixel toward zero, summed in float and visited every
+// position of the area (the values it gave are noted).
+TEST(PxSampling, AreaAveragesOfOneColour)
+{
+    const RGBQUAD colour = Bgr(50, 100, 200);
+    const RGBQUAD outside = Bgr(30, 250, 10, 0);
+    const PxImage image = OneColourPicture(7, 5, colour);
+    const struct {
+        float cx, cy, w, h;
+    } cases[] = {
+        {0, 0, 2, 2},               // left and bottom: was (112, 56, 28)
+        {-0.3f, 2, 3.5f, 2.5f},     // left
+        {3, -0.7f, 2.5f, 3},        // bottom
+        {6, 4, 2, 2},               // right and top
+        {7.2f, 2, 3, 2},            // right
+        {3, 4.6f, 2, 3},            // top
+        {-20.25f, -9.5f, 4.5f, 3},  // wholly outside, below and left
+        {3, 2, 7, 5},               // the picture exactly
+        {3, 2, 3000, 3000},         // was (216, 108, 54)
+        {3, 2, 6000, 6000},         // was (119, 59, 29)
+        {0, 0, 1e6f, 1e6f},         // did not return
+        {1, 2, 3e9f, 4},            // did not return
+        {-1e9f, 5e8f, 3.25f, 7.5f}, // far away
+        {3, 2, 3e9f, 0.5f},         // thin: did not return
+        {-2, 2, 40, 1},             // thin, across both sides
+        {0.2f, 2, 3, 0.5f},         // thin, across the left side
+        {3, 2, 0.75f, 5000},        // thin the other way
+    };
+    for (const auto& c : cases) {
+        // The part of the area inside the picture's extent, -0.5 .. 6.5 by -0.5 .. 4.5.
+        const double w = c.w, h = c.h;
+        auto overlap = [](double centre, double size, double end) {
+            return std::max(0.0, std::min(centre + size / 2, end) - std::max(centre - size / 2, -0.5));
+        };
+        const double inside = overlap(c.cx, w, 6.5) * overlap(c.cy, h, 4.5) / (w * h);
+        auto mix = [&](uint8_t a, uint8_t b) { return static_cast<uint8_t>(a * inside + b * (1.0 - inside)); };
+        const RGBQUAD mixed = Bgr(mix(colour.rgbBlue, outside.rgbBlue), mix(colour.rgbGreen, outside.rgbGreen),
+                                  mix(colour.rgbRed, outside.rgbRed));
+        for (int32_t mode = EDGE_NONE; mode <= EDGE_MIRROR; ++mode) {
+            const bool folds = mode == EDGE_WRAP || mode == EDGE_REPEAT || mode == EDGE_MIRROR;
+            for (PxSampleMethod method : {SAMPLE_NEAREST, SAMPLE_BILINEAR}) {
+                const RGBQUAD got = image.SampleAreaColor(c.cx, c.cy, c.w, c.h, method, PxEdgeMode(mode), &outside);
+                EXPECT_TRUE(WithinOneLevel(got, folds ? colour : mixed))
+                    << Text(got) << " for " << c.w << " x " << c.h << " at (" << c.cx << ", " << c.cy << "), mode "
+                    << mode << ", method " << method;
+            }
+        }
+    }
+}
+
+// Areas inside the picture average as the old rule did, within one level:
+// pixels of many colours, boxes and thin areas, a 24-bit picture with an
+// alpha plane and a paletted one.
+TEST(PxSampling, AreasInsideThePictureAverageAsBefore)
+{
+    PxImage rgb(23, 17, 24, 0);
+    FillPattern(rgb, true);
+    PxImage paletted(23, 17, 8, 0);
+    FillPattern(paletted);
+    std::mt19937 random(43);
+    auto between = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(random); };
+    for (const PxImage* image : {&rgb, &paletted}) {
+        for (int i = 0; i < 400; ++i) {
+            const float cx = between(0, 22), cy = between(0, 16);
+            // Sizes that keep the area within -0.5 .. 22.5 by -0.5 .. 16.5.
+            const float w = between(0.1f, 2 * std::min(cx + 0.5f, 22.5f - cx));
+            const float h = between(0.1f, 2 * std::min(cy + 0.5f, 16.5f - cy));
+            const auto method = PxSampleMethod(1 + i % 18);
+            const RGBQUAD got = image->SampleAreaColor(cx, cy, w, h, method, EDGE_COLOR);
+            const RGBQUAD old = OldAreaRule(*image, cx, cy, w, h, method);
+            EXPECT_TRUE(WithinOneLevel(got, old)) << Text(got) << " against " << Text(old) << " for " << w << " x " << h
+                                                  << " at (" << cx << ", " << cy << "), method " << method;
+        }
+    }
+}
+
+// Areas up to about 12 times the picture on every side of it, in every mode,
+// against the pixel-by-pixel sum: the folded columns and rows land where the
+// edge mode reads them (a wrap repeats the picture, a mirror reverses it).
+TEST(PxSampling, FoldedAreasEqualTheirPixelByPixelSum)
+{
+    PxImage image(5, 4, 24, 0);
+    FillPattern(image, true);
+    const RGBQUAD outside = Bgr(30, 250, 10, 90);
+    std::mt19937 random(7);
+    auto between = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(random); };
+    for (int i = 0; i < 300; ++i) {
+        const float cx = between(-40, 45), cy = between(-30, 34), w = between(1.1f, 60), h = between(1.1f, 50);
+        for (int32_t mode = EDGE_NONE; mode <= EDGE_MIRROR; ++mode) {
+            const RGBQUAD got = image.SampleAreaColor(cx, cy, w, h, SAMPLE_BILINEAR, PxEdgeMode(mode), &outside);
+            const RGBQUAD want = PixelByPixelBox(image, cx, cy, w, h, PxEdgeMode(mode), &outside);
+            EXPECT_TRUE(WithinOneLevel(got, want)) << Text(got) << " against " << Text(want) << " for " << w << " x "
+                                                   << h << " at (" << cx << ", " << cy << "), mode " << mode;
+        }
+    }
 }

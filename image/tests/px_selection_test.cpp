@@ -6,6 +6,7 @@
 
 #include "image/core/px_image.h"
 #include "image/tests/px_geometry_test_support.h"
+#include "image/tests/px_shape_model.h"
 
 namespace
 {
@@ -122,6 +123,38 @@ TEST(PxSelection, Ellipses)
     ASSERT_TRUE(low.SelectEllipse(INT_MIN, INT_MIN, INT_MAX, INT_MAX, 255));
 }
 
+// An ellipse selects the pixels it selects when moved whole into a larger
+// picture: its centre and the rows it reaches are floored, not truncated
+// toward zero (which lost row 0 of any ellipse reaching below it).
+TEST(PxSelection, EllipsesSelectTheSamePixelsWhereverTheyLie)
+{
+    struct Case {
+        int32_t width, height, left, top, right, bottom;
+    };
+    std::vector<Case> cases = {
+        {1, 1, -20, -1, 25, 9}, {8, 6, -20, -1, 25, 9}, {8, 6, -3, -7, 9, 4}, {8, 6, -9, 2, 2, -9}};
+    uint32_t state = 777;
+    auto next = [&](int32_t lo, int32_t hi) {
+        state = state * 1664525u + 1013904223u;
+        return lo + static_cast<int32_t>((state >> 8) % static_cast<uint32_t>(hi - lo + 1));
+    };
+    for (int i = 0; i < 800; ++i)
+        cases.push_back(Case{8, 6, next(-20, 28), next(-20, 26), next(-20, 28), next(-20, 26)});
+    for (const Case& c : cases) {
+        const std::vector<uint8_t> expected =
+            SelectionOfMovedShape(c.width, c.height, 40, [&](PxImage& larger, int32_t s) {
+                return larger.SelectEllipse(c.left + s, c.top + s, c.right + s, c.bottom + s, 255);
+            });
+        PxImage image(c.width, c.height, 8, PXIMAGE_FORMAT_NONE);
+        const bool drawn = image.SelectEllipse(c.left, c.top, c.right, c.bottom, 255);
+        ASSERT_EQ(drawn, !expected.empty());
+        for (int32_t y = 0; drawn && y < c.height; ++y)
+            for (int32_t x = 0; x < c.width; ++x)
+                ASSERT_EQ(image.IsSelected(x, y), expected[x + y * c.width] != 0)
+                    << c.left << "," << c.top << "," << c.right << "," << c.bottom << " at " << x << "," << y;
+    }
+}
+
 TEST(PxSelection, PolygonsIncludeTheirEdges)
 {
     PxImage image(10, 10, 24, 0);
@@ -181,12 +214,86 @@ TEST(PxSelection, PolygonEdgesFarOutsideAreClipped)
     PxImage image(20, 20, 24, 0);
     const POINT huge[] = {{-2000000000, 10}, {2000000000, 10}, {2000000000, 2000000000}, {-2000000000, 2000000000}};
     ASSERT_TRUE(image.SelectPolygon(huge, 4, 255));
-    for (int32_t x = 0; x < 20; ++x) {
-        EXPECT_TRUE(image.IsSelected(x, 10));
-        EXPECT_FALSE(image.IsSelected(x, 8));
-    }
+    for (int32_t y = 0; y < 20; ++y)
+        for (int32_t x = 0; x < 20; ++x)
+            ASSERT_EQ(image.IsSelected(x, y), y >= 10) << x << "," << y;
     const POINT extremes[] = {{INT_MIN, INT_MIN}, {INT_MAX, INT_MIN}, {INT_MAX, INT_MAX}};
     EXPECT_TRUE(image.SelectPolygon(extremes, 3, 1));
+    for (int32_t y = 0; y < 20; ++y)
+        for (int32_t x = 0; x < 20; ++x)
+            ASSERT_EQ(image.GetSelectionAt(x, y), x >= y ? 1 : y >= 10 ? 255 : 0) << x << "," << y;
+}
+
+// A polygon selects the pixels it selects when moved whole into a larger
+// picture, wherever its points lie: across a side, round a corner, past every
+// side, concave, self-crossing, several at once. The frame round the picture
+// carries the outline where it leaves (the flood once started inside such a
+// polygon and took it for the outside).
+TEST(PxSelection, PolygonsSelectTheirAreaWhereverTheyLie)
+{
+    const struct {
+        const char* name;
+        std::vector<POINT> points;
+    } cases[] = {
+        {"past every side", {{-10, -10}, {100, -10}, {100, 100}, {-10, 100}}},
+        {"across the left side", {{-10, -10}, {5, -10}, {5, 100}, {-10, 100}}},
+        {"round a corner", {{-6, -6}, {4, -6}, {-6, 4}}},
+        {"a corner cut off", {{7, 3}, {14, 3}, {14, 12}, {7, 12}, {3, 8}}},
+        {"open to the left", {{-10, 0}, {8, 0}, {8, 9}, {-10, 9}, {-10, 6}, {4, 6}, {4, 3}, {-10, 3}}},
+        {"two bars joined below", {{0, 20}, {0, -10}, {8, -10}, {8, 20}, {6, 20}, {6, -5}, {2, -5}, {2, 20}}},
+        {"a bar's gap open above", {{0, 9}, {0, -10}, {8, -10}, {8, 9}, {6, 9}, {6, -5}, {2, -5}, {2, 9}}},
+        {"a star across a side", {{4, -8}, {8, 14}, {-6, 0}, {14, 0}, {0, 14}}},
+        {"two, one outside", {{-9, -9}, {3, -9}, {3, 3}, {-9, 3}, {-1, -1}, {6, 6}, {20, 6}, {20, 20}}},
+        {"a thin wedge", {{-30, 4}, {30, 5}, {-30, 6}}},
+        {"inside, touching", {{0, 0}, {9, 0}, {9, 9}, {0, 9}}},
+    };
+    for (const auto& c : cases) {
+        const int32_t margin = MarginHolding(c.points, 10, 10, 200);
+        ASSERT_GT(margin, 0) << c.name;
+        const std::vector<uint8_t> expected = SelectionOfMovedShape(10, 10, margin, [&](PxImage& larger, int32_t s) {
+            const std::vector<POINT> moved = MovedPoints(c.points, s);
+            return larger.SelectPolygon(moved.data(), static_cast<int32_t>(moved.size()), 255);
+        });
+        ASSERT_FALSE(expected.empty()) << c.name;
+        PxImage image(10, 10, 8, PXIMAGE_FORMAT_NONE);
+        ASSERT_TRUE(image.SelectPolygon(c.points.data(), static_cast<int32_t>(c.points.size()), 255)) << c.name;
+        for (int32_t y = 0; y < 10; ++y)
+            for (int32_t x = 0; x < 10; ++x)
+                EXPECT_EQ(image.IsSelected(x, y), expected[x + y * 10] != 0) << c.name << " at " << x << "," << y;
+    }
+}
+
+// Random polygons of 3 to 8 points around a 10 x 7 picture, most crossing
+// its sides, against the same polygon moved into a larger picture: every one
+// whose edges cross nowhere (where they cross, see the test above).
+TEST(PxSelection, RandomPolygonsAgainstTheMovedShape)
+{
+    uint32_t state = 12345;
+    auto next = [&](int32_t lo, int32_t hi) {
+        state = state * 1664525u + 1013904223u;
+        return lo + static_cast<int32_t>((state >> 8) % static_cast<uint32_t>(hi - lo + 1));
+    };
+    int compared = 0;
+    for (int round = 0; round < 1500; ++round) {
+        std::vector<POINT> points(static_cast<size_t>(next(3, 8)));
+        for (POINT& p : points)
+            p = POINT{next(-12, 21), next(-12, 18)};
+        if (!PolygonsCrossNowhere(points))
+            continue;
+        const int32_t margin = MarginHolding(points, 10, 7, 100);
+        const std::vector<uint8_t> expected = SelectionOfMovedShape(10, 7, margin, [&](PxImage& larger, int32_t s) {
+            const std::vector<POINT> moved = MovedPoints(points, s);
+            return larger.SelectPolygon(moved.data(), static_cast<int32_t>(moved.size()), 255);
+        });
+        PxImage image(10, 7, 8, PXIMAGE_FORMAT_NONE);
+        ASSERT_TRUE(image.SelectPolygon(points.data(), static_cast<int32_t>(points.size()), 255));
+        ++compared;
+        for (int32_t y = 0; y < 7; ++y)
+            for (int32_t x = 0; x < 10; ++x)
+                ASSERT_EQ(image.IsSelected(x, y), expected[x + y * 10] != 0)
+                    << "round " << round << " at " << x << "," << y;
+    }
+    EXPECT_GT(compared, 400);
 }
 
 // Every point right of or above the picture: the fill area never entered it

@@ -179,6 +179,24 @@ TEST(PxSnapshot, NestingDeeperThanTheReaderTakesIsNotWritten)
     EXPECT_EQ(image.WriteSnapshot(buffer), 0u);
 }
 
+// The reader refuses views, so an image that is one, or holds one as a layer,
+// has no snapshot (it wrote 508 and 2,028 bytes nothing could read back).
+TEST(PxSnapshot, ViewsAreNotWritten)
+{
+    PxImage source(4, 3, 24, PXIMAGE_FORMAT_NONE);
+    PxImage view;
+    view.BorrowFrom(&source);
+    PxImage holder(8, 8, 8, PXIMAGE_FORMAT_NONE);
+    ASSERT_TRUE(holder.AddLayer(-1));
+    holder.GetLayer(-1)->BorrowFrom(&source);
+    uint8_t buffer[16];
+    for (const PxImage* image : {&view, &holder}) {
+        EXPECT_EQ(image->GetSnapshotSize(), 0u);
+        EXPECT_EQ(image->WriteSnapshot(buffer), 0u);
+    }
+    EXPECT_GT(source.GetSnapshotSize(), 0u); // the source itself is written
+}
+
 // Hostile or cut snapshots answer 0, leave no pixels and read nothing past
 // the buffer (the sanitizers watch the last part).
 TEST(PxSnapshot, HostileSnapshotsAreRefused)

@@ -188,6 +188,33 @@ TEST(DeviceDrawing, PatternAndLayers)
     EXPECT_TRUE(SameQuad(device.At(5, 6), Bgr(0, 0, 0)));
 }
 
+// Corner and offset add without wrapping: a layer whose place lies past the
+// 32-bit range is not drawn (INT32_MIN + INT32_MIN + 5 wrapped round to 5),
+// and its own layers are drawn where they land back inside.
+TEST(DeviceDrawing, LayersPlacedOutsideTheRangeAreNotDrawn)
+{
+    auto addLayer = [](PxImage& to, int32_t dx, int32_t dy, uint8_t level) {
+        EXPECT_TRUE(to.AddLayer(-1));
+        PxImage* layer = to.GetLayer(-1);
+        layer->Create(1, 1, 24, PXIMAGE_FORMAT_NONE);
+        layer->FillPixels(level);
+        layer->SetLayerOffset(dx, dy);
+        return layer;
+    };
+    Device device(12, 12);
+    device.Fill(0);
+    PxImage wrapsBelow(1, 1, 24, PXIMAGE_FORMAT_NONE);
+    addLayer(wrapsBelow, INT32_MIN + 5, 5, 99);
+    EXPECT_TRUE(wrapsBelow.PaintLayers(device.dc(), INT32_MIN, 1));
+    EXPECT_TRUE(SameQuad(device.At(5, 6), Bgr(0, 0, 0)));
+
+    PxImage pastTheTop(1, 1, 24, PXIMAGE_FORMAT_NONE);
+    PxImage* outside = addLayer(pastTheTop, 10, 5, 99);
+    addLayer(*outside, INT32_MIN, 0, 33); // back at INT32_MAX - 1 + 10 + INT32_MIN = 8
+    EXPECT_TRUE(pastTheTop.PaintLayers(device.dc(), INT32_MAX - 1, 1));
+    EXPECT_TRUE(SameQuad(device.At(8, 6), Bgr(33, 33, 33)));
+}
+
 // The default box: colour 0xA05000 with rounded corners, centred on x, text
 // in 0xA0FFFF inside it.
 TEST(TextDrawing, TextBoxDefaults)

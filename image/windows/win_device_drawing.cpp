@@ -4,6 +4,7 @@
 // brush, and with its layers. Every call restores the device context.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "image/core/px_image.h"
 #include "image/geometry/px_sampling.h"
@@ -25,6 +26,27 @@ void ownSizeFor(const PxImage& image, int32_t& cx, int32_t& cy)
         cx = image.GetWidth();
     if (cy < 0)
         cy = image.GetHeight();
+}
+
+// The image's layers, each at the corner plus its offset, then its own layers
+// from there. Positions add in 64 bits, as offsets may be anything: a layer
+// whose corner falls outside the 32-bit range is not drawn, its own layers
+// still are where they land inside it.
+bool paintLayersAt(PxImage& image, HDC dc, int64_t x, int64_t y, int32_t cx, int32_t cy, const RECT* clip, bool smooth)
+{
+    for (int32_t i = 0; i < image.GetLayerCount(); ++i) {
+        PxImage* layer = image.GetLayer(i);
+        int32_t dx = 0, dy = 0;
+        layer->GetLayerOffset(&dx, &dy);
+        const int64_t lx = x + dx, ly = y + dy;
+        const bool placeable = lx >= INT32_MIN && lx <= INT32_MAX && ly >= INT32_MIN && ly <= INT32_MAX;
+        if (placeable &&
+            layer->Paint(dc, static_cast<int32_t>(lx), static_cast<int32_t>(ly), cx, cy, clip, smooth) == 0)
+            return false;
+        if (!paintLayersAt(*layer, dc, lx, ly, cx, cy, clip, smooth))
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -233,14 +255,5 @@ bool PxImage::PaintLayers(HDC dc, const RECT& rect, const RECT* clip, bool smoot
 
 bool PxImage::PaintLayers(HDC dc, int32_t x, int32_t y, int32_t cx, int32_t cy, const RECT* clip, bool smooth)
 {
-    for (int32_t i = 0; layers != nullptr && i < state.layerCount; ++i) {
-        PxImage* layer = layers[i];
-        const int32_t lx = x + layer->state.xOffset;
-        const int32_t ly = y + layer->state.yOffset;
-        if (layer->Paint(dc, lx, ly, cx, cy, clip, smooth) == 0)
-            return false;
-        if (!layer->PaintLayers(dc, lx, ly, cx, cy, clip, smooth))
-            return false;
-    }
-    return true;
+    return paintLayersAt(*this, dc, x, y, cx, cy, clip, smooth);
 }

@@ -1,0 +1,118 @@
+#pragma once
+
+// What a selection shape must select on a picture, found by moving the shape
+// into a picture `margin` pixels larger on every side, where it lies whole:
+// a shape selects the same pixels wherever it lies. Shared by the tests and
+// the operations fuzzer.
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "image/core/px_image.h"
+
+// The pixels (row by row, 1 where selected) that `select` (picture, shift)
+// selects in the window of a width x height picture, when it draws its shape
+// moved by `shift` on both axes into the larger picture. Empty when that
+// picture cannot be made.
+template <typename Select>
+std::vector<uint8_t> SelectionOfMovedShape(int32_t width, int32_t height, int32_t margin, Select select)
+{
+    PxImage larger(width + 2 * margin, height + 2 * margin, 8, PXIMAGE_FORMAT_NONE);
+    if (!larger.HasPixels() || !larger.CreateSelection() || !select(larger, margin))
+        return {};
+    std::vector<uint8_t> selected(static_cast<size_t>(width) * static_cast<size_t>(height));
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x)
+            selected[x + static_cast<size_t>(y) * width] = larger.GetSelectionAt(x + margin, y + margin) != 0;
+    return selected;
+}
+
+// The polygons moved by `shift`; separators (x = -1) stay as they are.
+inline std::vector<POINT> MovedPoints(const std::vector<POINT>& points, int32_t shift)
+{
+    std::vector<POINT> moved(points);
+    for (POINT& p : moved) {
+        if (p.x != -1) {
+            p.x += shift;
+            p.y += shift;
+        }
+    }
+    return moved;
+}
+
+// The margin that holds every point (separators aside) of the polygons moved
+// into the larger picture, with the one pixel round it that the outside
+// flood starts from; 0 when no margin up to `limit` does.
+inline int32_t MarginHolding(const std::vector<POINT>& points, int32_t width, int32_t height, int32_t limit)
+{
+    int64_t margin = 1;
+    for (const POINT& p : points) {
+        if (p.x == -1)
+            continue;
+        const int64_t x = p.x, y = p.y;
+        margin = std::max(margin, std::max(-x, x - width + 1) + 2);
+        margin = std::max(margin, std::max(-y, y - height + 1) + 2);
+    }
+    return margin <= limit ? static_cast<int32_t>(margin) : 0;
+}
+
+// Whether no two edges of the polygons meet but neighbours at their shared
+// corner: simple polygons, apart from each other. For them the inside has
+// one meaning; where edges cross, a region they enclose outside the picture
+// with a winding number of 0 is selected by the larger picture's flood but
+// not across the frame, so the model holds only here. Points within +-2^30.
+inline bool PolygonsCrossNowhere(const std::vector<POINT>& points)
+{
+    struct Edge {
+        POINT a, b;
+        size_t ring, index, count;
+    };
+    std::vector<Edge> edges;
+    for (size_t first = 0, ring = 0; first < points.size(); ++ring) {
+        size_t end = first;
+        while (end < points.size() && points[end].x != -1)
+            ++end;
+        const size_t count = end - first;
+        if (count > 0 && count < 3)
+            return false;
+        for (size_t i = 0; i < count; ++i) {
+            const POINT a = points[first + i], b = points[first + (i + 1) % count];
+            if (a.x == b.x && a.y == b.y)
+                return false;
+            edges.push_back(Edge{a, b, ring, i, count});
+        }
+        first = end + 1;
+    }
+    auto cross = [](POINT o, POINT a, POINT b) {
+        return static_cast<int64_t>(a.x - o.x) * (b.y - o.y) - static_cast<int64_t>(a.y - o.y) * (b.x - o.x);
+    };
+    auto within = [](POINT a, POINT b, POINT p) {
+        return std::min(a.x, b.x) <= p.x && p.x <= std::max(a.x, b.x) && std::min(a.y, b.y) <= p.y &&
+               p.y <= std::max(a.y, b.y);
+    };
+    for (size_t i = 0; i < edges.size(); ++i) {
+        for (size_t j = i + 1; j < edges.size(); ++j) {
+            const Edge& e = edges[i];
+            const Edge& f = edges[j];
+            const bool next = e.ring == f.ring && (f.index == e.index + 1 || (e.index == 0 && f.index + 1 == f.count));
+            if (next) {
+                // Neighbours share a corner; they must not fold back onto each other.
+                const Edge& before = f.index == e.index + 1 ? e : f;
+                const Edge& after = f.index == e.index + 1 ? f : e;
+                const int64_t dot = static_cast<int64_t>(before.b.x - before.a.x) * (after.b.x - after.a.x) +
+                                    static_cast<int64_t>(before.b.y - before.a.y) * (after.b.y - after.a.y);
+                if (cross(before.a, before.b, after.b) == 0 && dot < 0)
+                    return false;
+                continue;
+            }
+            const int64_t d1 = cross(f.a, f.b, e.a), d2 = cross(f.a, f.b, e.b);
+            const int64_t d3 = cross(e.a, e.b, f.a), d4 = cross(e.a, e.b, f.b);
+            if (((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0)))
+                return false;
+            if ((d1 == 0 && within(f.a, f.b, e.a)) || (d2 == 0 && within(f.a, f.b, e.b)) ||
+                (d3 == 0 && within(e.a, e.b, f.a)) || (d4 == 0 && within(e.a, e.b, f.b)))
+                return false;
+        }
+    }
+    return true;
+}
