@@ -9,42 +9,15 @@
 
 #include "image/codecs/png_codec.h"
 #include "image/streams/px_mem_file.h"
+#include "image/tests/codec_test_support.h"
 
 namespace
 {
 
-// The picture's opacity at (x, y): what the encoder has to carry.
-uint8_t shownAlpha(const PxImage& image, int32_t x, int32_t y, const RGBQUAD& colour)
-{
-    if (image.HasTransparency()) {
-        const RGBQUAD key = image.GetTransparentColor();
-        const bool keyed = image.IsPaletted() ? image.GetPixelIndex(x, y) == image.GetTransparentIndex()
-                                              : (colour.rgbRed == key.rgbRed && colour.rgbGreen == key.rgbGreen &&
-                                                 colour.rgbBlue == key.rgbBlue);
-        if (keyed)
-            return 0;
-    }
-    if (image.HasAlpha())
-        return image.GetAlphaAt(x, y);
-    if (image.IsPaletted() && image.GetPaletteAlpha())
-        return colour.rgbReserved;
-    return 255;
-}
-
 bool showSamePixels(const PxImage& a, const PxImage& b)
 {
-    if (a.GetWidth() != b.GetWidth() || a.GetHeight() != b.GetHeight())
-        return false;
-    for (int32_t y = 0; y < a.GetHeight(); ++y) {
-        for (int32_t x = 0; x < a.GetWidth(); ++x) {
-            const RGBQUAD p = a.GetPixelColor(x, y, false);
-            const RGBQUAD q = b.GetPixelColor(x, y, false);
-            if (p.rgbRed != q.rgbRed || p.rgbGreen != q.rgbGreen || p.rgbBlue != q.rgbBlue ||
-                shownAlpha(a, x, y, p) != shownAlpha(b, x, y, q))
-                return false;
-        }
-    }
-    return true;
+    return a.GetWidth() == b.GetWidth() && a.GetHeight() == b.GetHeight() &&
+           codec_test::ShownRgbaPixels(a) == codec_test::ShownRgbaPixels(b);
 }
 
 } // namespace

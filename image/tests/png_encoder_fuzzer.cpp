@@ -12,6 +12,7 @@
 
 #include "image/codecs/png_codec.h"
 #include "image/streams/px_mem_file.h"
+#include "image/tests/codec_test_support.h"
 
 namespace
 {
@@ -27,23 +28,6 @@ private:
     size_t size;
     size_t at = 0;
 };
-
-uint8_t shownAlpha(const PxImage& image, int32_t x, int32_t y, const RGBQUAD& colour)
-{
-    if (image.HasTransparency()) {
-        const RGBQUAD key = image.GetTransparentColor();
-        const bool keyed = image.IsPaletted() ? image.GetPixelIndex(x, y) == image.GetTransparentIndex()
-                                              : (colour.rgbRed == key.rgbRed && colour.rgbGreen == key.rgbGreen &&
-                                                 colour.rgbBlue == key.rgbBlue);
-        if (keyed)
-            return 0;
-    }
-    if (image.HasAlpha())
-        return image.GetAlphaAt(x, y);
-    if (image.IsPaletted() && image.GetPaletteAlpha())
-        return colour.rgbReserved;
-    return 255;
-}
 
 void expect(bool holds)
 {
@@ -121,13 +105,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     expect(decoded.GetWidth() == width && decoded.GetHeight() == height);
     expect(decoded.GetHorizontalDpi() == image.GetHorizontalDpi() &&
            decoded.GetVerticalDpi() == image.GetVerticalDpi());
-    for (int32_t y = 0; y < height; ++y) {
-        for (int32_t x = 0; x < width; ++x) {
-            const RGBQUAD p = image.GetPixelColor(x, y, false);
-            const RGBQUAD q = decoded.GetPixelColor(x, y, false);
-            expect(p.rgbRed == q.rgbRed && p.rgbGreen == q.rgbGreen && p.rgbBlue == q.rgbBlue);
-            expect(shownAlpha(image, x, y, p) == shownAlpha(decoded, x, y, q));
-        }
-    }
+    expect(codec_test::ShownRgbaPixels(image) == codec_test::ShownRgbaPixels(decoded));
     return 0;
 }
