@@ -72,11 +72,13 @@ bool PxImage::InvertColors()
     if (dibBlock == nullptr)
         return false;
 
-    // Only the 8-bit ramp inverts by index: a 1- or 4-bit identity palette
-    // (entries 0, 1 or 0..15) inverted by index gave 1 - i or 15 - i, not
-    // the 255 - i its expansion gives, so it inverts its entries instead.
+    // Only the 8-bit ramp without palette alpha inverts by index: a 1- or
+    // 4-bit identity palette (entries 0, 1 or 0..15) inverted by index gave
+    // 1 - i or 15 - i, not the 255 - i its expansion gives, and with palette
+    // alpha each pixel took the alpha of the mirrored entry. Those invert
+    // their entries instead, which keeps every entry's alpha.
     const bool paletted = header.biClrUsed != 0;
-    if (paletted && !PxIsGray8(*this)) {
+    if (paletted && !(PxIsGray8(*this) && !PaletteHasAlpha())) {
         RGBQUAD* palette = GetPalette();
         for (uint32_t i = 0; i < header.biClrUsed; ++i) {
             palette[i].rgbBlue = static_cast<uint8_t>(255 - palette[i].rgbBlue);

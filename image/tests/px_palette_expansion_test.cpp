@@ -53,6 +53,16 @@ PxImage IdentityPalette(uint32_t bpp)
     return image;
 }
 
+// The 8-bit gray ramp, each entry with its own alpha byte (which the
+// expansion takes for alpha whether or not the palette-alpha flag is set).
+PxImage GrayRampWithPaletteAlpha()
+{
+    PxImage image = MakeNoiseGray(9, 7, 9);
+    for (uint32_t i = 0; i < 256; ++i)
+        image.SetPaletteEntry(static_cast<uint8_t>(i), Bgr(i, i, i, static_cast<uint8_t>(i * 7 + 3)));
+    return image;
+}
+
 PxImage WithAlphaPlane(PxImage image)
 {
     image.CreateAlpha();
@@ -191,6 +201,9 @@ TEST(PxPaletteExpansion, PalettedPicturesEndAsTheirExpansionWould)
         {"4-bit identity palette inverted", [] { return IdentityPalette(4); },
          [](PxImage& i) { ASSERT_TRUE(i.InvertColors()); }, nullptr, Against::Expansion, 0},
         {"1-bit identity palette inverted", [] { return IdentityPalette(1); },
+         [](PxImage& i) { ASSERT_TRUE(i.InvertColors()); }, nullptr, Against::Expansion, 0},
+        // By index each pixel took the mirrored entry's alpha as well.
+        {"8-bit gray ramp with palette alpha inverted", GrayRampWithPaletteAlpha,
          [](PxImage& i) { ASSERT_TRUE(i.InvertColors()); }, nullptr, Against::Expansion, 0},
         {"alpha table on the alpha plane", [] { return WithAlphaPlane(MakePaletted(8, PaletteAlpha::None, 7)); },
          channelTables, nullptr, Against::Expansion, 0},
