@@ -228,7 +228,9 @@ bool PxImage::SolarizeAbove(uint8_t level, bool linked)
     if (dibBlock == nullptr)
         return false;
     const PxRegion region = PxWorkRegion(*this);
-    const bool gray = PxIsGray8(*this);
+    // A gray ramp solarizes by index only where no entry carries an alpha
+    // byte: a pixel moved to the mirrored entry took that entry's alpha.
+    const bool gray = PxIsGray8(*this) && !PaletteHasAlpha();
     if (header.biBitCount > 8) {
         for (int32_t y = region.bottom; y < region.top; ++y) {
             for (int32_t x = region.left; x < region.right; ++x) {

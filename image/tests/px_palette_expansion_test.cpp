@@ -205,6 +205,8 @@ TEST(PxPaletteExpansion, PalettedPicturesEndAsTheirExpansionWould)
         // By index each pixel took the mirrored entry's alpha as well.
         {"8-bit gray ramp with palette alpha inverted", GrayRampWithPaletteAlpha,
          [](PxImage& i) { ASSERT_TRUE(i.InvertColors()); }, nullptr, Against::Expansion, 0},
+        {"8-bit gray ramp with palette alpha solarized", GrayRampWithPaletteAlpha,
+         [](PxImage& i) { ASSERT_TRUE(i.SolarizeAbove(100, true)); }, nullptr, Against::Expansion, 0},
         {"alpha table on the alpha plane", [] { return WithAlphaPlane(MakePaletted(8, PaletteAlpha::None, 7)); },
          channelTables, nullptr, Against::Expansion, 0},
         {"alpha table on the palette's alpha", [] { return MakePaletted(4, PaletteAlpha::Random, 8); }, channelTables,
