@@ -134,7 +134,6 @@ public:
     }
     int64_t Width() const { return right - left + 1; }
     int64_t Height() const { return top - bottom + 1; }
-    bool Contains(int64_t x, int64_t y) const { return x >= left && x <= right && y >= bottom && y <= top; }
     uint8_t& At(int64_t x, int64_t y)
     {
         return cells_[static_cast<size_t>(x - left) + static_cast<size_t>(y - bottom) * static_cast<size_t>(Width())];
@@ -163,7 +162,8 @@ private:
 // the floor of its exact position, so that it meets the frame where the
 // outline really crosses it, and moved by any whole number of pixels it
 // draws the same pixels moved: the quotient of two integers below 2^64 and
-// 2^32 rounds in an 80-bit long double to a value with the same floor.
+// 2^32 rounds in an 80-bit long double (at the x87's full precision) to a
+// value with the same floor.
 static_assert(std::numeric_limits<long double>::digits >= 64, "exact walks need a 64-bit significand");
 
 template <typename Mark>
