@@ -21,7 +21,8 @@
 //     request pending;
 //   - a selection shape (rectangle, ellipse, polygon whose edges cross
 //     nowhere) selects what the same shape moved into a larger picture
-//     selects;
+//     selects (a polygon but for pixels next to its edges, where the float
+//     steps of an edge inside the picture may round otherwise once moved);
 //   - a turn by a right angle is the exact turn;
 //   - a rotated crop cuts the pixels its diagonal mirror case cuts, at the
 //     rectangle's size;
@@ -497,10 +498,11 @@ void RunAgainstExpansion(PxImage& image, const char* name, OnGray onGray, Operat
 // A selection shape drawn with `select` (picture, shift, level) at shift 0,
 // then compared with the same shape moved by `margin` into a picture that
 // holds it whole: every pixel it covers there takes the level here, every
-// other keeps its value. No comparison without a margin (a shape too far out
-// for the model).
-template <typename Select>
-void SelectAndCompareWithMovedShape(PxImage& image, int32_t margin, uint8_t level, Select select)
+// other keeps its value, except where `tolerated` (x, y) allows a
+// difference. No comparison without a margin (a shape too far out for the
+// model).
+template <typename Select, typename Tolerated>
+void SelectAndCompareWithMovedShape(PxImage& image, int32_t margin, uint8_t level, Select select, Tolerated tolerated)
 {
     const int32_t width = image.GetWidth(), height = image.GetHeight();
     std::vector<uint8_t> before(static_cast<size_t>(width) * static_cast<size_t>(height));
@@ -517,7 +519,7 @@ void SelectAndCompareWithMovedShape(PxImage& image, int32_t margin, uint8_t leve
         for (int32_t x = 0; x < width; ++x) {
             const size_t at = x + static_cast<size_t>(y) * width;
             const uint8_t expected = covered[at] ? level : before[at];
-            if (image.GetSelectionAt(x, y) != expected) {
+            if (image.GetSelectionAt(x, y) != expected && !tolerated(x, y)) {
                 fprintf(stderr, "image_ops_fuzzer: pixel (%d, %d) of %d x %d: selection %u, the moved shape gives %u\n",
                         x, y, width, height, image.GetSelectionAt(x, y), expected);
                 Finding("selection shape: differs from the same shape moved into a larger picture");
@@ -793,13 +795,13 @@ void RunOperation(Input& in, PxImage& image, PxImage& other)
         const int32_t left = p.Coord(0), top = p.Coord(1), right = p.Coord(2), bottom = p.Coord(3);
         const bool ellipse = operation % 96 == 76;
         const std::vector<POINT> corners = {{left, top}, {right, bottom}};
-        SelectAndCompareWithMovedShape(image, MarginHolding(corners, image.GetWidth(), image.GetHeight(), 200),
-                                       p.Byte(4), [&](PxImage& picture, int32_t shift, uint8_t level) {
-                                           const int32_t l = left + shift, t = top + shift, r = right + shift,
-                                                         b = bottom + shift;
-                                           return ellipse ? picture.SelectEllipse(l, t, r, b, level)
-                                                          : picture.SelectRectangle(l, t, r, b, level);
-                                       });
+        SelectAndCompareWithMovedShape(
+            image, MarginHolding(corners, image.GetWidth(), image.GetHeight(), 200), p.Byte(4),
+            [&](PxImage& picture, int32_t shift, uint8_t level) {
+                const int32_t l = left + shift, t = top + shift, r = right + shift, b = bottom + shift;
+                return ellipse ? picture.SelectEllipse(l, t, r, b, level) : picture.SelectRectangle(l, t, r, b, level);
+            },
+            [](int32_t, int32_t) { return false; });
         break;
     }
     case 77: {
@@ -809,14 +811,18 @@ void RunOperation(Input& in, PxImage& image, PxImage& other)
                               static_cast<LONG>(p.Word(6) >> (i % 4 * 8) & 0xFF) - 96};
         if (p.Bit(1) && points.size() > 3)
             points[points.size() / 2].x = -1; // a separator
-        // The model holds for polygons whose edges cross nowhere.
+        // The model holds for polygons whose edges cross nowhere, but for a
+        // pixel next to an edge where the float walk rounds otherwise once moved.
         int32_t margin = MarginHolding(points, image.GetWidth(), image.GetHeight(), 200);
         if (margin != 0 && !PolygonsCrossNowhere(points))
             margin = 0;
-        SelectAndCompareWithMovedShape(image, margin, p.Byte(5), [&](PxImage& picture, int32_t shift, uint8_t level) {
-            const std::vector<POINT> moved = MovedPoints(points, shift);
-            return picture.SelectPolygon(moved.data(), static_cast<int32_t>(moved.size()), level);
-        });
+        SelectAndCompareWithMovedShape(
+            image, margin, p.Byte(5),
+            [&](PxImage& picture, int32_t shift, uint8_t level) {
+                const std::vector<POINT> moved = MovedPoints(points, shift);
+                return picture.SelectPolygon(moved.data(), static_cast<int32_t>(moved.size()), level);
+            },
+            [&](int32_t x, int32_t y) { return NearAnEdge(points, x, y); });
         break;
     }
     case 78: image.SelectByColor(color, p.Byte(0)); break;

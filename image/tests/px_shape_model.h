@@ -5,6 +5,7 @@
 // a shape selects the same pixels wherever it lies. Shared by the tests and
 // the operations fuzzer.
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -115,4 +116,33 @@ inline bool PolygonsCrossNowhere(const std::vector<POINT>& points)
         }
     }
     return true;
+}
+
+// Whether pixel (x, y)'s centre lies within 1.5 pixels of an edge of the
+// polygons. An edge inside a picture is walked in float, as it always was,
+// and a walk step whose float value falls just short of a whole row (115/110
+// times 110 gives 114.99999) draws one pixel off the line: moved into a larger
+// picture, the same step may round the other way. So near an edge the model
+// can differ by such a pixel; farther away it cannot.
+inline bool NearAnEdge(const std::vector<POINT>& points, int32_t x, int32_t y)
+{
+    for (size_t first = 0; first < points.size();) {
+        size_t end = first;
+        while (end < points.size() && points[end].x != -1)
+            ++end;
+        for (size_t i = first; i < end; ++i) {
+            const POINT& a = points[i];
+            const POINT& b = points[i + 1 == end ? first : i + 1];
+            const double dx = static_cast<double>(b.x) - a.x, dy = static_cast<double>(b.y) - a.y;
+            const double length2 = dx * dx + dy * dy;
+            double t = length2 > 0
+                           ? ((x - static_cast<double>(a.x)) * dx + (y - static_cast<double>(a.y)) * dy) / length2
+                           : 0.0;
+            t = std::clamp(t, 0.0, 1.0);
+            if (std::hypot(a.x + t * dx - x, a.y + t * dy - y) <= 1.5)
+                return true;
+        }
+        first = end + 1;
+    }
+    return false;
 }
