@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "image/codecs/exif_data.h"
+#include "image/codecs/exif_walk.h"
 
 class PxFile;
 
@@ -12,7 +13,7 @@ class PxFile;
 // PxExifData record. Every read is bounded by the section it reads from.
 // Kept sections can be written back as a JPEG, which is how a re-encoded
 // JPEG carries the EXIF block and comment of the one it was decoded from.
-class PxExifParser
+class PxExifParser final : private PxExifVisitor
 {
 public:
     // Read flags of ReadSections: parse the EXIF block and the comment; keep
@@ -68,31 +69,24 @@ private:
     bool ReadSection(PxFile* stream, int flags, bool& scanReached);
     bool WriteAll(PxFile* stream, const uint8_t* jfifHeader);
     bool ReadImageData(PxFile* stream);
-    bool ProcessDirectory(uint32_t offset, int nesting);
-    void ProcessTag(uint16_t tag, uint16_t format, uint32_t byteCount, const uint8_t* value);
+    void Entry(const PxExifEntry& entry) override;
+    void DirectoryDone() override;
     void CopyComment(const uint8_t* text, uint32_t length);
     void CopyUserComment(const uint8_t* value, uint32_t byteCount);
     void DropLastSection();
     void FreeSection(Section& section);
     void SetError(const char* text);
 
-    uint16_t Get16(const uint8_t* p) const;
-    uint32_t Get32(const uint8_t* p) const;
-    double NumericValue(const uint8_t* value, uint16_t format) const;
-
     PxExifData* data;
     char errorText[256];
     int32_t largestImageDimension = 0;
-    bool bigEndian = false;
     Section sections[MaxSections];
     int32_t sectionCount = 0;
     bool ownsData;
 
-    // The TIFF data of the APP1 block being processed.
-    const uint8_t* tiff = nullptr;
-    uint32_t tiffLength = 0;
+    // The APP1 block being processed.
+    PxExifBlock block;
     uint32_t thumbnailOffset = 0;
     uint32_t thumbnailLength = 0;
-    int directoriesLeft = 0;
     bool commentSeen = false;
 };

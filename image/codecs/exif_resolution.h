@@ -9,5 +9,5 @@
 // TIFF data). The block keeps its size and every other byte; a value whose
 // format cannot hold the number (a byte tag for 300, say) is left as it is.
 // Walks the directories as the reader does and stops where the reader would
-// fail. Answers how many values were rewritten.
+// fail (PxExifBlock's walk). Answers how many values were rewritten.
 int PxSetExifResolution(uint8_t* content, uint32_t length, uint32_t xDpi, uint32_t yDpi);

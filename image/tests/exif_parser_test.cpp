@@ -1,9 +1,12 @@
 #include "image/codecs/exif_parser.h"
 #include "image/codecs/exif_resolution.h"
+#include "image/codecs/exif_walk.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "image/streams/px_mem_file.h"
 #include "image/tests/exif_test_support.h"
@@ -355,5 +358,49 @@ TEST(ExifParser, TheThumbnailNeverOutlivesItsSection)
         }
         EXPECT_EQ(data.thumbnail, nullptr);
         EXPECT_EQ(data.thumbnailSize, 0u);
+    }
+}
+
+namespace
+{
+
+struct Visit {
+    uint16_t tag;
+    uint32_t image;
+    bool operator==(const Visit& o) const { return tag == o.tag && image == o.image; }
+};
+
+struct Recorder final : PxExifVisitor {
+    std::vector<Visit> visits;
+    int directories = 0;
+    void Entry(const PxExifEntry& e) override { visits.push_back({e.tag, e.image}); }
+    void DirectoryDone() override { ++directories; }
+};
+
+} // namespace
+
+// Depth first, IFD0's entries before the directories they link to; the
+// EXIF directory describes the picture as IFD0 does, IFD1 the next image, and
+// a directory that IFD1 links to as its next the one after.
+TEST(ExifWalk, EntriesComeWithTheImageTheirDirectoryDescribes)
+{
+    for (bool bigEndian : {false, true}) {
+        SCOPED_TRACE(bigEndian ? "MM" : "II");
+        Writer w(bigEndian);
+        Bytes block = photoBlock(bigEndian, {{{0x10F, 2, 4, {'T', 'a', 'v', 0}}, {0x11A, 5, 1, w.rational(72, 1)}},
+                                             {{0x9003, 2, 4, {'n', 'o', 'w', 0}}},
+                                             {{0x11A, 5, 1, w.rational(11, 1)}}});
+        // IFD1 (one entry) names the EXIF directory as its next.
+        const uint32_t ifd1 = ifd1Offset(block);
+        const Bytes exifAt = w.u32(8 + 2 + 3 * 12 + 4 + 8);
+        std::copy(exifAt.begin(), exifAt.end(), block.begin() + 6 + ifd1 + 2 + 12);
+
+        PxExifBlock walk;
+        ASSERT_EQ(walk.Open(block.data(), static_cast<uint32_t>(block.size())), PxExifFault::None);
+        Recorder recorder;
+        EXPECT_EQ(walk.Walk(recorder), PxExifFault::None);
+        const std::vector<Visit> expected = {{0x10F, 0}, {0x11A, 0}, {0x8769, 0}, {0x9003, 0}, {0x11A, 1}, {0x9003, 2}};
+        EXPECT_EQ(recorder.visits, expected);
+        EXPECT_EQ(recorder.directories, 4);
     }
 }
