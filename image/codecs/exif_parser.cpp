@@ -60,16 +60,26 @@ int32_t clampToInt(double value)
     return static_cast<int32_t>(value);
 }
 
+// Resolution units: the factor the record holds (inches per unit, so that
+// the value over it is per inch), and the units per inch as a fraction.
+struct ResolutionUnit {
+    int32_t code;
+    float factor;
+    double perInchNumerator, perInchDenominator;
+};
+constexpr ResolutionUnit ResolutionUnits[] = {
+    {1, 1.0f, 1, 1}, // no unit
+    {2, 1.0f, 1, 1}, // inch
+    {3, 0.3937008f, 254, 100}, {4, 0.03937008f, 254, 10}, {5, 0.00003937008f, 25400, 1},
+};
+
 float unitFactor(int32_t unit, float current)
 {
-    switch (unit) {
-    case 1:
-    case 2: return 1.0f;
-    case 3: return 0.3937008f;
-    case 4: return 0.03937008f;
-    case 5: return 0.00003937008f;
-    default: return current;
+    for (const ResolutionUnit& u : ResolutionUnits) {
+        if (u.code == unit)
+            return u.factor;
     }
+    return current;
 }
 
 void copyText(char* target, size_t capacity, const uint8_t* value, uint32_t byteCount)
@@ -82,6 +92,24 @@ void copyText(char* target, size_t capacity, const uint8_t* value, uint32_t byte
 }
 
 } // namespace
+
+// A metric value times the units per inch, not over the float factor: 50
+// per centimetre over 0.3937008f is 126.99999, where it is 127 dpi exactly.
+// v x 254 + 50 is exact in a double (a float's 24 bits times 8), and its
+// quotient by 100 rounds to a whole number only when it is one, so the floor
+// is that of v x 2.54 + 0.5 itself.
+double PxExifDotsPerInch(float resolution, float factor)
+{
+    if (factor == 1.0f)
+        return resolution;
+    for (const ResolutionUnit& u : ResolutionUnits) {
+        if (u.factor == factor) {
+            const double scaled = double{resolution} * u.perInchNumerator + u.perInchDenominator / 2;
+            return std::floor(scaled / u.perInchDenominator);
+        }
+    }
+    return 0.0;
+}
 
 PxExifParser::PxExifParser(PxExifData* record) : data(record), ownsData(record == nullptr)
 {
@@ -363,6 +391,8 @@ void PxExifParser::Entry(const PxExifEntry& entry)
     const uint32_t byteCount = entry.byteCount;
     const double number = byteCount >= PxExifBlock::FormatSize(entry.format) ? block.Number(value, entry.format) : 0.0;
     const auto asFloat = static_cast<float>(number);
+    // The resolution is the picture's: IFD1 states the thumbnail's.
+    const bool picture = entry.image == 0;
     switch (entry.tag) {
     case 0x9000: copyText(data->version, sizeof(data->version), value, byteCount); break;
     case 0x10F: copyText(data->cameraMake, sizeof(data->cameraMake), value, byteCount); break;
@@ -413,9 +443,18 @@ void PxExifParser::Entry(const PxExifEntry& entry)
     case 0xA20E: data->focalPlaneXResolution = asFloat; break;
     case 0xA20F: data->focalPlaneYResolution = asFloat; break;
     case 0xA210: data->focalPlaneUnitFactor = unitFactor(clampToInt(number), data->focalPlaneUnitFactor); break;
-    case 0x11A: data->xResolution = asFloat; break;
-    case 0x11B: data->yResolution = asFloat; break;
-    case 0x128: data->resolutionUnitFactor = unitFactor(clampToInt(number), data->resolutionUnitFactor); break;
+    case 0x11A:
+        if (picture)
+            data->xResolution = asFloat;
+        break;
+    case 0x11B:
+        if (picture)
+            data->yResolution = asFloat;
+        break;
+    case 0x128:
+        if (picture)
+            data->resolutionUnitFactor = unitFactor(clampToInt(number), data->resolutionUnitFactor);
+        break;
     case 0x201: thumbnailOffset = static_cast<uint32_t>(clampToInt(number)); break;
     case 0x202: thumbnailLength = static_cast<uint32_t>(clampToInt(number)); break;
     default: break;

@@ -49,9 +49,9 @@ public:
     // the start of image whatever the first section is (unless it is an APP0
     // itself), so the density reaches readers ahead of a kept EXIF block.
     bool WriteSections(PxFile* stream, uint16_t xDpi, uint16_t yDpi);
-    // Sets the resolution tags of the first kept APP1 (EXIF) section to these
-    // dots per inch, in place (PxSetExifResolution); answers how many values
-    // changed.
+    // Sets the picture's resolution tags (IFD0's) in the first kept APP1
+    // (EXIF) section to these dots per inch, in place (PxSetExifResolution);
+    // answers how many values changed.
     int SetExifResolution(uint32_t xDpi, uint32_t yDpi);
 
     const PxExifData& Data() const { return *data; }
@@ -90,3 +90,10 @@ private:
     uint32_t thumbnailLength = 0;
     bool commentSeen = false;
 };
+
+// Dots per inch from a resolution and the unit factor the record holds for
+// it: per inch (and without unit) the value itself, left for the caller to
+// truncate; per centimetre, millimetre or micrometre the value in inches,
+// rounded as a JFIF header's centimetres are (floor(v x 2.54 + 0.5) for
+// centimetres). 0 for a factor the reader does not give.
+double PxExifDotsPerInch(float resolution, float unitFactor);

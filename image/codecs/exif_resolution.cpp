@@ -23,8 +23,8 @@ public:
 
     void Entry(const PxExifEntry& entry) override
     {
-        if (entry.byteCount < PxExifBlock::FormatSize(entry.format))
-            return; // the reader takes such a value as 0
+        if (entry.image != 0 || entry.byteCount < PxExifBlock::FormatSize(entry.format))
+            return; // the thumbnail's, or a value the reader takes as 0
         uint32_t number = 0;
         switch (entry.tag) {
         case XResolutionTag: number = xDpi; break;

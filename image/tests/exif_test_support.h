@@ -134,6 +134,12 @@ inline Bytes exifBlock(bool bigEndian, const std::vector<Entry>& entries, const 
     return photoBlock(bigEndian, Directories{entries, {}, {}}, order);
 }
 
+// The x and y resolution (rationals over 1) and their unit.
+inline std::vector<Entry> resolutionEntries(const Writer& w, uint32_t x, uint32_t y, uint32_t unit)
+{
+    return {{0x11A, 5, 1, w.rational(x, 1)}, {0x11B, 5, 1, w.rational(y, 1)}, {0x128, 3, 1, w.u16(unit)}};
+}
+
 // Where IFD1 starts in an EXIF block (an offset in its TIFF data), read
 // from IFD0's link to its next directory; 0 without one.
 inline uint32_t ifd1Offset(const Bytes& block)
