@@ -10,15 +10,6 @@
 namespace
 {
 
-// Byte sizes of the EXIF value formats 1 to 12.
-constexpr uint32_t FormatSizes[13] = {0, 1, 1, 2, 4, 8, 1, 1, 2, 4, 8, 4, 8};
-
-// A directory graph may link back into itself; this bounds the work one APP1
-// block can cause.
-constexpr int MaxDirectoriesPerBlock = 64;
-
-constexpr int MaxNesting = 5;
-
 // An APP0 section as libjpeg writes it: JFIF 1.01, densities in dots per
 // inch, no thumbnail.
 struct JfifHeader {
@@ -43,6 +34,23 @@ uint16_t bigEndian16(const uint8_t* p)
     return static_cast<uint16_t>(p[0] << 8 | p[1]);
 }
 
+const char* faultText(PxExifFault fault)
+{
+    switch (fault) {
+    case PxExifFault::None: return "";
+    case PxExifFault::Header: return "Incorrect Exif header";
+    case PxExifFault::Alignment: return "Invalid Exif alignment marker.";
+    case PxExifFault::Start: return "Invalid Exif start (1)";
+    case PxExifFault::Nesting: return "Maximum directory nesting exceeded (corrupt exif header)";
+    case PxExifFault::TooManyDirectories: return "Too many directories in EXIF";
+    case PxExifFault::DirectorySize: return "Illegally sized directory";
+    case PxExifFault::Format: return "Illegal format code in EXIF dir";
+    case PxExifFault::ValueOffset: return "Illegal pointer offset value in EXIF.";
+    case PxExifFault::Link: return "Illegal subdirectory link";
+    }
+    return "";
+}
+
 int32_t clampToInt(double value)
 {
     if (!(value > -2147483648.0))
@@ -52,16 +60,26 @@ int32_t clampToInt(double value)
     return static_cast<int32_t>(value);
 }
 
+// Resolution units: the factor the record holds (inches per unit, so that
+// the value over it is per inch), and the units per inch as a fraction.
+struct ResolutionUnit {
+    int32_t code;
+    float factor;
+    double perInchNumerator, perInchDenominator;
+};
+constexpr ResolutionUnit ResolutionUnits[] = {
+    {1, 1.0f, 1, 1}, // no unit
+    {2, 1.0f, 1, 1}, // inch
+    {3, 0.3937008f, 254, 100}, {4, 0.03937008f, 254, 10}, {5, 0.00003937008f, 25400, 1},
+};
+
 float unitFactor(int32_t unit, float current)
 {
-    switch (unit) {
-    case 1:
-    case 2: return 1.0f;
-    case 3: return 0.3937008f;
-    case 4: return 0.03937008f;
-    case 5: return 0.00003937008f;
-    default: return current;
+    for (const ResolutionUnit& u : ResolutionUnits) {
+        if (u.code == unit)
+            return u.factor;
     }
+    return current;
 }
 
 void copyText(char* target, size_t capacity, const uint8_t* value, uint32_t byteCount)
@@ -74,6 +92,24 @@ void copyText(char* target, size_t capacity, const uint8_t* value, uint32_t byte
 }
 
 } // namespace
+
+// A metric value times the units per inch, not over the float factor: 50
+// per centimetre over 0.3937008f is 126.99999, where it is 127 dpi exactly.
+// v x 254 + 50 is exact in a double (a float's 24 bits times 8), and its
+// quotient by 100 rounds to a whole number only when it is one, so the floor
+// is that of v x 2.54 + 0.5 itself.
+double PxExifDotsPerInch(float resolution, float factor)
+{
+    if (factor == 1.0f)
+        return resolution;
+    for (const ResolutionUnit& u : ResolutionUnits) {
+        if (u.factor == factor) {
+            const double scaled = double{resolution} * u.perInchNumerator + u.perInchDenominator / 2;
+            return std::floor(scaled / u.perInchDenominator);
+        }
+    }
+    return 0.0;
+}
 
 PxExifParser::PxExifParser(PxExifData* record) : data(record), ownsData(record == nullptr)
 {
@@ -95,51 +131,6 @@ void PxExifParser::SetError(const char* text)
 {
     std::strncpy(errorText, text, sizeof(errorText) - 1);
     errorText[sizeof(errorText) - 1] = '\0';
-}
-
-uint16_t PxExifParser::Get16(const uint8_t* p) const
-{
-    return bigEndian ? bigEndian16(p) : static_cast<uint16_t>(p[1] << 8 | p[0]);
-}
-
-uint32_t PxExifParser::Get32(const uint8_t* p) const
-{
-    if (bigEndian)
-        return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3];
-    return uint32_t{p[3]} << 24 | uint32_t{p[2]} << 16 | uint32_t{p[1]} << 8 | p[0];
-}
-
-// `value` holds at least the format's size in bytes.
-double PxExifParser::NumericValue(const uint8_t* value, uint16_t format) const
-{
-    switch (format) {
-    case 1: return value[0];
-    case 3: return Get16(value);
-    case 4: return Get32(value);
-    case 5:
-    case 10: {
-        auto numerator = static_cast<int32_t>(Get32(value));
-        auto denominator = static_cast<int32_t>(Get32(value + 4));
-        return denominator == 0 ? 0.0 : static_cast<double>(numerator) / denominator;
-    }
-    case 6: return static_cast<int8_t>(value[0]);
-    case 8: return static_cast<int16_t>(Get16(value));
-    case 9: return static_cast<int32_t>(Get32(value));
-    case 11: {
-        uint32_t bits = Get32(value);
-        float f;
-        std::memcpy(&f, &bits, sizeof(f));
-        return f;
-    }
-    case 12: {
-        uint64_t bits = bigEndian ? uint64_t{Get32(value)} << 32 | Get32(value + 4)
-                                  : uint64_t{Get32(value + 4)} << 32 | Get32(value);
-        double d;
-        std::memcpy(&d, &bits, sizeof(d));
-        return d;
-    }
-    default: return 0.0;
-    }
 }
 
 bool PxExifParser::ReadSections(PxFile* stream, int flags)
@@ -369,37 +360,14 @@ bool PxExifParser::ProcessExif(const uint8_t* content, uint32_t length)
     data->flashUsed = 0;
     data->comment[0] = '\0';
     largestImageDimension = 0;
-    if (length < 6 || std::memcmp(content, "Exif\0\0", 6) != 0) {
-        SetError("Incorrect Exif header");
-        return false;
-    }
-    if (length < 14) {
-        SetError("Invalid Exif alignment marker.");
-        return false;
-    }
-    if (content[6] == 'I' && content[7] == 'I') {
-        bigEndian = false;
-    } else if (content[6] == 'M' && content[7] == 'M') {
-        bigEndian = true;
-    } else {
-        SetError("Invalid Exif alignment marker.");
-        return false;
-    }
-    if (Get16(content + 8) != 42) {
-        SetError("Invalid Exif start (1)");
-        return false;
-    }
-    tiff = content + 6;
-    tiffLength = length - 6;
     thumbnailOffset = thumbnailLength = 0;
-    directoriesLeft = MaxDirectoriesPerBlock;
-
-    if (!ProcessDirectory(8, 0))
+    PxExifFault fault = block.Open(content, length);
+    if (fault == PxExifFault::None)
+        fault = block.Walk(*this);
+    if (fault != PxExifFault::None) {
+        SetError(faultText(fault));
         return false;
-    uint32_t firstOffset = Get32(content + 10);
-    if (firstOffset > 8 && !ProcessDirectory(firstOffset, 0))
-        return false;
-
+    }
     if (data->focalPlaneXResolution != 0) {
         data->sensorWidth =
             static_cast<float>(largestImageDimension) * data->focalPlaneUnitFactor / data->focalPlaneXResolution;
@@ -407,87 +375,25 @@ bool PxExifParser::ProcessExif(const uint8_t* content, uint32_t length)
     return true;
 }
 
-bool PxExifParser::ProcessDirectory(uint32_t offset, int nesting)
+// Each directory, once its entries and the directories it links to are read,
+// sets the thumbnail that the offset and length read so far name.
+void PxExifParser::DirectoryDone()
 {
-    if (nesting >= MaxNesting) {
-        SetError("Maximum directory nesting exceeded (corrupt exif header)");
-        return false;
-    }
-    if (--directoriesLeft < 0) {
-        SetError("Too many directories in EXIF");
-        return false;
-    }
-    if (offset > tiffLength || tiffLength - offset < 2) {
-        SetError("Illegally sized directory");
-        return false;
-    }
-    const uint8_t* directory = tiff + offset;
-    uint32_t entries = Get16(directory);
-    if (2 + 12 * entries > tiffLength - offset) {
-        SetError("Illegally sized directory");
-        return false;
-    }
-
-    for (uint32_t i = 0; i < entries; ++i) {
-        const uint8_t* entry = directory + 2 + 12 * i;
-        uint16_t tag = Get16(entry);
-        uint16_t format = Get16(entry + 2);
-        uint32_t components = Get32(entry + 4);
-        if (format < 1 || format > 12) {
-            SetError("Illegal format code in EXIF dir");
-            return false;
-        }
-        uint64_t byteCount = uint64_t{components} * FormatSizes[format];
-        const uint8_t* value = entry + 8;
-        if (byteCount > 4) {
-            uint32_t valueOffset = Get32(entry + 8);
-            if (uint64_t{valueOffset} + byteCount > tiffLength) {
-                SetError("Illegal pointer offset value in EXIF.");
-                return false;
-            }
-            value = tiff + valueOffset;
-        }
-        ProcessTag(tag, format, static_cast<uint32_t>(byteCount), value);
-
-        if (tag == 0x8769 || tag == 0xA005) {
-            uint32_t subdirectory = Get32(value);
-            if (subdirectory > 8) {
-                if (subdirectory >= tiffLength) {
-                    SetError("Illegal subdirectory link");
-                    return false;
-                }
-                if (!ProcessDirectory(subdirectory, nesting + 1))
-                    return false;
-            }
-        }
-    }
-
-    // The link to the next directory is a 32-bit offset.
-    uint32_t linkAt = offset + 2 + 12 * entries;
-    if (tiffLength - linkAt >= 4) {
-        uint32_t next = Get32(tiff + linkAt);
-        if (next != 0) {
-            if (next >= tiffLength) {
-                SetError("Illegal subdirectory link");
-                return false;
-            }
-            if (!ProcessDirectory(next, nesting + 1))
-                return false;
-        }
-    }
-
-    if (thumbnailOffset != 0 && thumbnailLength != 0 && uint64_t{thumbnailOffset} + thumbnailLength <= tiffLength) {
-        data->thumbnail = tiff + thumbnailOffset;
+    if (thumbnailOffset != 0 && thumbnailLength != 0 && uint64_t{thumbnailOffset} + thumbnailLength <= block.Length()) {
+        data->thumbnail = block.Tiff() + thumbnailOffset;
         data->thumbnailSize = thumbnailLength;
     }
-    return true;
 }
 
-void PxExifParser::ProcessTag(uint16_t tag, uint16_t format, uint32_t byteCount, const uint8_t* value)
+void PxExifParser::Entry(const PxExifEntry& entry)
 {
-    double number = byteCount >= FormatSizes[format] ? NumericValue(value, format) : 0.0;
-    auto asFloat = static_cast<float>(number);
-    switch (tag) {
+    const uint8_t* value = entry.value;
+    const uint32_t byteCount = entry.byteCount;
+    const double number = byteCount >= PxExifBlock::FormatSize(entry.format) ? block.Number(value, entry.format) : 0.0;
+    const auto asFloat = static_cast<float>(number);
+    // The resolution is the picture's: IFD1 states the thumbnail's.
+    const bool picture = entry.image == 0;
+    switch (entry.tag) {
     case 0x9000: copyText(data->version, sizeof(data->version), value, byteCount); break;
     case 0x10F: copyText(data->cameraMake, sizeof(data->cameraMake), value, byteCount); break;
     case 0x110: copyText(data->cameraModel, sizeof(data->cameraModel), value, byteCount); break;
@@ -537,9 +443,18 @@ void PxExifParser::ProcessTag(uint16_t tag, uint16_t format, uint32_t byteCount,
     case 0xA20E: data->focalPlaneXResolution = asFloat; break;
     case 0xA20F: data->focalPlaneYResolution = asFloat; break;
     case 0xA210: data->focalPlaneUnitFactor = unitFactor(clampToInt(number), data->focalPlaneUnitFactor); break;
-    case 0x11A: data->xResolution = asFloat; break;
-    case 0x11B: data->yResolution = asFloat; break;
-    case 0x128: data->resolutionUnitFactor = unitFactor(clampToInt(number), data->resolutionUnitFactor); break;
+    case 0x11A:
+        if (picture)
+            data->xResolution = asFloat;
+        break;
+    case 0x11B:
+        if (picture)
+            data->yResolution = asFloat;
+        break;
+    case 0x128:
+        if (picture)
+            data->resolutionUnitFactor = unitFactor(clampToInt(number), data->resolutionUnitFactor);
+        break;
     case 0x201: thumbnailOffset = static_cast<uint32_t>(clampToInt(number)); break;
     case 0x202: thumbnailLength = static_cast<uint32_t>(clampToInt(number)); break;
     default: break;

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "image/codecs/exif_data.h"
+#include "image/codecs/exif_walk.h"
 
 class PxFile;
 
@@ -12,7 +13,7 @@ class PxFile;
 // PxExifData record. Every read is bounded by the section it reads from.
 // Kept sections can be written back as a JPEG, which is how a re-encoded
 // JPEG carries the EXIF block and comment of the one it was decoded from.
-class PxExifParser
+class PxExifParser final : private PxExifVisitor
 {
 public:
     // Read flags of ReadSections: parse the EXIF block and the comment; keep
@@ -48,9 +49,9 @@ public:
     // the start of image whatever the first section is (unless it is an APP0
     // itself), so the density reaches readers ahead of a kept EXIF block.
     bool WriteSections(PxFile* stream, uint16_t xDpi, uint16_t yDpi);
-    // Sets the resolution tags of the first kept APP1 (EXIF) section to these
-    // dots per inch, in place (PxSetExifResolution); answers how many values
-    // changed.
+    // Sets the picture's resolution tags (IFD0's) in the first kept APP1
+    // (EXIF) section to these dots per inch, in place (PxSetExifResolution);
+    // answers how many values changed.
     int SetExifResolution(uint32_t xDpi, uint32_t yDpi);
 
     const PxExifData& Data() const { return *data; }
@@ -68,31 +69,31 @@ private:
     bool ReadSection(PxFile* stream, int flags, bool& scanReached);
     bool WriteAll(PxFile* stream, const uint8_t* jfifHeader);
     bool ReadImageData(PxFile* stream);
-    bool ProcessDirectory(uint32_t offset, int nesting);
-    void ProcessTag(uint16_t tag, uint16_t format, uint32_t byteCount, const uint8_t* value);
+    void Entry(const PxExifEntry& entry) override;
+    void DirectoryDone() override;
     void CopyComment(const uint8_t* text, uint32_t length);
     void CopyUserComment(const uint8_t* value, uint32_t byteCount);
     void DropLastSection();
     void FreeSection(Section& section);
     void SetError(const char* text);
 
-    uint16_t Get16(const uint8_t* p) const;
-    uint32_t Get32(const uint8_t* p) const;
-    double NumericValue(const uint8_t* value, uint16_t format) const;
-
     PxExifData* data;
     char errorText[256];
     int32_t largestImageDimension = 0;
-    bool bigEndian = false;
     Section sections[MaxSections];
     int32_t sectionCount = 0;
     bool ownsData;
 
-    // The TIFF data of the APP1 block being processed.
-    const uint8_t* tiff = nullptr;
-    uint32_t tiffLength = 0;
+    // The APP1 block being processed.
+    PxExifBlock block;
     uint32_t thumbnailOffset = 0;
     uint32_t thumbnailLength = 0;
-    int directoriesLeft = 0;
     bool commentSeen = false;
 };
+
+// Dots per inch from a resolution and the unit factor the record holds for
+// it: per inch (and without unit) the value itself, left for the caller to
+// truncate; per centimetre, millimetre or micrometre the value in inches,
+// rounded as a JFIF header's centimetres are (floor(v x 2.54 + 0.5) for
+// centimetres). 0 for a factor the reader does not give.
+double PxExifDotsPerInch(float resolution, float unitFactor);

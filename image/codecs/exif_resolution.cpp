@@ -2,51 +2,43 @@
 
 #include <cstring>
 
+#include "image/codecs/exif_walk.h"
+
 namespace
 {
-
-// Byte sizes of the EXIF value formats 1 to 12 (as the reader has them).
-constexpr uint32_t FormatSizes[13] = {0, 1, 1, 2, 4, 8, 1, 1, 2, 4, 8, 4, 8};
-// The reader's limits: nesting depth, and directories per block.
-constexpr int MaxNesting = 5;
-constexpr int MaxDirectories = 64;
 
 constexpr uint16_t XResolutionTag = 0x11A;
 constexpr uint16_t YResolutionTag = 0x11B;
 constexpr uint16_t ResolutionUnitTag = 0x128;
 constexpr uint32_t UnitInch = 2;
 
-class ResolutionWriter
+class ResolutionWriter final : public PxExifVisitor
 {
 public:
-    ResolutionWriter(uint8_t* tiff, uint32_t length, bool bigEndian, uint32_t xDpi, uint32_t yDpi)
-        : tiff(tiff), length(length), bigEndian(bigEndian), xDpi(xDpi), yDpi(yDpi)
+    // `tiff` is the block's TIFF data, writable.
+    ResolutionWriter(uint8_t* tiff, bool bigEndian, uint32_t xDpi, uint32_t yDpi)
+        : tiff(tiff), bigEndian(bigEndian), xDpi(xDpi), yDpi(yDpi)
     {
     }
 
-    // The directory at 8, then the one the header names when that lies past
-    // 8, as the reader takes them.
-    int Run()
+    void Entry(const PxExifEntry& entry) override
     {
-        if (Directory(8, 0)) {
-            const uint32_t first = Get32(tiff + 4);
-            if (first > 8)
-                Directory(first, 0);
+        if (entry.image != 0 || entry.byteCount < PxExifBlock::FormatSize(entry.format))
+            return; // the thumbnail's, or a value the reader takes as 0
+        uint32_t number = 0;
+        switch (entry.tag) {
+        case XResolutionTag: number = xDpi; break;
+        case YResolutionTag: number = yDpi; break;
+        case ResolutionUnitTag: number = UnitInch; break;
+        default: return;
         }
-        return rewritten;
+        if (PutNumber(tiff + entry.valueAt, entry.format, number))
+            ++rewritten;
     }
+
+    int Rewritten() const { return rewritten; }
 
 private:
-    uint16_t Get16(const uint8_t* p) const
-    {
-        return bigEndian ? static_cast<uint16_t>(p[0] << 8 | p[1]) : static_cast<uint16_t>(p[1] << 8 | p[0]);
-    }
-    uint32_t Get32(const uint8_t* p) const
-    {
-        if (bigEndian)
-            return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3];
-        return uint32_t{p[3]} << 24 | uint32_t{p[2]} << 16 | uint32_t{p[1]} << 8 | p[0];
-    }
     void Put16(uint8_t* p, uint32_t v) const
     {
         const uint8_t bytes[2] = {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8)};
@@ -111,67 +103,9 @@ private:
         }
     }
 
-    void Tag(uint16_t tag, uint16_t format, uint64_t byteCount, uint8_t* value)
-    {
-        if (byteCount < FormatSizes[format])
-            return; // the reader takes such a value as 0
-        uint32_t number = 0;
-        switch (tag) {
-        case XResolutionTag: number = xDpi; break;
-        case YResolutionTag: number = yDpi; break;
-        case ResolutionUnitTag: number = UnitInch; break;
-        default: return;
-        }
-        if (PutNumber(value, format, number))
-            ++rewritten;
-    }
-
-    // False where the reader stops the whole block.
-    bool Directory(uint32_t offset, int nesting)
-    {
-        if (nesting >= MaxNesting || --directoriesLeft < 0)
-            return false;
-        if (offset > length || length - offset < 2)
-            return false;
-        uint8_t* directory = tiff + offset;
-        const uint32_t entries = Get16(directory);
-        if (2 + 12 * entries > length - offset)
-            return false;
-        for (uint32_t i = 0; i < entries; ++i) {
-            uint8_t* entry = directory + 2 + 12 * i;
-            const uint16_t tag = Get16(entry);
-            const uint16_t format = Get16(entry + 2);
-            if (format < 1 || format > 12)
-                return false;
-            const uint64_t byteCount = uint64_t{Get32(entry + 4)} * FormatSizes[format];
-            uint8_t* value = entry + 8;
-            if (byteCount > 4) {
-                const uint32_t valueOffset = Get32(entry + 8);
-                if (uint64_t{valueOffset} + byteCount > length)
-                    return false;
-                value = tiff + valueOffset;
-            }
-            Tag(tag, format, byteCount, value);
-            if (tag == 0x8769 || tag == 0xA005) { // EXIF and interoperability directories
-                const uint32_t subdirectory = Get32(value);
-                if (subdirectory > 8 && (subdirectory >= length || !Directory(subdirectory, nesting + 1)))
-                    return false;
-            }
-        }
-        const uint32_t linkAt = offset + 2 + 12 * entries;
-        if (length - linkAt >= 4) {
-            const uint32_t next = Get32(tiff + linkAt);
-            if (next != 0 && (next >= length || !Directory(next, nesting + 1)))
-                return false;
-        }
-        return true;
-    }
-
     uint8_t* tiff;
-    uint32_t length;
     bool bigEndian;
     uint32_t xDpi, yDpi;
-    int directoriesLeft = MaxDirectories;
     int rewritten = 0;
 };
 
@@ -179,16 +113,12 @@ private:
 
 int PxSetExifResolution(uint8_t* content, uint32_t length, uint32_t xDpi, uint32_t yDpi)
 {
-    if (content == nullptr || length < 14 || std::memcmp(content, "Exif\0\0", 6) != 0)
+    PxExifBlock block;
+    if (block.Open(content, length) != PxExifFault::None)
         return 0;
-    bool bigEndian = false;
-    if (content[6] == 'M' && content[7] == 'M')
-        bigEndian = true;
-    else if (content[6] != 'I' || content[7] != 'I')
-        return 0;
-    ResolutionWriter writer(content + 6, length - 6, bigEndian, xDpi, yDpi);
-    const uint8_t* magic = content + 8;
-    if ((bigEndian ? (magic[0] << 8 | magic[1]) : (magic[1] << 8 | magic[0])) != 42)
-        return 0;
-    return writer.Run();
+    // The block reads through a const pointer; the writer takes the same
+    // bytes through the caller's.
+    ResolutionWriter writer(content + (block.Tiff() - content), block.IsBigEndian(), xDpi, yDpi);
+    block.Walk(writer);
+    return writer.Rewritten();
 }

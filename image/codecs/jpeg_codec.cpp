@@ -189,8 +189,9 @@ bool PxImageJPG::EncodeRows(PxFile* stream, uint32_t width, uint32_t height, PxJ
 // Rewrites the JPEG just written at `start` with the EXIF block and comment
 // of the JPEG this object decoded. The JPEG stays valid whatever happens: a
 // failure here leaves it as libjpeg wrote it, or rewrites it whole.
-// The picture's resolution goes into the EXIF block's resolution tags and
-// into a JFIF header ahead of it (the one libjpeg wrote, which the rewrite
+// The picture's resolution goes into the EXIF block's resolution tags for
+// the picture (IFD0's; the thumbnail's stay as they are) and into a JFIF
+// header ahead of it (the one libjpeg wrote, which the rewrite
 // drops), so readers of either, this decoder included, see the resolution
 // the picture has now rather than the one the photo came with.
 void PxImageJPG::CarryExifInto(PxFile* stream, int32_t start)
@@ -276,18 +277,18 @@ bool PxImageJPG::Decompress(jpeg_decompress_struct& cinfo, PxJpegErrorManager& e
         return false;
     }
 
-    // The JFIF density, then the EXIF resolution on the axes the EXIF block
-    // gives: a photo whose EXIF block has no resolution takes its JFIF
-    // header's. An EXIF file without a JFIF header has only the EXIF block.
+    // The JFIF density, then the picture's EXIF resolution (IFD0's) on the
+    // axes the EXIF block gives: a photo whose EXIF block has no resolution
+    // for the picture takes its JFIF header's, never its thumbnail's. An EXIF
+    // file without a JFIF header has only the EXIF block.
     if (!exifFound || cinfo.saw_JFIF_marker)
         applyJfifDensity(*this, cinfo);
     if (exifFound) {
-        if (exifData.xResolution != 0 && exifData.resolutionUnitFactor != 0) {
-            SetHorizontalDpi(dpiFromDouble(double{exifData.xResolution} / exifData.resolutionUnitFactor));
-        }
-        if (exifData.yResolution != 0 && exifData.resolutionUnitFactor != 0) {
-            SetVerticalDpi(dpiFromDouble(double{exifData.yResolution} / exifData.resolutionUnitFactor));
-        }
+        const float unit = exifData.resolutionUnitFactor;
+        if (exifData.xResolution != 0 && unit != 0)
+            SetHorizontalDpi(dpiFromDouble(PxExifDotsPerInch(exifData.xResolution, unit)));
+        if (exifData.yResolution != 0 && unit != 0)
+            SetVerticalDpi(dpiFromDouble(PxExifDotsPerInch(exifData.yResolution, unit)));
     }
 
     if (quantize) {

@@ -1,9 +1,12 @@
 #include "image/codecs/exif_parser.h"
 #include "image/codecs/exif_resolution.h"
+#include "image/codecs/exif_walk.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "image/streams/px_mem_file.h"
 #include "image/tests/exif_test_support.h"
@@ -355,5 +358,148 @@ TEST(ExifParser, TheThumbnailNeverOutlivesItsSection)
         }
         EXPECT_EQ(data.thumbnail, nullptr);
         EXPECT_EQ(data.thumbnailSize, 0u);
+    }
+}
+
+namespace
+{
+
+struct Visit {
+    uint16_t tag;
+    uint32_t image;
+    bool operator==(const Visit& o) const { return tag == o.tag && image == o.image; }
+};
+
+struct Recorder final : PxExifVisitor {
+    std::vector<Visit> visits;
+    int directories = 0;
+    void Entry(const PxExifEntry& e) override { visits.push_back({e.tag, e.image}); }
+    void DirectoryDone() override { ++directories; }
+};
+
+} // namespace
+
+// Depth first, IFD0's entries before the directories they link to; the
+// EXIF directory describes the picture as IFD0 does, IFD1 the next image, and
+// a directory that IFD1 links to as its next the one after.
+TEST(ExifWalk, EntriesComeWithTheImageTheirDirectoryDescribes)
+{
+    for (bool bigEndian : {false, true}) {
+        SCOPED_TRACE(bigEndian ? "MM" : "II");
+        Writer w(bigEndian);
+        Bytes block = photoBlock(bigEndian, {{{0x10F, 2, 4, {'T', 'a', 'v', 0}}, {0x11A, 5, 1, w.rational(72, 1)}},
+                                             {{0x9003, 2, 4, {'n', 'o', 'w', 0}}},
+                                             {{0x11A, 5, 1, w.rational(11, 1)}}});
+        // IFD1 (one entry) names the EXIF directory as its next.
+        const uint32_t ifd1 = ifd1Offset(block);
+        const Bytes exifAt = w.u32(8 + 2 + 3 * 12 + 4 + 8);
+        std::copy(exifAt.begin(), exifAt.end(), block.begin() + 6 + ifd1 + 2 + 12);
+
+        PxExifBlock walk;
+        ASSERT_EQ(walk.Open(block.data(), static_cast<uint32_t>(block.size())), PxExifFault::None);
+        Recorder recorder;
+        EXPECT_EQ(walk.Walk(recorder), PxExifFault::None);
+        const std::vector<Visit> expected = {{0x10F, 0}, {0x11A, 0}, {0x8769, 0}, {0x9003, 0}, {0x11A, 1}, {0x9003, 2}};
+        EXPECT_EQ(recorder.visits, expected);
+        EXPECT_EQ(recorder.directories, 4);
+    }
+}
+
+// The picture's resolution and unit come from IFD0 and the directories it
+// links to; IFD1 states the thumbnail's, which the reader leaves alone (the
+// thumbnail itself it still finds there). exiftool, Pillow and ImageMagick
+// read the picture's resolution the same way.
+TEST(ExifParser, ResolutionIsThePicturesNotTheThumbnails)
+{
+    for (bool bigEndian : {false, true}) {
+        SCOPED_TRACE(bigEndian ? "MM" : "II");
+        Writer w(bigEndian);
+        const auto res = [&w](uint32_t x, uint32_t y, uint32_t unit) { return resolutionEntries(w, x, y, unit); };
+        const struct {
+            const char* name;
+            Directories directories;
+            float x, y, unitFactor;
+        } cases[] = {
+            {"IFD0 and IFD1", {res(72, 72, 2), {}, res(11, 12, 2)}, 72, 72, 1.0f},
+            {"IFD1 alone", {{{0x112, 3, 1, w.u16(1)}}, {}, res(11, 12, 2)}, 0, 0, 0},
+            {"EXIF directory", {{{0x112, 3, 1, w.u16(1)}}, res(300, 200, 2), res(72, 72, 2)}, 300, 200, 1.0f},
+            {"centimetres, thumbnail in inches", {res(50, 100, 3), {}, res(72, 72, 2)}, 50, 100, 0.3937008f},
+            {"no unit in IFD0", {{{0x11A, 5, 1, w.rational(96, 1)}}, {}, res(11, 12, 3)}, 96, 0, 0},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            Directories d = c.directories;
+            const Bytes thumbnail = {0xFF, 0xD8, 0xFF, 0xD9};
+            Bytes block = photoBlock(bigEndian, d);
+            // The thumbnail at the block's end, named from IFD1.
+            d.ifd1.push_back({0x201, 4, 1, w.u32(static_cast<uint32_t>(block.size() - 6 + 24))});
+            d.ifd1.push_back({0x202, 4, 1, w.u32(4)});
+            block = photoBlock(bigEndian, d);
+            block.insert(block.end(), thumbnail.begin(), thumbnail.end());
+
+            Bytes jpeg = jpegOf(section(0xE1, block));
+            PxExifData data{};
+            PxExifParser parser(&data); // the thumbnail lives as long as the parser
+            PxMemFile stream(jpeg.data(), static_cast<uint32_t>(jpeg.size()));
+            ASSERT_TRUE(parser.ReadSections(&stream, PxExifParser::ReadExifAndComment));
+            ASSERT_TRUE(data.exifFound) << parser.GetErrorText();
+            EXPECT_EQ(data.xResolution, c.x);
+            EXPECT_EQ(data.yResolution, c.y);
+            EXPECT_EQ(data.resolutionUnitFactor, c.unitFactor);
+            ASSERT_EQ(data.thumbnailSize, thumbnail.size());
+            EXPECT_EQ(Bytes(data.thumbnail, data.thumbnail + data.thumbnailSize), thumbnail);
+        }
+    }
+}
+
+// Dots per inch from the record: inches keep their truncation, metric units
+// round as a JFIF header's centimetres do, floor(v x 2.54 + 0.5); dividing by
+// the float factor gave one below (50 per centimetre read 126).
+TEST(ExifParser, DotsPerInchRoundMetricUnits)
+{
+    const struct {
+        float value;
+        float factor;
+        double dpi;
+    } cases[] = {
+        {72.9f, 1.0f, 72.9f}, // the caller truncates
+        {50, 0.3937008f, 127},
+        {100, 0.3937008f, 254},
+        {200, 0.3937008f, 508},
+        {118, 0.3937008f, 300},
+        {118.11f, 0.3937008f, 300},
+        {25, 0.3937008f, 64}, // 63.5 exactly
+        {1, 0.3937008f, 3},
+        {10, 0.03937008f, 254},
+        {2.5f, 0.03937008f, 64},
+        {0.01f, 0.00003937008f, 254},
+        {72, 0.5f, 0}, // no unit the reader gives
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        EXPECT_EQ(PxExifDotsPerInch(c.value, c.factor), c.dpi);
+    }
+}
+
+// Only the picture's tags take the new resolution: the block is what the
+// builder makes with the new values in IFD0, IFD1's bytes unchanged.
+TEST(ExifWriter, ResolutionRewriteLeavesTheThumbnailsTags)
+{
+    for (bool bigEndian : {false, true}) {
+        SCOPED_TRACE(bigEndian ? "MM" : "II");
+        Writer w(bigEndian);
+        const std::vector<Entry> make = {{0x10F, 2, 8, {'T', 'a', 'v', 'r', 'o', 'l', 'i', 0}}};
+        auto ifd0 = make;
+        for (const Entry& e : resolutionEntries(w, 50, 100, 3))
+            ifd0.push_back(e);
+        auto rewrittenIfd0 = make;
+        for (const Entry& e : resolutionEntries(w, 300, 150, 2))
+            rewrittenIfd0.push_back(e);
+        const std::vector<Entry> exif = {{0x9003, 2, 4, {'n', 'o', 'w', 0}}};
+        const std::vector<Entry> ifd1 = resolutionEntries(w, 11, 12, 3);
+
+        Bytes block = photoBlock(bigEndian, {ifd0, exif, ifd1});
+        EXPECT_EQ(PxSetExifResolution(block.data(), static_cast<uint32_t>(block.size()), 300, 150), 3);
+        EXPECT_EQ(block, photoBlock(bigEndian, {rewrittenIfd0, exif, ifd1}));
     }
 }

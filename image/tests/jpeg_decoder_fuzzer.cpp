@@ -2,8 +2,9 @@
 // false result with a message, never a crash or a read past the data.
 // A photo with EXIF is then given a resolution and encoded again by the same
 // object, which carries its EXIF block over and rewrites its resolution
-// tags: the result must decode to the same size, and where its EXIF block
-// states no resolution, to the resolution set (the JFIF header's).
+// tags (IFD0's): the result must decode to the same size, and where its
+// EXIF block states no resolution for the picture, to the resolution set
+// (the JFIF header's), whatever the thumbnail's directory states.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>

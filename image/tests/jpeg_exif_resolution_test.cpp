@@ -1,0 +1,183 @@
+// The resolution the JPEG decoder takes from EXIF photos, and the one the
+// encoder writes back into them, on the photos in fixtures/exif/
+// (make_exif_fixtures.py; fixtures/exif/README.md has what exiftool, Pillow
+// and ImageMagick read from each) and on blocks made here.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "image/codecs/jpeg_codec.h"
+#include "image/core/px_image.h"
+#include "image/streams/px_mem_file.h"
+#include "image/tests/codec_test_support.h"
+#include "image/tests/exif_test_support.h"
+
+using exif_test::Bytes;
+
+namespace
+{
+
+const std::string kExifFixtures = TAV_EXIF_FIXTURES;
+
+bool decodePhoto(const Bytes& jpeg, PxImageJPG& image)
+{
+    PxMemFile stream(const_cast<uint8_t*>(jpeg.data()), static_cast<uint32_t>(jpeg.size()));
+    return image.Decode(&stream);
+}
+
+// Encoded again by the object that decoded it (which carries its EXIF block
+// over), at a new resolution.
+Bytes reencodeAt(PxImageJPG& photo, int32_t xDpi, int32_t yDpi)
+{
+    photo.SetHorizontalDpi(xDpi);
+    photo.SetVerticalDpi(yDpi);
+    PxMemFile out;
+    out.Open();
+    if (!photo.Encode(&out))
+        return {};
+    return Bytes(out.GetData(false), out.GetData(false) + out.Size());
+}
+
+// The content of the first APP1 section (after its length bytes), or nothing.
+Bytes app1Content(const Bytes& jpeg)
+{
+    for (size_t at = 2; at + 4 <= jpeg.size() && jpeg[at] == 0xFF;) {
+        const size_t length = size_t{jpeg[at + 2]} << 8 | jpeg[at + 3];
+        if (length < 2 || at + 2 + length > jpeg.size() || jpeg[at + 1] == 0xDA)
+            break;
+        if (jpeg[at + 1] == 0xE1)
+            return Bytes(jpeg.begin() + static_cast<long>(at + 4), jpeg.begin() + static_cast<long>(at + 2 + length));
+        at += 2 + length;
+    }
+    return {};
+}
+
+} // namespace
+
+// The picture's resolution is IFD0's, whatever IFD1 (the thumbnail's) says;
+// centimetres round. The expected figures are what exiftool (its IFD0 tags),
+// Pillow 9.4 and ImageMagick 6.9 read; each file read otherwise before, as
+// the comments say.
+TEST(JpegExifResolution, FixturesDecodeAtThePicturesResolution)
+{
+    const struct {
+        const char* file;
+        int32_t xDpi, yDpi;
+        bool thumbnail;
+    } cases[] = {
+        {"ifd0_72_ifd1_11x12.jpg", 72, 72, true},        // was 11 x 12, IFD1's
+        {"camera_300_thumbnail_72.jpg", 300, 300, true}, // was 72, IFD1's
+        {"ifd1_only_jfif_150.jpg", 150, 150, true},      // was 11 x 12, IFD1's over the JFIF header's
+        {"centimetres_50x100.jpg", 127, 254, false},     // was 126 x 253
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const Bytes jpeg = codec_test::ReadFile(kExifFixtures + "/" + c.file);
+        ASSERT_FALSE(jpeg.empty());
+        PxImageJPG photo;
+        ASSERT_TRUE(decodePhoto(jpeg, photo)) << photo.GetErrorText();
+        EXPECT_TRUE(photo.GetExifData().exifFound);
+        EXPECT_EQ(photo.GetWidth(), 8);
+        EXPECT_EQ(photo.GetHorizontalDpi(), c.xDpi);
+        EXPECT_EQ(photo.GetVerticalDpi(), c.yDpi);
+        EXPECT_EQ(photo.GetExifData().thumbnail != nullptr, c.thumbnail);
+    }
+}
+
+// Re-encoded at a new resolution, each photo decodes at that resolution (from
+// its rewritten IFD0, or the JFIF header where IFD0 states none), and its
+// EXIF block is unchanged from IFD1 on: the thumbnail's resolution tags, the
+// thumbnail itself and everything after IFD0's directories.
+TEST(JpegExifResolution, ReEncodingRewritesThePicturesTagsOnly)
+{
+    for (const char* file : {"ifd0_72_ifd1_11x12.jpg", "camera_300_thumbnail_72.jpg", "ifd1_only_jfif_150.jpg",
+                             "centimetres_50x100.jpg"}) {
+        SCOPED_TRACE(file);
+        const Bytes jpeg = codec_test::ReadFile(kExifFixtures + "/" + file);
+        PxImageJPG photo;
+        ASSERT_TRUE(decodePhoto(jpeg, photo)) << photo.GetErrorText();
+        const Bytes again = reencodeAt(photo, 600, 400);
+        ASSERT_FALSE(again.empty()) << photo.GetErrorText();
+
+        PxImageJPG decoded;
+        ASSERT_TRUE(decodePhoto(again, decoded)) << decoded.GetErrorText();
+        EXPECT_EQ(decoded.GetHorizontalDpi(), 600);
+        EXPECT_EQ(decoded.GetVerticalDpi(), 400);
+
+        const Bytes before = app1Content(jpeg);
+        const Bytes after = app1Content(again);
+        ASSERT_EQ(after.size(), before.size());
+        const uint32_t ifd1 = exif_test::ifd1Offset(before);
+        if (ifd1 != 0) {
+            const auto from = static_cast<long>(6 + ifd1);
+            EXPECT_EQ(Bytes(after.begin() + from, after.end()), Bytes(before.begin() + from, before.end()));
+        }
+    }
+}
+
+// The same rule on a block made here, in both byte orders: the rewritten
+// block is the one made with the new figures in IFD0 and the old in IFD1.
+TEST(JpegExifResolution, ReEncodedBlockHasTheNewResolutionInIfd0Only)
+{
+    PxImage picture(16, 8, 24, PXIMAGE_FORMAT_NONE);
+    const Bytes plain = codec_test::EncodeWith<PxImageJPG>(picture);
+    ASSERT_FALSE(plain.empty());
+    for (bool bigEndian : {false, true}) {
+        SCOPED_TRACE(bigEndian ? "MM" : "II");
+        exif_test::Writer w(bigEndian);
+        const std::vector<exif_test::Entry> exif = {{0x9003, 2, 4, {'n', 'o', 'w', 0}}};
+        const auto ifd1 = exif_test::resolutionEntries(w, 11, 12, 2);
+        const Bytes block = exif_test::photoBlock(bigEndian, {exif_test::resolutionEntries(w, 72, 72, 2), exif, ifd1});
+        PxImageJPG photo;
+        ASSERT_TRUE(decodePhoto(exif_test::insertAfterSoi(plain, exif_test::section(0xE1, block)), photo));
+        EXPECT_EQ(photo.GetHorizontalDpi(), 72);
+        const Bytes again = reencodeAt(photo, 300, 150);
+        EXPECT_EQ(app1Content(again),
+                  exif_test::photoBlock(bigEndian, {exif_test::resolutionEntries(w, 300, 150, 2), exif, ifd1}));
+    }
+}
+
+// A photo's EXIF resolution in centimetres reads as the same density in a
+// JFIF header does, floor(v x 2.54 + 0.5); in inches it is truncated.
+TEST(JpegExifResolution, CentimetresReadAsInTheJfifHeader)
+{
+    PxImage picture(16, 8, 24, PXIMAGE_FORMAT_NONE);
+    const Bytes plain = codec_test::EncodeWith<PxImageJPG>(picture);
+    ASSERT_GE(plain.size(), 20u);
+    ASSERT_EQ(plain[3], 0xE0); // the JFIF header first, its unit at 13
+
+    const struct {
+        uint32_t numerator, denominator, unit;
+        int32_t dpi;
+    } cases[] = {
+        {50, 1, 3, 127},      {100, 1, 3, 254}, {200, 1, 3, 508}, {118, 1, 3, 300}, {25, 1, 3, 64},
+        {11811, 100, 3, 300}, {10, 1, 4, 254},  {729, 10, 2, 72}, {300, 1, 2, 300},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.numerator) + "/" + std::to_string(c.denominator) + " unit " +
+                     std::to_string(c.unit));
+        exif_test::Writer w(false);
+        const Bytes block = exif_test::exifBlock(false, {{0x11A, 5, 1, w.rational(c.numerator, c.denominator)},
+                                                         {0x11B, 5, 1, w.rational(c.numerator, c.denominator)},
+                                                         {0x128, 3, 1, w.u16(c.unit)}});
+        // Without a JFIF header, the EXIF block alone gives the resolution.
+        Bytes photo = plain;
+        photo.erase(photo.begin() + 2, photo.begin() + 20);
+        photo = exif_test::insertAfterSoi(photo, exif_test::section(0xE1, block));
+        PxImageJPG fromExif;
+        ASSERT_TRUE(decodePhoto(photo, fromExif)) << fromExif.GetErrorText();
+        EXPECT_EQ(fromExif.GetHorizontalDpi(), c.dpi);
+        EXPECT_EQ(fromExif.GetVerticalDpi(), c.dpi);
+
+        if (c.unit == 3 && c.denominator == 1) {
+            Bytes jfif = plain;
+            jfif[13] = 2;
+            jfif[14] = jfif[16] = static_cast<uint8_t>(c.numerator >> 8);
+            jfif[15] = jfif[17] = static_cast<uint8_t>(c.numerator);
+            PxImageJPG fromJfif;
+            ASSERT_TRUE(decodePhoto(jfif, fromJfif));
+            EXPECT_EQ(fromJfif.GetHorizontalDpi(), c.dpi);
+        }
+    }
+}
