@@ -210,8 +210,11 @@ RGBQUAD PxImage::SampleColor(float x, float y, PxSampleMethod method, PxEdgeMode
 {
     if (std::isnan(x) || std::isnan(y))
         return GetEdgePixelColor(-1, -1, mode, replacement);
+    // The pixel whose square holds the position: floor, so that a position
+    // past any side, the left and bottom ones too, reads what the edge mode
+    // gives there.
     if (method == SAMPLE_NEAREST)
-        return GetEdgePixelColor(PxTruncToInt(x + 0.5), PxTruncToInt(y + 0.5), mode, replacement);
+        return GetEdgePixelColor(PxFloorToInt(x + 0.5), PxFloorToInt(y + 0.5), mode, replacement);
 
     const PxSampleKernel k = PxKernelOfMethod(method);
     const PxKernelFunction kernel = k.weight;

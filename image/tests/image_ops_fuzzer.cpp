@@ -26,7 +26,10 @@
 //   - a turn by a right angle is the exact turn;
 //   - a rotated crop cuts the pixels its diagonal mirror case cuts, at the
 //     rectangle's size;
-//   - an area of a one-colour picture averages to that colour.
+//   - an area of a one-colour picture averages to that colour;
+//   - a nearest sample reads the pixel whose square holds the position, and
+//     past any side what the edge mode gives there: the fixed outside colour
+//     from half a pixel out, or the folded pixel.
 //
 // Pictures stay within 64 x 64. Parameters that ask for work in proportion to
 // their size are kept where a caller would keep them; every other parameter
@@ -590,6 +593,47 @@ void ExpectOneColourArea(const PxImage& image, float cx, float cy, float w, floa
     }
 }
 
+// The model of the nearest sample: the pixel at floor(position + 0.5) on each
+// axis, in double; outside the picture, the fixed-colour modes give the one
+// outside colour on every side, and the folding modes the folded pixel. The
+// position is also tried moved to within two pixels of the picture, where
+// the sides are.
+void ExpectNearestSample(const PxImage& image, float x, float y, PxEdgeMode mode, const RGBQUAD* replacement)
+{
+    if (!image.HasPixels() || std::isnan(x) || std::isnan(y))
+        return;
+    auto cell = [](float v) {
+        return static_cast<int32_t>(
+            std::clamp(std::floor(static_cast<double>(v) + 0.5), double{INT32_MIN}, double{INT32_MAX}));
+    };
+    auto nearPicture = [](float v, int32_t side) {
+        return std::isfinite(v) ? std::fmod(std::fabs(v), static_cast<float>(side) + 4.0f) - 2.0f : v;
+    };
+    const bool folds = mode == EDGE_WRAP || mode == EDGE_REPEAT || mode == EDGE_MIRROR;
+    for (const float px : {x, nearPicture(x, image.GetWidth())}) {
+        for (const float py : {y, nearPicture(y, image.GetHeight())}) {
+            const int32_t cx = cell(px), cy = cell(py);
+            RGBQUAD expected;
+            if (image.ContainsPoint(cx, cy))
+                expected = image.GetPixelColor(cx, cy, true);
+            else if (!folds)
+                expected = image.GetEdgePixelColor(-1, -1, mode, replacement);
+            else
+                expected = image.GetEdgePixelColor(cx, cy, mode, replacement);
+            const RGBQUAD got = image.SampleColor(px, py, SAMPLE_NEAREST, mode, replacement);
+            if (memcmp(&got, &expected, sizeof got) != 0) {
+                fprintf(stderr,
+                        "image_ops_fuzzer: nearest SampleColor(%.9g, %.9g, mode %d) of %d x %d: (%d, %d, %d, alpha "
+                        "%d), pixel (%d, %d) gives (%d, %d, %d, alpha %d)\n",
+                        px, py, mode, image.GetWidth(), image.GetHeight(), got.rgbRed, got.rgbGreen, got.rgbBlue,
+                        got.rgbReserved, cx, cy, expected.rgbRed, expected.rgbGreen, expected.rgbBlue,
+                        expected.rgbReserved);
+                Finding("nearest sample");
+            }
+        }
+    }
+}
+
 void RunOperation(Input& in, PxImage& image, PxImage& other)
 {
     const uint8_t operation = in.Byte();
@@ -630,7 +674,12 @@ void RunOperation(Input& in, PxImage& image, PxImage& other)
     case 15: image.Shear(p.Float(0), p.Float(1), p.Any(2), p.Any(3), p.Bit(1)); break;
     case 16: image.RadialDistort(p.Byte(0) % 6, p.Any(1), p.Float(2)); break;
     // sampling
-    case 17: image.SampleColor(p.Float(0), p.Float(1), p.Method(2), p.Edge(3), p.Bit(1) ? &color : nullptr); break;
+    case 17: {
+        const RGBQUAD* replacement = p.Bit(1) ? &color : nullptr;
+        image.SampleColor(p.Float(0), p.Float(1), p.Method(2), p.Edge(3), replacement);
+        ExpectNearestSample(image, p.Float(0), p.Float(1), p.Edge(3), replacement);
+        break;
+    }
     case 18: {
         // Sizes on every scale up to 2^32: the work follows the picture.
         const float width = p.Bit(2) ? p.Float(4) : p.FloatIn(4, std::ldexp(1.0f, p.Byte(6) % 33));

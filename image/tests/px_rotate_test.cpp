@@ -3,6 +3,7 @@
 
 #include <climits>
 #include <cmath>
+#include <utility>
 
 #include "image/core/px_image.h"
 #include "image/tests/px_geometry_test_support.h"
@@ -144,6 +145,29 @@ TEST(PxRotate, KeepSizeTurnsAboutTheCentre)
             PxImage same;
             ASSERT_TRUE(image.RotateSampled(0, &same, SAMPLE_NEAREST, EDGE_COLOR, nullptr, true, true));
             EXPECT_TRUE(Dump(same) == Dump(image)) << w << "x" << h;
+        }
+    }
+}
+
+// Keeping the size, a one-colour picture turned with nearest samples leaves
+// the same uncovered corners on every side: a pixel is uncovered exactly
+// where its mirror through the centre is.
+TEST(PxRotate, KeepSizeNearestUncoversEverySideAlike)
+{
+    const RGBQUAD red = Bgr(0, 0, 255), blue = Bgr(255, 0, 0);
+    for (auto [w, h] : {std::pair{9, 9}, std::pair{12, 7}, std::pair{20, 16}}) {
+        for (float degrees : {10.0f, 30.0f, 45.0f, 100.0f}) {
+            PxImage image = OneColourPicture(w, h, red);
+            PxImage turned;
+            ASSERT_TRUE(image.RotateSampled(degrees, &turned, SAMPLE_NEAREST, EDGE_COLOR, &blue, false, true));
+            for (int32_t y = 0; y < h; ++y) {
+                for (int32_t x = 0; x < w; ++x) {
+                    const bool uncovered = SameQuad(turned.GetPixelColor(x, y), blue);
+                    const bool mirrorUncovered = SameQuad(turned.GetPixelColor(w - 1 - x, h - 1 - y), blue);
+                    EXPECT_EQ(uncovered, mirrorUncovered)
+                        << w << "x" << h << " at " << degrees << " degrees, pixel " << x << ", " << y;
+                }
+            }
         }
     }
 }

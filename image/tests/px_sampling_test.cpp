@@ -7,6 +7,7 @@
 #include <cmath>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "image/core/px_image.h"
 #include "image/tests/px_geometry_test_support.h"
@@ -218,6 +219,45 @@ TEST(PxSampling, PointSamplesWorkedCases)
         for (float distant : {FLT_MAX, -3e9f, INFINITY}) {
             EXPECT_TRUE(SameQuad(image.SampleColor(distant, 2.0f, PxSampleMethod(m), EDGE_NONE, &green), nan)) << m;
             EXPECT_TRUE(SameQuad(image.SampleColor(2.0f, distant, PxSampleMethod(m), PxEdgeMode(7), &green), nan)) << m;
+        }
+    }
+}
+
+// A nearest sample reads the pixel whose square holds the position; past
+// any side, the left and bottom ones too, it reads what the edge mode gives:
+// the replacement from half a pixel out, or the folded pixel.
+TEST(PxSampling, NearestReadsTheEdgeModeOnEverySide)
+{
+    const int32_t w = 5, h = 4;
+    PxImage image(w, h, 24, 0);
+    FillPattern(image);
+    const RGBQUAD green = Bgr(0, 200, 0, 40);
+    // Positions along each axis: inside the squares at both ends, and just
+    // past them, up to a pixel and a half out.
+    auto offsets = [](int32_t n) {
+        const float last = static_cast<float>(n) - 1.0f;
+        return std::vector<float>{-1.5f,       -1.49f,      -1.0f,        -0.51f,     -0.5f,
+                                  0.0f,        0.49f,       last - 0.49f, last,       last + 0.49f,
+                                  last + 0.5f, last + 1.0f, last + 1.49f, last + 1.5f};
+    };
+    auto wrap = [](int64_t v, int64_t n) { return static_cast<int32_t>(((v % n) + n) % n); };
+    for (PxEdgeMode mode : {EDGE_COLOR, EDGE_REPEAT, EDGE_WRAP}) {
+        for (float x : offsets(w)) {
+            for (float y : offsets(h)) {
+                const auto cx = static_cast<int64_t>(std::floor(static_cast<double>(x) + 0.5));
+                const auto cy = static_cast<int64_t>(std::floor(static_cast<double>(y) + 0.5));
+                const bool inside = cx >= 0 && cx < w && cy >= 0 && cy < h;
+                RGBQUAD expected = green;
+                if (inside)
+                    expected = PatternColor(static_cast<int32_t>(cx), static_cast<int32_t>(cy));
+                else if (mode == EDGE_REPEAT)
+                    expected = PatternColor(static_cast<int32_t>(std::clamp<int64_t>(cx, 0, w - 1)),
+                                            static_cast<int32_t>(std::clamp<int64_t>(cy, 0, h - 1)));
+                else if (mode == EDGE_WRAP)
+                    expected = PatternColor(wrap(cx, w), wrap(cy, h));
+                EXPECT_TRUE(SameQuad(image.SampleColor(x, y, SAMPLE_NEAREST, mode, &green), expected))
+                    << "mode " << mode << " at " << x << ", " << y;
+            }
         }
     }
 }
