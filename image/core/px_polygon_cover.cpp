@@ -173,11 +173,13 @@ Floored FloorDivide(bool negative, uint64_t magnitude, uint64_t d)
 }
 
 // One walk of the edge (a0, b0) -> (a1, b1): a pixel per step along axis a
-// within aLow .. aHigh, b following the slope. An edge whose ends lie in the
-// picture steps in float from (a0, b0), truncating, as edges always have. One
-// that reaches past the picture takes the floor of its exact position, so that
-// it meets the frame where the outline really crosses it, and moved by any
-// whole number of pixels it draws the same pixels moved. That walk is in integers, as a whole part and a
+// within aLow .. aHigh, b following the slope, never past the edge's own span
+// of b. An edge whose ends lie in the picture steps in float from (a0, b0),
+// truncating, as edges always have; a step that rounds just short of a whole
+// number at an end is held within the span. One that reaches past the picture
+// takes the floor of its exact position, so that it meets the frame where the
+// outline really crosses it, and moved by any whole number of pixels it draws
+// the same pixels moved. That walk is in integers, as a whole part and a
 // remainder over the run, so no floating-point state of the calling thread
 // can change it: with 32-bit ends the run and the rise stay below 2^32, and
 // the rise times a distance along the run below 2^64.
@@ -189,10 +191,12 @@ void Walk(int32_t a0, int32_t b0, int32_t a1, int32_t b1, int64_t aLow, int64_t 
     const int64_t from = std::max<int64_t>(std::min(a0, a1), aLow);
     const int64_t to = std::min<int64_t>(std::max(a0, a1), aHigh);
     if (inPicture) {
+        const int64_t bLow = std::min(b0, b1), bHigh = std::max(b0, b1);
         const float slope =
             static_cast<float>(static_cast<int64_t>(b1) - b0) / static_cast<float>(static_cast<int64_t>(a1) - a0);
         for (int64_t a = from; a <= to; ++a)
-            mark(a, PxTruncToInt(slope * static_cast<float>(a - a0) + static_cast<float>(b0)));
+            mark(a, std::clamp<int64_t>(PxTruncToInt(slope * static_cast<float>(a - a0) + static_cast<float>(b0)), bLow,
+                                        bHigh));
         return;
     }
     if (from > to)

@@ -36,7 +36,8 @@ std::string SelectionDrawing(const PxImage& image)
 }
 
 // A polygon's selection on a fresh width x height picture, 1 where selected.
-std::vector<uint8_t> PolygonSelection(int32_t width, int32_t height, const std::vector<POINT>& points)
+std::vector<uint8_t> PolygonSelection(int32_t width, int32_t height, const std::vector<POINT>& points,
+                                      RECT* box = nullptr)
 {
     PxImage image(width, height, 8, PXIMAGE_FORMAT_NONE);
     EXPECT_TRUE(image.SelectPolygon(points.data(), static_cast<int32_t>(points.size()), 255));
@@ -44,6 +45,8 @@ std::vector<uint8_t> PolygonSelection(int32_t width, int32_t height, const std::
     for (int32_t y = 0; y < height; ++y)
         for (int32_t x = 0; x < width; ++x)
             selected[x + static_cast<size_t>(y) * width] = image.GetSelectionAt(x, y) != 0;
+    if (box != nullptr)
+        image.GetSelectionBox(box);
     return selected;
 }
 
@@ -398,6 +401,52 @@ TEST(PxSelection, FarEdgesWalkAtTheirExactFloor)
     // The first case is the pixels on or below y = x - 6: the model agrees.
     const std::vector<uint8_t> first = FarPolygonModel(kFarPolygons[0]);
     EXPECT_EQ(std::count(first.begin(), first.end(), 1), 528);
+}
+
+// A polygon within the picture selects nothing beyond its points' bounds,
+// and nothing beyond the box it widens: each step of an edge's float walk
+// stays within the edge's span (the edge (19, 22) -> (6, 8) stepped to
+// 7.999999 at x = 6 and drew pixel (6, 7)).
+TEST(PxSelection, PolygonsSelectWithinTheirPointsAndBox)
+{
+    struct Case {
+        int32_t width, height;
+        std::vector<POINT> points;
+    };
+    std::vector<Case> cases = {{24, 24, {{19, 22}, {6, 8}, {19, 8}}}};
+    uint32_t state = 2024;
+    auto next = [&](int32_t lo, int32_t hi) {
+        state = state * 1664525u + 1013904223u;
+        return lo + static_cast<int32_t>((state >> 8) % static_cast<uint32_t>(hi - lo + 1));
+    };
+    for (int round = 0; round < 5000; ++round) {
+        Case c{next(2, 40), next(2, 40), std::vector<POINT>(static_cast<size_t>(next(3, 8)))};
+        for (POINT& p : c.points)
+            p = POINT{next(0, c.width - 1), next(0, c.height - 1)};
+        cases.push_back(c);
+    }
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        LONG left = c.points[0].x, right = left, bottom = c.points[0].y, top = bottom;
+        for (const POINT& p : c.points) {
+            left = std::min(left, p.x);
+            right = std::max(right, p.x);
+            bottom = std::min(bottom, p.y);
+            top = std::max(top, p.y);
+        }
+        RECT box;
+        const std::vector<uint8_t> selected = PolygonSelection(c.width, c.height, c.points, &box);
+        for (int32_t y = 0; y < c.height; ++y) {
+            for (int32_t x = 0; x < c.width; ++x) {
+                if (!selected[x + static_cast<size_t>(y) * c.width])
+                    continue;
+                ASSERT_TRUE(x >= left && x <= right && y >= bottom && y <= top)
+                    << "case " << i << " at " << x << "," << y;
+                ASSERT_TRUE(x >= box.left && x < box.right && y >= box.bottom && y < box.top)
+                    << "case " << i << " at " << x << "," << y;
+            }
+        }
+    }
 }
 
 // Every point right of or above the picture: the fill area never entered it
