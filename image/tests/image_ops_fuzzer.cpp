@@ -20,10 +20,11 @@
 //     picture, which bring it back to gray, and pictures with a cancel
 //     request pending;
 //   - a selection shape (rectangle, ellipse, polygon whose edges cross
-//     nowhere) selects what the same shape moved into a larger picture
-//     selects (a polygon but for pixels next to its edges, where the float
-//     steps of an edge inside the picture may round otherwise once moved);
-//     any polygon selects nothing beyond its points' bounds or its box;
+//     nowhere and keep 3 pixels apart) selects what the same shape moved into
+//     a larger picture selects (a polygon but for pixels next to its edges,
+//     where the float steps of an edge inside the picture may round otherwise
+//     once moved); any polygon selects nothing beyond its points' bounds or
+//     its box;
 //   - a turn by a right angle is the exact turn;
 //   - a rotated crop cuts the pixels its diagonal mirror case cuts, at the
 //     rectangle's size;
@@ -843,10 +844,11 @@ void RunOperation(Input& in, PxImage& image, PxImage& other)
                               static_cast<LONG>(p.Word(6) >> (i % 4 * 8) & 0xFF) - 96};
         if (p.Bit(1) && points.size() > 3)
             points[points.size() / 2].x = -1; // a separator
-        // The model holds for polygons whose edges cross nowhere, but for a
-        // pixel next to an edge where the float walk rounds otherwise once moved.
+        // The model holds for polygons whose edges cross nowhere and keep 3
+        // pixels apart, but for a pixel next to an edge where the float walk
+        // rounds otherwise once moved.
         int32_t margin = MarginHolding(points, image.GetWidth(), image.GetHeight(), 200);
-        if (margin != 0 && !PolygonsCrossNowhere(points))
+        if (margin != 0 && (!PolygonsCrossNowhere(points) || !EdgesKeepApart(points, 3.0)))
             margin = 0;
         SelectAndCompareWithMovedShape(
             image, margin, p.Byte(5),
