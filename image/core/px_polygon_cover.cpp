@@ -4,8 +4,7 @@
 #include "image/core/px_polygon_cover.h"
 
 #include <algorithm>
-#include <cmath>
-#include <limits>
+#include <utility>
 #include <vector>
 
 #include "image/core/px_saturate.h"
@@ -156,31 +155,71 @@ private:
     std::vector<uint8_t> cells_;
 };
 
-// One walk of the edge (a0, b0) -> (a1, b1): a pixel per step along axis a,
-// b following the slope. An edge whose ends lie in the picture steps in
-// float, truncating, as edges always have. One that reaches past it takes
-// the floor of its exact position, so that it meets the frame where the
-// outline really crosses it, and moved by any whole number of pixels it
-// draws the same pixels moved: the quotient of two integers below 2^64 and
-// 2^32 rounds in an 80-bit long double (at the x87's full precision) to a
-// value with the same floor.
-static_assert(std::numeric_limits<long double>::digits >= 64, "exact walks need a 64-bit significand");
+// n / d floored, for d > 0, with n given as a sign and a magnitude: n =
+// quotient * d + remainder, 0 <= remainder < d.
+struct Floored {
+    int64_t quotient;
+    uint64_t remainder;
+};
 
+Floored FloorDivide(bool negative, uint64_t magnitude, uint64_t d)
+{
+    const uint64_t q = magnitude / d, r = magnitude % d;
+    if (!negative)
+        return {static_cast<int64_t>(q), r};
+    if (r == 0)
+        return {-static_cast<int64_t>(q), 0};
+    return {-static_cast<int64_t>(q) - 1, d - r};
+}
+
+// One walk of the edge (a0, b0) -> (a1, b1): a pixel per step along axis a
+// within aLow .. aHigh, b following the slope, never past the edge's own span
+// of b. An edge whose ends lie in the picture steps in float from (a0, b0),
+// truncating, as edges always have; a step that rounds just short of a whole
+// number at an end is held within the span. One that reaches past the picture
+// takes the floor of its exact position, so that it meets the frame where the
+// outline really crosses it, and moved by any whole number of pixels it draws
+// the same pixels moved. That walk is in integers, as a whole part and a
+// remainder over the run, so no floating-point state of the calling thread
+// can change it: with 32-bit ends the run and the rise stay below 2^32, and
+// the rise times a distance along the run below 2^64.
 template <typename Mark>
-void Walk(int64_t a0, int64_t b0, int64_t a1, int64_t b1, int64_t aLow, int64_t aHigh, bool inPicture, Mark mark)
+void Walk(int32_t a0, int32_t b0, int32_t a1, int32_t b1, int64_t aLow, int64_t aHigh, bool inPicture, Mark mark)
 {
     if (a0 == a1)
         return;
-    const int64_t from = std::max(std::min(a0, a1), aLow);
-    const int64_t to = std::min(std::max(a0, a1), aHigh);
+    const int64_t from = std::max<int64_t>(std::min(a0, a1), aLow);
+    const int64_t to = std::min<int64_t>(std::max(a0, a1), aHigh);
     if (inPicture) {
-        const float slope = static_cast<float>(b1 - b0) / static_cast<float>(a1 - a0);
+        const int64_t bLow = std::min(b0, b1), bHigh = std::max(b0, b1);
+        const float slope =
+            static_cast<float>(static_cast<int64_t>(b1) - b0) / static_cast<float>(static_cast<int64_t>(a1) - a0);
         for (int64_t a = from; a <= to; ++a)
-            mark(a, PxTruncToInt(slope * static_cast<float>(a - a0) + static_cast<float>(b0)));
-    } else {
-        const long double rise = static_cast<long double>(b1 - b0), run = static_cast<long double>(a1 - a0);
-        for (int64_t a = from; a <= to; ++a)
-            mark(a, b0 + static_cast<int64_t>(std::floor(rise * static_cast<long double>(a - a0) / run)));
+            mark(a, std::clamp<int64_t>(PxTruncToInt(slope * static_cast<float>(a - a0) + static_cast<float>(b0)), bLow,
+                                        bHigh));
+        return;
+    }
+    if (from > to)
+        return;
+    // The exact position is the same from either end: walk from the lower one.
+    if (a0 > a1) {
+        std::swap(a0, a1);
+        std::swap(b0, b1);
+    }
+    const uint64_t run = static_cast<uint64_t>(static_cast<int64_t>(a1) - a0);
+    const int64_t rise = static_cast<int64_t>(b1) - b0;
+    const uint64_t riseMagnitude = static_cast<uint64_t>(rise < 0 ? -rise : rise);
+    // b at `from` is b0 + position.quotient + position.remainder / run.
+    Floored position = FloorDivide(rise < 0, riseMagnitude * static_cast<uint64_t>(from - a0), run);
+    const Floored step = FloorDivide(rise < 0, riseMagnitude, run);
+    for (int64_t a = from; a <= to; ++a) {
+        mark(a, b0 + position.quotient);
+        position.quotient += step.quotient;
+        position.remainder += step.remainder;
+        if (position.remainder >= run) {
+            position.remainder -= run;
+            ++position.quotient;
+        }
     }
 }
 

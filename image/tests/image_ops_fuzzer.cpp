@@ -20,9 +20,11 @@
 //     picture, which bring it back to gray, and pictures with a cancel
 //     request pending;
 //   - a selection shape (rectangle, ellipse, polygon whose edges cross
-//     nowhere) selects what the same shape moved into a larger picture
-//     selects (a polygon but for pixels next to its edges, where the float
-//     steps of an edge inside the picture may round otherwise once moved);
+//     nowhere and keep 3 pixels apart) selects what the same shape moved into
+//     a larger picture selects (a polygon but for pixels next to its edges,
+//     where the float steps of an edge inside the picture may round otherwise
+//     once moved); any polygon selects nothing beyond its points' bounds or
+//     its box;
 //   - a turn by a right angle is the exact turn;
 //   - a rotated crop cuts the pixels its diagonal mirror case cuts, at the
 //     rectangle's size;
@@ -531,6 +533,37 @@ void SelectAndCompareWithMovedShape(PxImage& image, int32_t margin, uint8_t leve
     }
 }
 
+// Any polygons, alone on a fresh plane of the picture's size, select nothing
+// beyond their points' bounds (separators aside) and nothing beyond the box
+// they widen.
+void ExpectPolygonWithinItsBounds(int32_t width, int32_t height, const std::vector<POINT>& points)
+{
+    int64_t left = INT64_MAX, right = INT64_MIN, bottom = INT64_MAX, top = INT64_MIN;
+    for (const POINT& p : points) {
+        if (p.x == -1)
+            continue;
+        left = std::min<int64_t>(left, p.x);
+        right = std::max<int64_t>(right, p.x);
+        bottom = std::min<int64_t>(bottom, p.y);
+        top = std::max<int64_t>(top, p.y);
+    }
+    PxImage alone(width, height, 8, PXIMAGE_FORMAT_NONE);
+    if (!alone.HasPixels() || !alone.SelectPolygon(points.data(), static_cast<int32_t>(points.size()), 255))
+        return;
+    RECT box;
+    alone.GetSelectionBox(&box);
+    for (int32_t y = 0; y < height; ++y) {
+        for (int32_t x = 0; x < width; ++x) {
+            if (alone.GetSelectionAt(x, y) == 0)
+                continue;
+            if (x < left || x > right || y < bottom || y > top)
+                Finding("polygon: selects a pixel beyond its points' bounds");
+            if (x < box.left || x >= box.right || y < box.bottom || y >= box.top)
+                Finding("polygon: selects a pixel beyond its selection box");
+        }
+    }
+}
+
 // The model of the area average: over a picture of one colour, where the
 // outside reads that colour too (the modes that fold positions back onto
 // the picture, or a fixed outside colour equal to it), every area averages
@@ -860,10 +893,11 @@ void RunOperation(Input& in, PxImage& image, PxImage& other)
                               static_cast<LONG>(p.Word(6) >> (i % 4 * 8) & 0xFF) - 96};
         if (p.Bit(1) && points.size() > 3)
             points[points.size() / 2].x = -1; // a separator
-        // The model holds for polygons whose edges cross nowhere, but for a
-        // pixel next to an edge where the float walk rounds otherwise once moved.
+        // The model holds for polygons whose edges cross nowhere and keep 3
+        // pixels apart, but for a pixel next to an edge where the float walk
+        // rounds otherwise once moved.
         int32_t margin = MarginHolding(points, image.GetWidth(), image.GetHeight(), 200);
-        if (margin != 0 && !PolygonsCrossNowhere(points))
+        if (margin != 0 && (!PolygonsCrossNowhere(points) || !EdgesKeepApart(points, 3.0)))
             margin = 0;
         SelectAndCompareWithMovedShape(
             image, margin, p.Byte(5),
@@ -872,6 +906,7 @@ void RunOperation(Input& in, PxImage& image, PxImage& other)
                 return picture.SelectPolygon(moved.data(), static_cast<int32_t>(moved.size()), level);
             },
             [&](int32_t x, int32_t y) { return NearAnEdge(points, x, y); });
+        ExpectPolygonWithinItsBounds(image.GetWidth(), image.GetHeight(), points);
         break;
     }
     case 78: image.SelectByColor(color, p.Byte(0)); break;

@@ -118,6 +118,32 @@ inline bool PolygonsCrossNowhere(const std::vector<POINT>& points)
     return true;
 }
 
+// The distance from (x, y) to the segment a - b.
+inline double DistanceToSegment(const POINT& a, const POINT& b, double x, double y)
+{
+    const double dx = static_cast<double>(b.x) - a.x, dy = static_cast<double>(b.y) - a.y;
+    const double length2 = dx * dx + dy * dy;
+    double t = length2 > 0 ? ((x - a.x) * dx + (y - a.y) * dy) / length2 : 0.0;
+    t = std::clamp(t, 0.0, 1.0);
+    return std::hypot(a.x + t * dx - x, a.y + t * dy - y);
+}
+
+// Calls visit (a, b, first index, second index) for every edge of the
+// polygons; separators (x = -1) end a polygon.
+template <typename Visit> void ForEachEdge(const std::vector<POINT>& points, Visit visit)
+{
+    for (size_t first = 0; first < points.size();) {
+        size_t end = first;
+        while (end < points.size() && points[end].x != -1)
+            ++end;
+        for (size_t i = first; i < end; ++i) {
+            const size_t next = i + 1 == end ? first : i + 1;
+            visit(points[i], points[next], i, next);
+        }
+        first = end + 1;
+    }
+}
+
 // Whether pixel (x, y)'s centre lies within 1.5 pixels of an edge of the
 // polygons. An edge inside a picture is walked in float, as it always was,
 // and a walk step whose float value falls just short of a whole row (115/110
@@ -126,23 +152,28 @@ inline bool PolygonsCrossNowhere(const std::vector<POINT>& points)
 // can differ by such a pixel; farther away it cannot.
 inline bool NearAnEdge(const std::vector<POINT>& points, int32_t x, int32_t y)
 {
-    for (size_t first = 0; first < points.size();) {
-        size_t end = first;
-        while (end < points.size() && points[end].x != -1)
-            ++end;
-        for (size_t i = first; i < end; ++i) {
-            const POINT& a = points[i];
-            const POINT& b = points[i + 1 == end ? first : i + 1];
-            const double dx = static_cast<double>(b.x) - a.x, dy = static_cast<double>(b.y) - a.y;
-            const double length2 = dx * dx + dy * dy;
-            double t = length2 > 0
-                           ? ((x - static_cast<double>(a.x)) * dx + (y - static_cast<double>(a.y)) * dy) / length2
-                           : 0.0;
-            t = std::clamp(t, 0.0, 1.0);
-            if (std::hypot(a.x + t * dx - x, a.y + t * dy - y) <= 1.5)
-                return true;
+    bool within = false;
+    ForEachEdge(points, [&](const POINT& a, const POINT& b, size_t, size_t) {
+        within = within || DistanceToSegment(a, b, x, y) <= 1.5;
+    });
+    return within;
+}
+
+// Whether every corner lies at least `distance` from every edge that does not
+// end at it, so that no two edges come that close but at a shared corner.
+// Where they do, the pixels drawn for both may close a narrow channel of the
+// outside: a pocket beyond it counts as inside in a larger picture, but not
+// where it reaches the frame round a smaller one. The pixels drawn for an
+// edge take up to about one pixel of a channel each (diagonally, up to 1.4),
+// so 3 pixels keep it open.
+inline bool EdgesKeepApart(const std::vector<POINT>& points, double distance)
+{
+    bool apart = true;
+    ForEachEdge(points, [&](const POINT& a, const POINT& b, size_t i, size_t next) {
+        for (size_t k = 0; apart && k < points.size(); ++k) {
+            if (k != i && k != next && points[k].x != -1)
+                apart = DistanceToSegment(a, b, points[k].x, points[k].y) >= distance;
         }
-        first = end + 1;
-    }
-    return false;
+    });
+    return apart;
 }
