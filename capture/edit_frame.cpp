@@ -11,7 +11,8 @@ EditFrame::EditFrame(EditFrameOwner* main) : m_pMain(main)
     // request of an unowned window does that). Made hidden rather than shown
     // and hidden at once: under Wine without a window manager that flip
     // leaves the X window mapped and the selection window's unmapped (no
-    // input reaches it).
+    // input reaches it). Made without the activation (the window base takes
+    // none), so the keys stay with the selection window until it shows.
     if (Create(main != nullptr ? main->ownerWindow() : nullptr, L"\u4FDD\u5B58\u5DE5\u5177", 0x10CF0000 & ~WS_VISIBLE,
                0x20088, 0, 0, 83, 35) == nullptr)
         return;
@@ -22,7 +23,10 @@ void EditFrame::showAt(POINT at)
 {
     m_ptShownAt = at;
     m_bHeldInPlace = true;
-    ::SetWindowPos(hwnd, nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    // Activated, so that Enter and Escape reach it. The next press in the
+    // selection window activates that window (the system activates a clicked
+    // window) before it hides the toolbar, so the keys go back to it.
+    ::SetWindowPos(hwnd, nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
 }
 
 LRESULT EditFrame::HandleOtherMessage(UINT message, WPARAM, LPARAM lParam, BOOL& handled)

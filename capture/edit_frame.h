@@ -26,7 +26,7 @@ public:
     // Creates the window hidden, owned by main's window (check GetHWND for failure).
     explicit EditFrame(EditFrameOwner* main);
 
-    // Shows the toolbar with its top-left at `at` (screen coordinates), not activated.
+    // Shows the toolbar with its top-left at `at` (screen coordinates), activated.
     void showAt(POINT at);
     void closeAll();
     EditFrameOwner* m_pMain;

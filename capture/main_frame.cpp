@@ -122,6 +122,8 @@ LRESULT Main::OnDestroy(UINT, WPARAM, LPARAM, BOOL& handled)
 
 LRESULT Main::OnLButtonDown(UINT, WPARAM, LPARAM lParam, BOOL& handled)
 {
+    // The press has activated this window already (the system activates a
+    // clicked window), so the toolbar hides without handing the keys on.
     if (m_pEditFrame != nullptr && ::IsWindowVisible(m_pEditFrame->GetHWND()))
         m_pEditFrame->ShowWindow(false);
     if (m_bDragging) {

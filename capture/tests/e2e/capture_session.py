@@ -396,7 +396,8 @@ def double_click(x, y):
     xdo("click", "--repeat", 2, "--delay", 80, 1)
 
 
-def drag(x0, y0, x1, y1, steps=8):
+def drag(x0, y0, x1, y1, steps=8, midway=None):
+    """A drag with the left button; midway() runs halfway, the button held."""
     xdo("mousemove", x0, y0)
     time.sleep(0.1)
     xdo("mousedown", 1)
@@ -404,6 +405,8 @@ def drag(x0, y0, x1, y1, steps=8):
     for i in range(1, steps + 1):
         xdo("mousemove", x0 + (x1 - x0) * i // steps, y0 + (y1 - y0) * i // steps)
         time.sleep(0.04)
+        if midway and i == steps // 2:
+            midway()
     time.sleep(0.1)
     xdo("mouseup", 1)
 
@@ -479,6 +482,12 @@ def toolbar_for(selection, timeout=60):
     raise AssertionError(failure("toolbar not shown at %r" % (want,)))
 
 
+def toolbar_made(timeout=60):
+    """Waits until the toolbar exists, hidden (made a moment after the frozen desktop shows)."""
+    wait_for(lambda: subprocess.run(["xdotool", "search", "--name", TOOLBAR_TITLE], capture_output=True,
+                                    text=True).stdout.split() != [], "the toolbar made", timeout)
+
+
 def toolbar_ok(selection):
     x, y = toolbar_for(selection)
     click(x + 61, y + 17)  # btnOK of EditFrame.xml
@@ -526,6 +535,13 @@ class Driver:
             self.lines.put(None)
             raise AssertionError("driver ended: %r" % report)
         return line
+
+    def reported(self, timeout=10):
+        """Whether a report that read() has not taken comes within timeout (a capture has ended)."""
+        end = time.monotonic() + timeout
+        while not self.backlog and self.lines.empty() and time.monotonic() < end:
+            time.sleep(0.05)
+        return bool(self.backlog) or not self.lines.empty()
 
     def second_answer(self, timeout=60):
         """{'second': .., 'ms': ..} once the other thread's call has answered."""

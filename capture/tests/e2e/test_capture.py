@@ -66,6 +66,47 @@ class Capture(unittest.TestCase):
         cs.double_click(1200, 720)
         self.assert_region(driver.read(), 1050, 650, 1330, 790)
 
+    # Enter and Escape over the selection window do nothing, before a
+    # selection (the hidden toolbar must not take them) and during a drag;
+    # the toolbar, once shown beside the selection, has the keyboard.
+    def test_enter_and_escape_do_nothing_until_the_toolbar_shows_and_then_reach_it(self):
+        cases = (  # how the capture starts, the key pressed at the toolbar, the selection
+            ("Enter", "Return", (400, 300, 700, 500)),
+            ("click", "Return", (1100, 650, 1330, 790)),
+            ("click", "Escape", (500, 400, 800, 600)),
+        )
+        for start, toolbar_key, selection in cases:
+            with self.subTest(start=start, toolbar_key=toolbar_key):
+                driver = self.run_driver()
+                try:
+                    if start == "Enter":
+                        cs.start_window()
+                        cs.key("Return", cs.START_TITLE)
+                    else:
+                        cs.press_start()
+                    cs.selection_window()
+                    cs.toolbar_made()
+                    try:
+                        # The keyboard on the selection window, then keys
+                        # wherever it is, as a user presses them.
+                        cs.key("Return", cs.MAIN_TITLE)
+                        cs.key("Escape")
+                        cs.drag(*selection, midway=lambda: [cs.key(k) for k in ("Return", "Escape")])
+                        # The drag came after the keys: a toolbar beside its
+                        # selection shows that they left the capture open.
+                        cs.toolbar_for(selection)
+                    except AssertionError:
+                        self.assertFalse(driver.reported(), "Enter or Escape over the selection ended the capture")
+                        raise
+                    cs.key(toolbar_key)
+                    if toolbar_key == "Return":
+                        self.assert_region(driver.read(), *selection)
+                    else:
+                        self.assert_cancelled(driver.read())
+                finally:
+                    driver.stop()
+                    self.driver = None
+
     def test_every_cancel_ends_with_0_and_no_bitmap(self):
         driver = self.run_driver(rounds=6)
         # Escape and Cancel at the start window.

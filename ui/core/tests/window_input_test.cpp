@@ -152,6 +152,20 @@ TEST_F(WindowInputTest, TabOrderAltShortcutsAndKeys)
     ASSERT_TRUE(PumpUntil([&] { return !window->Alive(); }));
 }
 
+// A window made hidden (a toolbar shown later, a helper never shown) leaves
+// the activation where it is: the keys stay with the window the user sees.
+TEST_F(WindowInputTest, AWindowMadeHiddenLeavesTheKeysWithTheActiveWindow)
+{
+    DemoWindow hidden;
+    ASSERT_NE(hidden.Create(nullptr, L"hidden", WS_POPUP, 0, 300, 300), nullptr);
+    EXPECT_EQ(::GetActiveWindow(), window->GetHWND());
+    KeyTap(VK_ESCAPE); // the window base closes its window on Escape
+    ASSERT_TRUE(PumpUntil([&] { return !window->Alive(); }));
+    EXPECT_TRUE(hidden.Alive());
+    ::DestroyWindow(hidden.GetHWND());
+    EXPECT_TRUE(PumpUntil([&] { return !hidden.Alive(); }));
+}
+
 TEST_F(WindowInputTest, WheelGoesToTheControlUnderTheMouse)
 {
     CProbeUI* inner = window->Probe(L"inner");

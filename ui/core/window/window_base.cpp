@@ -577,8 +577,11 @@ LRESULT WindowImplBase::OnCreate(UINT, WPARAM, LPARAM, BOOL&)
                         (style & ~static_cast<LONG_PTR>(WS_CAPTION)) | WS_CLIPSIBLINGS | WS_CLIPCHILDREN);
     RECT client;
     ::GetClientRect(hwnd, &client);
+    // Not activated: Wine activates even a window made hidden here (a toolbar
+    // shown later, a hidden helper window), which then takes the keys while
+    // nobody sees it. A window made visible is activated as it shows.
     ::SetWindowPos(hwnd, nullptr, client.left, client.top, client.right - client.left, client.bottom - client.top,
-                   SWP_FRAMECHANGED);
+                   SWP_FRAMECHANGED | SWP_NOACTIVATE);
 
     paintManager.Init(hwnd);
     paintManager.AddPreMessageFilter(this);
