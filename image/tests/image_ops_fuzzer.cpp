@@ -538,15 +538,7 @@ void SelectAndCompareWithMovedShape(PxImage& image, int32_t margin, uint8_t leve
 // they widen.
 void ExpectPolygonWithinItsBounds(int32_t width, int32_t height, const std::vector<POINT>& points)
 {
-    int64_t left = INT64_MAX, right = INT64_MIN, bottom = INT64_MAX, top = INT64_MIN;
-    for (const POINT& p : points) {
-        if (p.x == -1)
-            continue;
-        left = std::min<int64_t>(left, p.x);
-        right = std::max<int64_t>(right, p.x);
-        bottom = std::min<int64_t>(bottom, p.y);
-        top = std::max<int64_t>(top, p.y);
-    }
+    const PointBounds bounds = BoundsOfPoints(points);
     PxImage alone(width, height, 8, PXIMAGE_FORMAT_NONE);
     if (!alone.HasPixels() || !alone.SelectPolygon(points.data(), static_cast<int32_t>(points.size()), 255))
         return;
@@ -556,7 +548,7 @@ void ExpectPolygonWithinItsBounds(int32_t width, int32_t height, const std::vect
         for (int32_t x = 0; x < width; ++x) {
             if (alone.GetSelectionAt(x, y) == 0)
                 continue;
-            if (x < left || x > right || y < bottom || y > top)
+            if (!bounds.Contains(x, y))
                 Finding("polygon: selects a pixel beyond its points' bounds");
             if (x < box.left || x >= box.right || y < box.bottom || y >= box.top)
                 Finding("polygon: selects a pixel beyond its selection box");

@@ -39,15 +39,13 @@ std::string SelectionDrawing(const PxImage& image)
 std::vector<uint8_t> PolygonSelection(int32_t width, int32_t height, const std::vector<POINT>& points,
                                       RECT* box = nullptr)
 {
-    PxImage image(width, height, 8, PXIMAGE_FORMAT_NONE);
-    EXPECT_TRUE(image.SelectPolygon(points.data(), static_cast<int32_t>(points.size()), 255));
-    std::vector<uint8_t> selected(static_cast<size_t>(width) * static_cast<size_t>(height));
-    for (int32_t y = 0; y < height; ++y)
-        for (int32_t x = 0; x < width; ++x)
-            selected[x + static_cast<size_t>(y) * width] = image.GetSelectionAt(x, y) != 0;
-    if (box != nullptr)
-        image.GetSelectionBox(box);
-    return selected;
+    return SelectionOfMovedShape(width, height, 0, [&](PxImage& image, int32_t) {
+        const bool selected = image.SelectPolygon(points.data(), static_cast<int32_t>(points.size()), 255);
+        EXPECT_TRUE(selected);
+        if (box != nullptr)
+            image.GetSelectionBox(box);
+        return selected;
+    });
 }
 
 #if defined(__i386__) || defined(__x86_64__)
@@ -429,21 +427,14 @@ TEST(PxSelection, PolygonsSelectWithinTheirPointsAndBox)
     }
     for (size_t i = 0; i < cases.size(); ++i) {
         const Case& c = cases[i];
-        LONG left = c.points[0].x, right = left, bottom = c.points[0].y, top = bottom;
-        for (const POINT& p : c.points) {
-            left = std::min(left, p.x);
-            right = std::max(right, p.x);
-            bottom = std::min(bottom, p.y);
-            top = std::max(top, p.y);
-        }
+        const PointBounds bounds = BoundsOfPoints(c.points);
         RECT box;
         const std::vector<uint8_t> selected = PolygonSelection(c.width, c.height, c.points, &box);
         for (int32_t y = 0; y < c.height; ++y) {
             for (int32_t x = 0; x < c.width; ++x) {
                 if (!selected[x + static_cast<size_t>(y) * c.width])
                     continue;
-                ASSERT_TRUE(x >= left && x <= right && y >= bottom && y <= top)
-                    << "case " << i << " at " << x << "," << y;
+                ASSERT_TRUE(bounds.Contains(x, y)) << "case " << i << " at " << x << "," << y;
                 ASSERT_TRUE(x >= box.left && x < box.right && y >= box.bottom && y < box.top)
                     << "case " << i << " at " << x << "," << y;
             }

@@ -159,6 +159,27 @@ inline bool NearAnEdge(const std::vector<POINT>& points, int32_t x, int32_t y)
     return within;
 }
 
+// The bounds of the polygons' points, separators (x = -1) left out: the
+// pixels a polygon may select, edges included.
+struct PointBounds {
+    int64_t left = INT64_MAX, right = INT64_MIN, bottom = INT64_MAX, top = INT64_MIN;
+    bool Contains(int64_t x, int64_t y) const { return x >= left && x <= right && y >= bottom && y <= top; }
+};
+
+inline PointBounds BoundsOfPoints(const std::vector<POINT>& points)
+{
+    PointBounds bounds;
+    for (const POINT& p : points) {
+        if (p.x == -1)
+            continue;
+        bounds.left = std::min<int64_t>(bounds.left, p.x);
+        bounds.right = std::max<int64_t>(bounds.right, p.x);
+        bounds.bottom = std::min<int64_t>(bounds.bottom, p.y);
+        bounds.top = std::max<int64_t>(bounds.top, p.y);
+    }
+    return bounds;
+}
+
 // Whether every corner lies at least `distance` from every edge that does not
 // end at it, so that no two edges come that close but at a shared corner.
 // Where they do, the pixels drawn for both may close a narrow channel of the
