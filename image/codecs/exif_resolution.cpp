@@ -1,6 +1,7 @@
 #include "image/codecs/exif_resolution.h"
 
 #include <cstring>
+#include <vector>
 
 #include "image/codecs/exif_walk.h"
 
@@ -12,51 +13,38 @@ constexpr uint16_t YResolutionTag = 0x11B;
 constexpr uint16_t ResolutionUnitTag = 0x128;
 constexpr uint32_t UnitInch = 2;
 
-class ResolutionWriter final : public PxExifVisitor
+// An entry as the walk meets it: where its value lies and which image its
+// directory describes.
+struct WalkedEntry {
+    uint16_t tag, format;
+    uint32_t byteCount, valueAt, image;
+    bool operator==(const WalkedEntry& o) const
+    {
+        return tag == o.tag && format == o.format && byteCount == o.byteCount && valueAt == o.valueAt &&
+               image == o.image;
+    }
+};
+
+// Every entry of a block, in the order the walk meets them.
+class EntryList final : public PxExifVisitor
 {
 public:
-    // `tiff` is the block's TIFF data, writable.
-    ResolutionWriter(uint8_t* tiff, bool bigEndian, uint32_t xDpi, uint32_t yDpi)
-        : tiff(tiff), bigEndian(bigEndian), xDpi(xDpi), yDpi(yDpi)
-    {
-    }
+    void Entry(const PxExifEntry& e) override { entries.push_back({e.tag, e.format, e.byteCount, e.valueAt, e.image}); }
 
-    void Entry(const PxExifEntry& entry) override
-    {
-        if (entry.image != 0 || entry.byteCount < PxExifBlock::FormatSize(entry.format))
-            return; // the thumbnail's, or a value the reader takes as 0
-        uint32_t number = 0;
-        switch (entry.tag) {
-        case XResolutionTag: number = xDpi; break;
-        case YResolutionTag: number = yDpi; break;
-        case ResolutionUnitTag: number = UnitInch; break;
-        default: return;
-        }
-        if (PutNumber(tiff + entry.valueAt, entry.format, number))
-            ++rewritten;
-    }
+    std::vector<WalkedEntry> entries;
+};
 
-    int Rewritten() const { return rewritten; }
+// Opens and walks a block whole: false where the reader would refuse it.
+bool WalkWhole(const uint8_t* content, uint32_t length, PxExifBlock& block, EntryList& list)
+{
+    return block.Open(content, length) == PxExifFault::None && block.Walk(list) == PxExifFault::None;
+}
 
-private:
-    void Put16(uint8_t* p, uint32_t v) const
-    {
-        const uint8_t bytes[2] = {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8)};
-        p[0] = bigEndian ? bytes[1] : bytes[0];
-        p[1] = bigEndian ? bytes[0] : bytes[1];
-    }
-    void Put32(uint8_t* p, uint32_t v) const
-    {
-        for (int i = 0; i < 4; ++i) {
-            const auto byte = static_cast<uint8_t>(v >> (8 * i));
-            p[bigEndian ? 3 - i : i] = byte;
-        }
-    }
-    void Put64(uint8_t* p, uint64_t v) const
-    {
-        Put32(p + (bigEndian ? 4 : 0), static_cast<uint32_t>(v));
-        Put32(p + (bigEndian ? 0 : 4), static_cast<uint32_t>(v >> 32));
-    }
+// Writes numbers into values in the block's byte order.
+class ValueWriter
+{
+public:
+    explicit ValueWriter(bool bigEndian) : bigEndian(bigEndian) {}
 
     // The first component of a value, as the reader reads it back: false
     // when the format cannot hold the number.
@@ -75,14 +63,18 @@ private:
                 return false;
             Put16(value, number);
             return true;
-        case 4:  // unsigned long
+        case 4: // unsigned long
+        case 5: // unsigned rational: number / 1
+            Put32(value, number);
+            if (format == 5)
+                Put32(value + 4, 1);
+            return true;
         case 9:  // signed long
-        case 5:  // unsigned rational: number / 1
         case 10: // signed rational
-            if (number > 0x7FFFFFFFu && format != 4)
+            if (number > 0x7FFFFFFFu)
                 return false;
             Put32(value, number);
-            if (format == 5 || format == 10)
+            if (format == 10)
                 Put32(value + 4, 1);
             return true;
         case 11: {
@@ -96,29 +88,78 @@ private:
             const auto d = static_cast<double>(number);
             uint64_t bits;
             std::memcpy(&bits, &d, sizeof bits);
-            Put64(value, bits);
+            Put32(value + (bigEndian ? 4 : 0), static_cast<uint32_t>(bits));
+            Put32(value + (bigEndian ? 0 : 4), static_cast<uint32_t>(bits >> 32));
             return true;
         }
         default: return false; // text and undefined: the reader takes them as 0
         }
     }
 
-    uint8_t* tiff;
+private:
+    void Put16(uint8_t* p, uint32_t v) const
+    {
+        const uint8_t bytes[2] = {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8)};
+        p[0] = bigEndian ? bytes[1] : bytes[0];
+        p[1] = bigEndian ? bytes[0] : bytes[1];
+    }
+    void Put32(uint8_t* p, uint32_t v) const
+    {
+        for (int i = 0; i < 4; ++i)
+            p[bigEndian ? 3 - i : i] = static_cast<uint8_t>(v >> (8 * i));
+    }
+
     bool bigEndian;
-    uint32_t xDpi, yDpi;
-    int rewritten = 0;
 };
 
 } // namespace
 
+// The new values go into a copy first. The copy replaces the block only when
+// every one of them fits its format and, walked again, the copy has the same
+// entries and reads back each new number: values that share their bytes, or
+// lie over a directory, would otherwise leave a resolution that is neither
+// the old one nor the new.
 int PxSetExifResolution(uint8_t* content, uint32_t length, uint32_t xDpi, uint32_t yDpi)
 {
     PxExifBlock block;
-    if (block.Open(content, length) != PxExifFault::None)
+    EntryList before;
+    if (!WalkWhole(content, length, block, before))
         return 0;
-    // The block reads through a const pointer; the writer takes the same
-    // bytes through the caller's.
-    ResolutionWriter writer(content + (block.Tiff() - content), block.IsBigEndian(), xDpi, yDpi);
-    block.Walk(writer);
-    return writer.Rewritten();
+
+    struct Target {
+        uint32_t valueAt;
+        uint16_t format;
+        uint32_t number;
+    };
+    std::vector<Target> targets;
+    for (const WalkedEntry& e : before.entries) {
+        if (e.image != 0 || e.byteCount < PxExifBlock::FormatSize(e.format))
+            continue; // the thumbnail's, or a value the reader takes as 0
+        switch (e.tag) {
+        case XResolutionTag: targets.push_back({e.valueAt, e.format, xDpi}); break;
+        case YResolutionTag: targets.push_back({e.valueAt, e.format, yDpi}); break;
+        case ResolutionUnitTag: targets.push_back({e.valueAt, e.format, UnitInch}); break;
+        default: break;
+        }
+    }
+    if (targets.empty())
+        return 0;
+
+    const auto tiffAt = static_cast<size_t>(block.Tiff() - content);
+    std::vector<uint8_t> copy(content, content + length);
+    const ValueWriter writer(block.IsBigEndian());
+    for (const Target& t : targets) {
+        if (!writer.PutNumber(copy.data() + tiffAt + t.valueAt, t.format, t.number))
+            return 0;
+    }
+    PxExifBlock check;
+    EntryList after;
+    if (!WalkWhole(copy.data(), length, check, after) || after.entries != before.entries)
+        return 0;
+    for (const Target& t : targets) {
+        if (check.Number(check.Tiff() + t.valueAt, t.format) != t.number)
+            return 0;
+    }
+    std::memcpy(content, copy.data(), length);
+    return static_cast<int>(targets.size());
 }

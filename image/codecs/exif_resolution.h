@@ -7,8 +7,13 @@
 // links to become the given dots per inch, and their resolution unit tags
 // (0x128) inch. IFD1, the thumbnail's, keeps its own. `content` is an APP1
 // section after its two length bytes ("Exif", two zero bytes, the TIFF
-// data). The block keeps its size and every other byte; a value whose format
-// cannot hold the number (a byte tag for 300, say) is left as it is. Walks
-// the directories as the reader does (PxExifBlock) and stops where the
-// reader would fail. Answers how many values were rewritten.
+// data). The block keeps its size and every other byte.
+//
+// All of those values are rewritten or none: none when one of them cannot
+// hold its number (a byte tag for 300, a text tag for the unit), when the
+// reader would refuse the block (the walk is PxExifBlock's), or when the
+// values written would not read back as written (two tags sharing their
+// bytes, a value lying over a directory). A reader thus sees the block's old
+// resolution or the new one, never a mix. Answers how many values were
+// rewritten.
 int PxSetExifResolution(uint8_t* content, uint32_t length, uint32_t xDpi, uint32_t yDpi);

@@ -43,11 +43,13 @@ double PxExifBlock::Number(const uint8_t* value, uint16_t format) const
     case 1: return value[0];
     case 3: return Get16(value);
     case 4: return Get32(value);
-    case 5:
-    case 10: {
-        auto numerator = static_cast<int32_t>(Get32(value));
-        auto denominator = static_cast<int32_t>(Get32(value + 4));
-        return denominator == 0 ? 0.0 : static_cast<double>(numerator) / denominator;
+    case 5: { // unsigned rational
+        const uint32_t denominator = Get32(value + 4);
+        return denominator == 0 ? 0.0 : static_cast<double>(Get32(value)) / denominator;
+    }
+    case 10: { // signed rational
+        const auto denominator = static_cast<int32_t>(Get32(value + 4));
+        return denominator == 0 ? 0.0 : static_cast<double>(static_cast<int32_t>(Get32(value))) / denominator;
     }
     case 6: return static_cast<int8_t>(value[0]);
     case 8: return static_cast<int16_t>(Get16(value));
@@ -96,11 +98,10 @@ PxExifFault PxExifBlock::Walk(PxExifVisitor& visitor)
     if (tiff == nullptr)
         return PxExifFault::Header;
     directoriesLeft = MaxDirectoriesPerBlock;
-    PxExifFault fault = Directory(TiffHeaderSize, 0, 0, visitor);
-    if (fault != PxExifFault::None)
-        return fault;
+    // IFD0 is where the header says; an offset that would put it inside the
+    // header itself is taken as 8, right after it.
     const uint32_t first = Get32(tiff + 4);
-    return first > TiffHeaderSize ? Directory(first, 0, 0, visitor) : PxExifFault::None;
+    return Directory(first > TiffHeaderSize ? first : TiffHeaderSize, 0, 0, visitor);
 }
 
 PxExifFault PxExifBlock::Directory(uint32_t offset, int nesting, uint32_t image, PxExifVisitor& visitor)

@@ -58,9 +58,9 @@ public:
     // zero bytes, the TIFF data). The block reads it in place and must not
     // outlive it.
     PxExifFault Open(const uint8_t* content, uint32_t length);
-    // The directory at 8, then the one the TIFF header names when that lies
-    // past 8, each with the directories it links to, depth first. Entries met
-    // before a fault have been handed over.
+    // IFD0, the directory the TIFF header names (8 when it names one inside
+    // the header), with the directories it links to, depth first. Entries
+    // met before a fault have been handed over.
     PxExifFault Walk(PxExifVisitor& visitor);
 
     bool IsBigEndian() const { return bigEndian; }
@@ -70,8 +70,8 @@ public:
     uint16_t Get16(const uint8_t* p) const;
     uint32_t Get32(const uint8_t* p) const;
     // The first component of a value of `format` (at least the format's size
-    // in bytes): rationals as numerator / denominator (0 over 0), text and
-    // undefined as 0.
+    // in bytes): rationals as numerator / denominator (0 over 0; format 5's
+    // words unsigned, format 10's signed), text and undefined as 0.
     double Number(const uint8_t* value, uint16_t format) const;
     // Byte size of one component of a format (0 outside 1 to 12).
     static uint32_t FormatSize(uint16_t format);

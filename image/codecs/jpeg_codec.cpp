@@ -278,17 +278,17 @@ bool PxImageJPG::Decompress(jpeg_decompress_struct& cinfo, PxJpegErrorManager& e
     }
 
     // The JFIF density, then the picture's EXIF resolution (IFD0's) on the
-    // axes the EXIF block gives: a photo whose EXIF block has no resolution
-    // for the picture takes its JFIF header's, never its thumbnail's. An EXIF
-    // file without a JFIF header has only the EXIF block.
+    // axes the EXIF block gives a resolution of at least 1 dpi: a photo whose
+    // EXIF block has none for the picture takes its JFIF header's, never its
+    // thumbnail's. An EXIF file without a JFIF header has only the EXIF block.
     if (!exifFound || cinfo.saw_JFIF_marker)
         applyJfifDensity(*this, cinfo);
-    if (exifFound) {
+    if (exifFound && exifData.resolutionUnitFactor != 0) {
         const float unit = exifData.resolutionUnitFactor;
-        if (exifData.xResolution != 0 && unit != 0)
-            SetHorizontalDpi(dpiFromDouble(PxExifDotsPerInch(exifData.xResolution, unit)));
-        if (exifData.yResolution != 0 && unit != 0)
-            SetVerticalDpi(dpiFromDouble(PxExifDotsPerInch(exifData.yResolution, unit)));
+        if (const int32_t dpi = dpiFromDouble(PxExifDotsPerInch(exifData.xResolution, unit)); dpi > 0)
+            SetHorizontalDpi(dpi);
+        if (const int32_t dpi = dpiFromDouble(PxExifDotsPerInch(exifData.yResolution, unit)); dpi > 0)
+            SetVerticalDpi(dpi);
     }
 
     if (quantize) {

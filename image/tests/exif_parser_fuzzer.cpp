@@ -4,7 +4,9 @@
 // and everything the record points to can be read for as long as it points
 // there. The rewriter changes the picture's resolution values and nothing
 // else: no byte outside the values of IFD0's resolution tags (and those of
-// the directories IFD0 links to), so none of the thumbnail's.
+// the directories IFD0 links to), so none of the thumbnail's. It rewrites
+// them whole or not at all: a block it changes reads as the new resolution
+// in every tag the picture has, unit included, never as a mix of old and new.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -31,6 +33,9 @@ void readThumbnail(const PxExifData& data)
 struct Layout final : PxExifVisitor {
     std::vector<std::array<uint32_t, 5>> entries;
     std::vector<std::array<uint32_t, 2>> resolutionValues; // from, to in the TIFF data
+    // Whether the last x and y resolution tags of the picture hold a number
+    // the reader reads, and whether any of its unit tags does.
+    bool lastXRead = false, lastYRead = false, unitRead = false;
 
     explicit Layout(const std::vector<uint8_t>& block)
     {
@@ -41,8 +46,16 @@ struct Layout final : PxExifVisitor {
     void Entry(const PxExifEntry& e) override
     {
         entries.push_back({e.tag, e.format, e.byteCount, e.valueAt, e.image});
-        if (e.image == 0 && (e.tag == 0x11A || e.tag == 0x11B || e.tag == 0x128))
-            resolutionValues.push_back({e.valueAt, e.valueAt + e.byteCount});
+        if (e.image != 0 || (e.tag != 0x11A && e.tag != 0x11B && e.tag != 0x128))
+            return;
+        resolutionValues.push_back({e.valueAt, e.valueAt + e.byteCount});
+        const bool read = e.byteCount >= PxExifBlock::FormatSize(e.format);
+        if (e.tag == 0x11A)
+            lastXRead = read;
+        else if (e.tag == 0x11B)
+            lastYRead = read;
+        else
+            unitRead = unitRead || read;
     }
     bool InResolutionValue(uint32_t at) const
     {
@@ -53,6 +66,19 @@ struct Layout final : PxExifVisitor {
         return false;
     }
 };
+
+// The picture's resolution as the reader reads a block.
+struct Resolution {
+    bool found;
+    float x, y, unitFactor;
+};
+
+Resolution readResolution(const std::vector<uint8_t>& block)
+{
+    PxExifParser parser;
+    const bool found = parser.ProcessExif(block.data(), static_cast<uint32_t>(block.size()));
+    return {found, parser.Data().xResolution, parser.Data().yResolution, parser.Data().resolutionUnitFactor};
+}
 
 void rewriteResolution(PxExifParser& parser, uint32_t xDpi, uint32_t yDpi)
 {
@@ -66,16 +92,23 @@ void rewriteResolution(PxExifParser& parser, uint32_t xDpi, uint32_t yDpi)
     const Layout layout(before);
     parser.SetExifResolution(xDpi, yDpi);
     const std::vector<uint8_t> after(section + 2, section + size);
-    // A value that overlaps a directory may change what the walk meets;
-    // otherwise every changed byte lies in a resolution value (and a block
-    // the walk refuses, or finds no entry in, keeps every byte).
-    const Layout rewritten(after);
-    if (rewritten.entries != layout.entries)
+    if (after == before)
         return;
+    // The walk meets what it met, and every changed byte lies in a
+    // resolution value.
+    if (Layout(after).entries != layout.entries)
+        std::abort();
     for (size_t i = 0; i < before.size(); ++i) {
         if (before[i] != after[i] && (i < 6 || !layout.InResolutionValue(static_cast<uint32_t>(i - 6))))
             std::abort();
     }
+    // Whole: the reader sees the new resolution in inches.
+    const Resolution was = readResolution(before);
+    const Resolution is = readResolution(after);
+    if (!was.found || !is.found || is.x != (layout.lastXRead ? static_cast<float>(xDpi) : was.x) ||
+        is.y != (layout.lastYRead ? static_cast<float>(yDpi) : was.y) ||
+        is.unitFactor != (layout.unitRead ? 1.0f : was.unitFactor))
+        std::abort();
 }
 
 } // namespace

@@ -217,8 +217,7 @@ TEST(ExifWriter, WritesKeptSectionsBack)
 
 // The resolution tags take the new dots per inch in place, in whatever
 // numeric format they have, and inch as their unit; the reader then gives
-// that resolution. A format that cannot hold the number keeps its value, and
-// nothing else in the block changes.
+// that resolution, and nothing else in the block changes.
 TEST(ExifWriter, ResolutionTagsAreRewrittenInPlace)
 {
     for (bool bigEndian : {false, true}) {
@@ -241,13 +240,6 @@ TEST(ExifWriter, ResolutionTagsAreRewrittenInPlace)
         EXPECT_EQ(parsed.data.yResolution, 150.0f);
         EXPECT_EQ(parsed.data.resolutionUnitFactor, 1.0f);
         EXPECT_EQ(parsed.data.orientation, 6);
-
-        // A byte cannot hold 300: that tag keeps its 72, the other one takes 150.
-        Bytes bytes = exifBlock(bigEndian, {{0x11A, 1, 1, {72}}, {0x11B, 1, 1, {72}}});
-        EXPECT_EQ(PxSetExifResolution(bytes.data(), static_cast<uint32_t>(bytes.size()), 300, 150), 1);
-        const Parsed narrow = parse(jpegOf(section(0xE1, bytes)));
-        EXPECT_EQ(narrow.data.xResolution, 72.0f);
-        EXPECT_EQ(narrow.data.yResolution, 150.0f);
     }
     // Not an EXIF block: nothing is touched.
     Bytes other = {'X', 'M', 'P', 0, 0, 0, 'I', 'I', 42, 0, 8, 0, 0, 0};
@@ -501,5 +493,164 @@ TEST(ExifWriter, ResolutionRewriteLeavesTheThumbnailsTags)
         Bytes block = photoBlock(bigEndian, {ifd0, exif, ifd1});
         EXPECT_EQ(PxSetExifResolution(block.data(), static_cast<uint32_t>(block.size()), 300, 150), 3);
         EXPECT_EQ(block, photoBlock(bigEndian, {rewrittenIfd0, exif, ifd1}));
+    }
+}
+
+// Format 5 is unsigned: its words may use all 32 bits (3000000000 / 10000000
+// is 300, where signed words gave a negative number). Format 10 is signed.
+TEST(ExifWalk, RationalsOfFormatFiveAreUnsignedAndOfFormatTenSigned)
+{
+    const struct {
+        uint16_t format;
+        uint32_t numerator, denominator;
+        double value;
+    } cases[] = {
+        {5, 3000000000u, 10000000u, 300.0},
+        {5, 0x80000000u, 1, 2147483648.0},
+        {5, 1, 0x80000000u, 1.0 / 2147483648.0},
+        {5, 0xFFFFFFFFu, 0xFFFFFFFFu, 1.0},
+        {5, 300, 0, 0.0},
+        {10, 0xFFFFFED4u, 1, -300.0}, // -300
+        {10, 3000000000u, 10000000u, -129.4967296},
+        {10, 300, 0xFFFFFFFFu, -300.0},
+        {10, 0x80000000u, 0xFFFFFFFFu, 2147483648.0},
+        {10, 300, 0, 0.0},
+    };
+    for (bool bigEndian : {false, true}) {
+        SCOPED_TRACE(bigEndian ? "MM" : "II");
+        Writer w(bigEndian);
+        const Bytes block = exifBlock(bigEndian, {});
+        PxExifBlock walk;
+        ASSERT_EQ(walk.Open(block.data(), static_cast<uint32_t>(block.size())), PxExifFault::None);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::to_string(c.format) + ": " + std::to_string(c.numerator) + " / " +
+                         std::to_string(c.denominator));
+            EXPECT_EQ(walk.Number(w.rational(c.numerator, c.denominator).data(), c.format), c.value);
+        }
+    }
+}
+
+// IFD0 is the directory the TIFF header names, wherever it lies; offset 8 is
+// walked only when the header names 8, or an offset inside the header
+// itself. Whatever lies at 8 otherwise is no directory of the block's: a
+// value (here the make's text, which read as a directory is far too long),
+// or a directory that nothing links to.
+TEST(ExifWalk, Ifd0IsWhereTheHeaderPutsIt)
+{
+    for (bool bigEndian : {false, true}) {
+        SCOPED_TRACE(bigEndian ? "MM" : "II");
+        Writer w(bigEndian);
+        const Bytes make = {'T', 'a', 'v', 'r', 'o', 'l', 'i', 'n', ' ', 'C', 'a', 'm', 'e', 'r', 'a', 0};
+        const std::vector<Entry> picture = {{0x10F, 2, 16, w.u32(8)}, // the make's text at 8
+                                            {0x11A, 5, 1, w.rational(300, 1)},
+                                            {0x11B, 5, 1, w.rational(300, 1)},
+                                            {0x128, 3, 1, w.u16(2)}};
+        // A directory at 8 that nothing links to, with a unit of its own.
+        const Bytes stray = directoryAt(w, 8, {{0x128, 3, 1, w.u16(3)}, {0x112, 3, 1, w.u16(6)}}, 0);
+        const std::vector<Entry> plain = {{0x11A, 5, 1, w.rational(72, 1)}, {0x128, 3, 1, w.u16(2)}};
+        const auto withFirst = [&w](Bytes block, uint32_t first) {
+            const Bytes offset = w.u32(first);
+            std::copy(offset.begin(), offset.end(), block.begin() + 10);
+            return block;
+        };
+
+        const struct {
+            const char* name;
+            Bytes block;
+            const char* error; // null: read
+            float x, unitFactor;
+            int32_t orientation;
+            const char* make;
+        } cases[] = {
+            {"past the make's text", photoBlock(bigEndian, {picture, {}, {}}, nullptr, make), nullptr, 300, 1.0f, 0,
+             "Tavrolin Camera"},
+            {"past a stray directory",
+             photoBlock(bigEndian, {{picture.begin() + 1, picture.end() - 1}, {}, {}}, nullptr, stray), nullptr, 300,
+             0.0f, 0, ""},
+            {"at 8", exifBlock(bigEndian, plain), nullptr, 72, 1.0f, 0, ""},
+            {"named inside the header", withFirst(exifBlock(bigEndian, plain), 4), nullptr, 72, 1.0f, 0, ""},
+            {"named as 0", withFirst(exifBlock(bigEndian, plain), 0), nullptr, 72, 1.0f, 0, ""},
+            {"named past the data", withFirst(exifBlock(bigEndian, plain), 4000), "Illegally sized directory", 0, 0, 0,
+             ""},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            const Parsed p = parse(jpegOf(section(0xE1, c.block)));
+            ASSERT_TRUE(p.read);
+            EXPECT_EQ(p.data.exifFound, c.error == nullptr);
+            EXPECT_EQ(p.error, c.error != nullptr ? c.error : "");
+            EXPECT_EQ(p.data.xResolution, c.x);
+            EXPECT_EQ(p.data.resolutionUnitFactor, c.unitFactor);
+            EXPECT_EQ(p.data.orientation, c.orientation);
+            EXPECT_STREQ(p.data.cameraMake, c.make);
+        }
+    }
+}
+
+// The picture's resolution values are rewritten all together or not at all,
+// so that a reader sees the block's old resolution or the new one, never a
+// third: none when one of them cannot hold its number, when the reader
+// refuses the block, or when what is written would not read back as written.
+TEST(ExifWriter, ResolutionIsRewrittenWholeOrNotAtAll)
+{
+    for (bool bigEndian : {false, true}) {
+        SCOPED_TRACE(bigEndian ? "MM" : "II");
+        Writer w(bigEndian);
+        const auto res = [&w](uint32_t x, uint32_t y, uint32_t unit) { return resolutionEntries(w, x, y, unit); };
+        // x and y naming the same rational: x's value lies right after
+        // IFD0's three entries and link, and y's entry holds that offset.
+        const Bytes sharedBlock = exifBlock(
+            bigEndian,
+            {{0x11A, 5, 1, w.rational(72, 1)}, {0x11B, 5, 1, w.u32(8 + 2 + 3 * 12 + 4)}, {0x128, 3, 1, w.u16(2)}});
+        // x's value lies over IFD0's own unit entry.
+        Bytes overDirectory = exifBlock(bigEndian, res(72, 72, 2));
+        const Bytes unitEntryAt = w.u32(8 + 2 + 2 * 12);
+        std::copy(unitEntryAt.begin(), unitEntryAt.end(), overDirectory.begin() + 6 + 8 + 2 + 8);
+        // IFD1's link runs past the data: the reader refuses the block.
+        Bytes brokenLink = photoBlock(bigEndian, {res(72, 72, 2), {}, res(11, 12, 2)});
+        const Bytes far = w.u32(0x10000);
+        std::copy(far.begin(), far.end(), brokenLink.begin() + 6 + 8 + 2 + 3 * 12);
+
+        const struct {
+            const char* name;
+            Bytes block;
+            uint32_t xDpi, yDpi;
+            int rewritten; // 0: the block keeps every byte
+        } cases[] = {
+            {"rationals and a short", exifBlock(bigEndian, res(50, 100, 3)), 300, 150, 3},
+            {"EXIF directory too", photoBlock(bigEndian, {res(72, 72, 2), res(72, 72, 2), {}}), 300, 150, 6},
+            {"x a byte of 118 per centimetre",
+             exifBlock(bigEndian, {{0x11A, 1, 1, {118}}, {0x11B, 5, 1, w.rational(118, 1)}, {0x128, 3, 1, w.u16(3)}}),
+             300, 300, 0},
+            {"both bytes", exifBlock(bigEndian, {{0x11A, 1, 1, {72}}, {0x11B, 1, 1, {72}}}), 300, 150, 0},
+            {"y a signed byte", exifBlock(bigEndian, {{0x11A, 5, 1, w.rational(72, 1)}, {0x11B, 6, 1, {72}}}), 100, 150,
+             0},
+            {"y a signed rational",
+             exifBlock(bigEndian, {{0x11A, 5, 1, w.rational(72, 1)}, {0x11B, 10, 1, w.rational(72, 1)}}), 300,
+             0x80000000u, 0},
+            {"the unit as text", exifBlock(bigEndian, {{0x11A, 5, 1, w.rational(72, 1)}, {0x128, 2, 2, {'2', 0}}}), 300,
+             150, 0},
+            {"x and y share a value", sharedBlock, 300, 150, 0},
+            {"x and y share a value, one number", sharedBlock, 300, 300, 3},
+            {"x over the directory", overDirectory, 300, 150, 0},
+            {"a block the reader refuses", brokenLink, 300, 150, 0},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            const Parsed before = parse(jpegOf(section(0xE1, c.block)));
+            Bytes block = c.block;
+            EXPECT_EQ(PxSetExifResolution(block.data(), static_cast<uint32_t>(block.size()), c.xDpi, c.yDpi),
+                      c.rewritten);
+            const Parsed after = parse(jpegOf(section(0xE1, block)));
+            if (c.rewritten == 0) {
+                EXPECT_EQ(block, c.block);
+                continue;
+            }
+            ASSERT_TRUE(before.data.exifFound);
+            ASSERT_TRUE(after.data.exifFound) << after.error;
+            EXPECT_EQ(after.data.xResolution, static_cast<float>(c.xDpi));
+            EXPECT_EQ(after.data.yResolution, static_cast<float>(c.yDpi));
+            EXPECT_EQ(after.data.resolutionUnitFactor, 1.0f);
+        }
     }
 }

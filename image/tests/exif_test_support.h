@@ -100,14 +100,16 @@ struct Directories {
     std::vector<Entry> ifd0, exif, ifd1;
 };
 
-// "Exif\0\0", the TIFF header, IFD0 at offset 8, then the EXIF directory
-// and IFD1, each followed by its out-of-line values.
-inline Bytes photoBlock(bool bigEndian, Directories d, const char* order = nullptr)
+// "Exif\0\0", the TIFF header, IFD0 (at offset 8, or after `lead` when
+// there is one, which the header then names), then the EXIF directory and
+// IFD1, each followed by its out-of-line values.
+inline Bytes photoBlock(bool bigEndian, Directories d, const char* order = nullptr, const Bytes& lead = {})
 {
     Writer w(bigEndian);
     if (!d.exif.empty())
         d.ifd0.push_back({0x8769, 4, 1, w.u32(0)});
-    const uint32_t exifAt = 8 + directorySize(d.ifd0);
+    const uint32_t ifd0At = 8 + static_cast<uint32_t>(lead.size());
+    const uint32_t exifAt = ifd0At + directorySize(d.ifd0);
     const uint32_t ifd1At = exifAt + (d.exif.empty() ? 0 : directorySize(d.exif));
     if (!d.exif.empty())
         d.ifd0.back().value = w.u32(exifAt);
@@ -116,9 +118,10 @@ inline Bytes photoBlock(bool bigEndian, Directories d, const char* order = nullp
     const char* marker = order ? order : (bigEndian ? "MM" : "II");
     tiff.insert(tiff.end(), marker, marker + 2);
     w.put16(tiff, 42);
-    w.put32(tiff, 8);
+    w.put32(tiff, ifd0At);
     const auto append = [&tiff](const Bytes& b) { tiff.insert(tiff.end(), b.begin(), b.end()); };
-    append(directoryAt(w, 8, d.ifd0, d.ifd1.empty() ? 0 : ifd1At));
+    append(lead);
+    append(directoryAt(w, ifd0At, d.ifd0, d.ifd1.empty() ? 0 : ifd1At));
     if (!d.exif.empty())
         append(directoryAt(w, exifAt, d.exif, 0));
     if (!d.ifd1.empty())

@@ -53,25 +53,35 @@ Bytes app1Content(const Bytes& jpeg)
     return {};
 }
 
+// Each photo's resolution as this decoder reads it (what exiftool's IFD0
+// tags, Pillow 9.4 and ImageMagick 6.9 read is in fixtures/exif/README.md),
+// and as it reads again once the object that decoded it encodes it at
+// 600 x 400.
+struct Photo {
+    const char* file;
+    int32_t xDpi, yDpi;
+    int32_t xAfter, yAfter; // re-encoded at 600 x 400
+    bool thumbnail;
+};
+const Photo kPhotos[] = {
+    {"ifd0_72_ifd1_11x12.jpg", 72, 72, 600, 400, true},          // was 11 x 12, IFD1's
+    {"camera_300_thumbnail_72.jpg", 300, 300, 600, 400, true},   // was 72, IFD1's
+    {"ifd1_only_jfif_150.jpg", 150, 150, 600, 400, true},        // was 11 x 12, IFD1's over the JFIF header's
+    {"centimetres_50x100.jpg", 127, 254, 600, 400, false},       // was 126 x 253
+    {"unsigned_300.jpg", 300, 300, 600, 400, false},             // was 96 x 96: 3000000000 read as negative
+    {"unsigned_300_jfif_111x77.jpg", 300, 300, 600, 400, false}, // was 96 x 96, over the header's 111 x 77
+    {"ifd0_past_its_make.jpg", 300, 300, 600, 400, true},        // was 96 x 96, the block refused
+    {"negative_x_jfif_111x77.jpg", 111, 300, 600, 400, false},   // was 96 x 300
+    // x is a byte, which cannot hold 600: the block keeps its resolution
+    // whole, 118 per centimetre (the JFIF header says 600 x 400).
+    {"byte_x_118_per_cm.jpg", 300, 300, 300, 300, false},
+};
+
 } // namespace
 
-// The picture's resolution is IFD0's, whatever IFD1 (the thumbnail's) says;
-// centimetres round. The expected figures are what exiftool (its IFD0 tags),
-// Pillow 9.4 and ImageMagick 6.9 read; each file read otherwise before, as
-// the comments say.
 TEST(JpegExifResolution, FixturesDecodeAtThePicturesResolution)
 {
-    const struct {
-        const char* file;
-        int32_t xDpi, yDpi;
-        bool thumbnail;
-    } cases[] = {
-        {"ifd0_72_ifd1_11x12.jpg", 72, 72, true},        // was 11 x 12, IFD1's
-        {"camera_300_thumbnail_72.jpg", 300, 300, true}, // was 72, IFD1's
-        {"ifd1_only_jfif_150.jpg", 150, 150, true},      // was 11 x 12, IFD1's over the JFIF header's
-        {"centimetres_50x100.jpg", 127, 254, false},     // was 126 x 253
-    };
-    for (const auto& c : cases) {
+    for (const Photo& c : kPhotos) {
         SCOPED_TRACE(c.file);
         const Bytes jpeg = codec_test::ReadFile(kExifFixtures + "/" + c.file);
         ASSERT_FALSE(jpeg.empty());
@@ -83,35 +93,52 @@ TEST(JpegExifResolution, FixturesDecodeAtThePicturesResolution)
         EXPECT_EQ(photo.GetVerticalDpi(), c.yDpi);
         EXPECT_EQ(photo.GetExifData().thumbnail != nullptr, c.thumbnail);
     }
+    PxImageJPG camera;
+    ASSERT_TRUE(decodePhoto(codec_test::ReadFile(kExifFixtures + "/ifd0_past_its_make.jpg"), camera));
+    EXPECT_STREQ(camera.GetExifData().cameraMake, "Tavrolin Camera");
+    EXPECT_STREQ(camera.GetExifData().dateTime, "2026:01:02 03:04:05");
 }
 
-// Re-encoded at a new resolution, each photo decodes at that resolution (from
-// its rewritten IFD0, or the JFIF header where IFD0 states none), and its
-// EXIF block is unchanged from IFD1 on: the thumbnail's resolution tags, the
+// Re-encoded at its own resolution, each photo decodes as it did; at
+// 600 x 400, at that resolution, or where its block cannot take it, at its
+// old one: never a third. The EXIF block comes through whole (camera, date,
+// thumbnail), unchanged from IFD1 on: the thumbnail's resolution tags, the
 // thumbnail itself and everything after IFD0's directories.
 TEST(JpegExifResolution, ReEncodingRewritesThePicturesTagsOnly)
 {
-    for (const char* file : {"ifd0_72_ifd1_11x12.jpg", "camera_300_thumbnail_72.jpg", "ifd1_only_jfif_150.jpg",
-                             "centimetres_50x100.jpg"}) {
-        SCOPED_TRACE(file);
-        const Bytes jpeg = codec_test::ReadFile(kExifFixtures + "/" + file);
-        PxImageJPG photo;
-        ASSERT_TRUE(decodePhoto(jpeg, photo)) << photo.GetErrorText();
-        const Bytes again = reencodeAt(photo, 600, 400);
-        ASSERT_FALSE(again.empty()) << photo.GetErrorText();
+    for (const Photo& c : kPhotos) {
+        SCOPED_TRACE(c.file);
+        const Bytes jpeg = codec_test::ReadFile(kExifFixtures + "/" + c.file);
+        const struct {
+            int32_t x, y, xRead, yRead;
+        } targets[] = {{c.xDpi, c.yDpi, c.xDpi, c.yDpi}, {600, 400, c.xAfter, c.yAfter}};
+        for (const auto& t : targets) {
+            SCOPED_TRACE(std::to_string(t.x) + " x " + std::to_string(t.y));
+            PxImageJPG photo;
+            ASSERT_TRUE(decodePhoto(jpeg, photo)) << photo.GetErrorText();
+            const Bytes again = reencodeAt(photo, t.x, t.y);
+            ASSERT_FALSE(again.empty()) << photo.GetErrorText();
 
-        PxImageJPG decoded;
-        ASSERT_TRUE(decodePhoto(again, decoded)) << decoded.GetErrorText();
-        EXPECT_EQ(decoded.GetHorizontalDpi(), 600);
-        EXPECT_EQ(decoded.GetVerticalDpi(), 400);
+            PxImageJPG decoded;
+            ASSERT_TRUE(decodePhoto(again, decoded)) << decoded.GetErrorText();
+            EXPECT_EQ(decoded.GetHorizontalDpi(), t.xRead);
+            EXPECT_EQ(decoded.GetVerticalDpi(), t.yRead);
+            const PxExifData& was = photo.GetExifData();
+            const PxExifData& is = decoded.GetExifData();
+            EXPECT_TRUE(is.exifFound);
+            EXPECT_STREQ(is.cameraMake, was.cameraMake);
+            EXPECT_STREQ(is.cameraModel, was.cameraModel);
+            EXPECT_STREQ(is.dateTime, was.dateTime);
+            EXPECT_EQ(is.thumbnailSize, was.thumbnailSize);
 
-        const Bytes before = app1Content(jpeg);
-        const Bytes after = app1Content(again);
-        ASSERT_EQ(after.size(), before.size());
-        const uint32_t ifd1 = exif_test::ifd1Offset(before);
-        if (ifd1 != 0) {
-            const auto from = static_cast<long>(6 + ifd1);
-            EXPECT_EQ(Bytes(after.begin() + from, after.end()), Bytes(before.begin() + from, before.end()));
+            const Bytes before = app1Content(jpeg);
+            const Bytes after = app1Content(again);
+            ASSERT_EQ(after.size(), before.size());
+            const uint32_t ifd1 = exif_test::ifd1Offset(before);
+            if (ifd1 != 0) {
+                const auto from = static_cast<long>(6 + ifd1);
+                EXPECT_EQ(Bytes(after.begin() + from, after.end()), Bytes(before.begin() + from, before.end()));
+            }
         }
     }
 }
@@ -178,6 +205,56 @@ TEST(JpegExifResolution, CentimetresReadAsInTheJfifHeader)
             PxImageJPG fromJfif;
             ASSERT_TRUE(decodePhoto(jfif, fromJfif));
             EXPECT_EQ(fromJfif.GetHorizontalDpi(), c.dpi);
+        }
+    }
+}
+
+// An EXIF resolution that gives no whole dot per inch (negative, NaN, 0 over
+// 0, or below 1 once converted) leaves its axis as the JFIF header, or
+// without one the default, gave it; the other axis still takes the block's.
+TEST(JpegExifResolution, ResolutionsOfNoDotLeaveTheAxisAsTheHeaderGaveIt)
+{
+    PxImage picture(16, 8, 24, PXIMAGE_FORMAT_NONE);
+    Bytes withHeader = codec_test::EncodeWith<PxImageJPG>(picture);
+    ASSERT_GE(withHeader.size(), 20u);
+    ASSERT_EQ(withHeader[3], 0xE0); // the JFIF header first: unit at 13, densities at 14 and 16
+    withHeader[13] = 1;
+    withHeader[14] = withHeader[16] = 0;
+    withHeader[15] = 111;
+    withHeader[17] = 77;
+    Bytes withoutHeader = withHeader;
+    withoutHeader.erase(withoutHeader.begin() + 2, withoutHeader.begin() + 20);
+
+    exif_test::Writer w(false);
+    const struct {
+        const char* name;
+        exif_test::Entry x;
+        uint32_t unit;
+        int32_t xDpi, yDpi; // y is 300 in the unit
+    } cases[] = {
+        {"-300 / 1", {0x11A, 10, 1, w.rational(0xFFFFFED4u, 1)}, 2, 111, 300},
+        {"1 / 2", {0x11A, 5, 1, w.rational(1, 2)}, 2, 111, 300},
+        {"0 / 0", {0x11A, 5, 1, w.rational(0, 0)}, 2, 111, 300},
+        {"NaN", {0x11A, 11, 1, w.u32(0x7FC00000u)}, 2, 111, 300},
+        {"-5", {0x11A, 9, 1, w.u32(0xFFFFFFFBu)}, 2, 111, 300},
+        {"0.1 per centimetre", {0x11A, 5, 1, w.rational(1, 10)}, 3, 111, 762},
+        {"1 / 1", {0x11A, 5, 1, w.rational(1, 1)}, 2, 1, 300},
+        {"3000000000 / 10000000", {0x11A, 5, 1, w.rational(3000000000u, 10000000u)}, 2, 300, 300},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Bytes block =
+            exif_test::exifBlock(false, {c.x, {0x11B, 5, 1, w.rational(300, 1)}, {0x128, 3, 1, w.u16(c.unit)}});
+        PxImageJPG photo;
+        ASSERT_TRUE(decodePhoto(exif_test::insertAfterSoi(withHeader, exif_test::section(0xE1, block)), photo));
+        ASSERT_TRUE(photo.GetExifData().exifFound);
+        EXPECT_EQ(photo.GetHorizontalDpi(), c.xDpi);
+        EXPECT_EQ(photo.GetVerticalDpi(), c.yDpi);
+        if (c.xDpi == 111) { // without the header, the default
+            PxImageJPG bare;
+            ASSERT_TRUE(decodePhoto(exif_test::insertAfterSoi(withoutHeader, exif_test::section(0xE1, block)), bare));
+            EXPECT_EQ(bare.GetHorizontalDpi(), 96);
+            EXPECT_EQ(bare.GetVerticalDpi(), c.yDpi);
         }
     }
 }
