@@ -9,8 +9,9 @@
 //
 // Nothing here fails: an image without pixels gives the replacement colour
 // (white with alpha 0 when none is given), and a NaN position reads as the
-// pixel at (-1, -1) through the edge mode. Coordinates far outside saturate
-// instead of overflowing.
+// pixel at (-1, -1) through the edge mode, as does an infinite one that the
+// mode wraps or mirrors. A position beyond the 32-bit range is folded as a
+// float before it becomes a pixel index, so nothing saturates.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -141,6 +142,28 @@ float FoldPosition(float v, float n, PxEdgeMode mode)
     }
 }
 
+// The pixel a nearest sample reads on an axis of n pixels: floor(v + 0.5).
+// Beyond the int32 range, where every float is a whole number, a mode that
+// folds folds the position first (false for an infinity that wraps or
+// mirrors, answered as NaN is), and the other modes read the outside.
+bool NearestIndex(float v, int32_t n, PxEdgeMode mode, int32_t& index)
+{
+    const double rounded = std::floor(static_cast<double>(v) + 0.5);
+    if (rounded >= -2147483648.0 && rounded <= 2147483647.0) {
+        index = static_cast<int32_t>(rounded);
+        return true;
+    }
+    if (n <= 0 || (mode != EDGE_WRAP && mode != EDGE_REPEAT && mode != EDGE_MIRROR)) {
+        index = -1;
+        return true;
+    }
+    const float folded = FoldPosition(v, static_cast<float>(n), mode);
+    if (!IsCoordinate(folded))
+        return false;
+    index = PxFloorToInt(folded + 0.5);
+    return true;
+}
+
 } // namespace
 
 PxSampleKernel PxKernelOfMethod(PxSampleMethod method)
@@ -213,8 +236,12 @@ RGBQUAD PxImage::SampleColor(float x, float y, PxSampleMethod method, PxEdgeMode
     // The pixel whose square holds the position: floor, so that a position
     // past any side, the left and bottom ones too, reads what the edge mode
     // gives there.
-    if (method == SAMPLE_NEAREST)
-        return GetEdgePixelColor(PxFloorToInt(x + 0.5), PxFloorToInt(y + 0.5), mode, replacement);
+    if (method == SAMPLE_NEAREST) {
+        int32_t xi = 0, yi = 0;
+        if (!NearestIndex(x, header.biWidth, mode, xi) || !NearestIndex(y, header.biHeight, mode, yi))
+            return GetEdgePixelColor(-1, -1, mode, replacement);
+        return GetEdgePixelColor(xi, yi, mode, replacement);
+    }
 
     const PxSampleKernel k = PxKernelOfMethod(method);
     const PxKernelFunction kernel = k.weight;

@@ -85,8 +85,8 @@ bool PxImage::Shear(float xGain, float yGain, int32_t xPivot, int32_t yPivot, bo
         const float ny = static_cast<float>(y) + yGain * static_cast<float>(static_cast<int64_t>(x) - xPivot);
         if (interpolate)
             work.SetPixelColor(x, y, SampleColor(nx, ny, SAMPLE_BILINEAR, EDGE_BACKGROUND, nullptr), true);
-        else
-            CopyPixelFrom(work, x, y, PxTruncToInt(nx), PxTruncToInt(ny));
+        else // floor: just left of or below the picture is outside it, as just past the other sides is
+            CopyPixelFrom(work, x, y, PxFloorToInt(nx), PxFloorToInt(ny));
     });
     return TakeOver(work, true);
 }

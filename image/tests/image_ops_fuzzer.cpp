@@ -31,7 +31,7 @@
 //   - an area of a one-colour picture averages to that colour;
 //   - a nearest sample reads the pixel whose square holds the position, and
 //     past any side what the edge mode gives there: the fixed outside colour
-//     from half a pixel out, or the folded pixel.
+//     from half a pixel out, or the folded pixel, at any distance.
 //
 // Pictures stay within 64 x 64. Parameters that ask for work in proportion to
 // their size are kept where a caller would keep them; every other parameter
@@ -620,36 +620,48 @@ void ExpectOneColourArea(const PxImage& image, float cx, float cy, float w, floa
 
 // The model of the nearest sample: the pixel at floor(position + 0.5) on each
 // axis, in double; outside the picture, the fixed-colour modes give the one
-// outside colour on every side, and the folding modes the folded pixel. The
-// position is also tried moved to within two pixels of the picture, where
-// the sides are.
+// outside colour on every side, and the folding modes the pixel that the
+// position folds to, exactly at any distance (an infinity that wraps or
+// mirrors gives what NaN gives). The position is also tried moved to within
+// two pixels of the picture, where the sides are.
 void ExpectNearestSample(const PxImage& image, float x, float y, PxEdgeMode mode, const RGBQUAD* replacement)
 {
     if (!image.HasPixels() || std::isnan(x) || std::isnan(y))
         return;
-    auto cell = [](float v) {
-        return static_cast<int32_t>(
-            std::clamp(std::floor(static_cast<double>(v) + 0.5), double{INT32_MIN}, double{INT32_MAX}));
-    };
     auto nearPicture = [](float v, int32_t side) {
         return std::isfinite(v) ? std::fmod(std::fabs(v), static_cast<float>(side) + 4.0f) - 2.0f : v;
+    };
+    // The whole position c on an axis of n pixels, folded by the mode.
+    auto fold = [mode](double c, int32_t n) {
+        if (mode == EDGE_REPEAT)
+            return std::clamp(c, 0.0, n - 1.0);
+        if (c >= 0 && c < n)
+            return c;
+        if (mode == EDGE_WRAP) {
+            const double r = std::fmod(c, n);
+            return r < 0 ? r + n : r;
+        }
+        return c < 0 ? std::fmod(-c, n) : n - std::fmod(c, n) - 1; // mirror
     };
     const bool folds = mode == EDGE_WRAP || mode == EDGE_REPEAT || mode == EDGE_MIRROR;
     for (const float px : {x, nearPicture(x, image.GetWidth())}) {
         for (const float py : {y, nearPicture(y, image.GetHeight())}) {
-            const int32_t cx = cell(px), cy = cell(py);
+            const double cx = std::floor(static_cast<double>(px) + 0.5);
+            const double cy = std::floor(static_cast<double>(py) + 0.5);
+            const bool inside = cx >= 0 && cx < image.GetWidth() && cy >= 0 && cy < image.GetHeight();
             RGBQUAD expected;
-            if (image.ContainsPoint(cx, cy))
-                expected = image.GetPixelColor(cx, cy, true);
-            else if (!folds)
+            if (inside)
+                expected = image.GetPixelColor(static_cast<int32_t>(cx), static_cast<int32_t>(cy), true);
+            else if (!folds || (mode != EDGE_REPEAT && (std::isinf(cx) || std::isinf(cy))))
                 expected = image.GetEdgePixelColor(-1, -1, mode, replacement);
             else
-                expected = image.GetEdgePixelColor(cx, cy, mode, replacement);
+                expected = image.GetPixelColor(static_cast<int32_t>(fold(cx, image.GetWidth())),
+                                               static_cast<int32_t>(fold(cy, image.GetHeight())), true);
             const RGBQUAD got = image.SampleColor(px, py, SAMPLE_NEAREST, mode, replacement);
             if (memcmp(&got, &expected, sizeof got) != 0) {
                 fprintf(stderr,
                         "image_ops_fuzzer: nearest SampleColor(%.9g, %.9g, mode %d) of %d x %d: (%d, %d, %d, alpha "
-                        "%d), pixel (%d, %d) gives (%d, %d, %d, alpha %d)\n",
+                        "%d), pixel (%.17g, %.17g) gives (%d, %d, %d, alpha %d)\n",
                         px, py, mode, image.GetWidth(), image.GetHeight(), got.rgbRed, got.rgbGreen, got.rgbBlue,
                         got.rgbReserved, cx, cy, expected.rgbRed, expected.rgbGreen, expected.rgbBlue,
                         expected.rgbReserved);

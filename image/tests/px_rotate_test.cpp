@@ -332,6 +332,44 @@ TEST(PxRotate, RotatedCropsCutTheRectangleAtEitherSign)
     }
 }
 
+// Without interpolation a sheared pixel takes the source pixel at (floor(nx),
+// floor(ny)), colour and alpha; a position outside the picture takes what the
+// checked accessors give there (here pixel (0, 0)'s colour, no transparent
+// colour being set, and alpha 0), as much just left of and below the picture
+// as just past its right and top sides. Truncation read column 0 or row 0
+// for positions in (-1, 0).
+TEST(PxShear, SourcePixelIsTheFloorOnEverySide)
+{
+    const int32_t n = 9, pivot = 4;
+    int wrong = 0;
+    for (const bool alongX : {true, false}) {
+        for (int k = 0; k <= 40; ++k) {
+            const float gain = -1.0f + 0.05f * static_cast<float>(k);
+            const float xGain = alongX ? gain : 0.0f, yGain = alongX ? 0.0f : gain;
+            PxImage image(n, n, 24, 0);
+            FillPattern(image, true);
+            ASSERT_TRUE(image.Shear(xGain, yGain, pivot, pivot, false));
+            for (int32_t y = 0; y < n; ++y) {
+                for (int32_t x = 0; x < n; ++x) {
+                    const float nx = static_cast<float>(x) + xGain * static_cast<float>(y - pivot);
+                    const float ny = static_cast<float>(y) + yGain * static_cast<float>(x - pivot);
+                    const auto sx = static_cast<int32_t>(std::floor(nx));
+                    const auto sy = static_cast<int32_t>(std::floor(ny));
+                    const bool inside = sx >= 0 && sx < n && sy >= 0 && sy < n;
+                    const RGBQUAD colour = inside ? PatternColor(sx, sy) : PatternColor(0, 0);
+                    const uint8_t alpha = inside ? static_cast<uint8_t>(sx * 5 + sy) : 0;
+                    if ((!SameQuad(image.GetPixelColor(x, y, false), colour) || image.GetAlphaAt(x, y) != alpha) &&
+                        ++wrong <= 5) {
+                        ADD_FAILURE() << "gain " << gain << (alongX ? " along x" : " along y") << ": pixel (" << x
+                                      << ", " << y << ") from (" << nx << ", " << ny << ")";
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_EQ(wrong, 0) << "of " << 2 * 41 * n * n << " pixels";
+}
+
 TEST(PxShear, IdentitySelectionAndBounds)
 {
     PxImage image(12, 9, 24, 0);

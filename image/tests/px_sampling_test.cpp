@@ -262,6 +262,59 @@ TEST(PxSampling, NearestReadsTheEdgeModeOnEverySide)
     }
 }
 
+// Beyond the 32-bit range every float is a whole number, and a nearest
+// sample folds it as it stands: wrap and mirror read the pixel that the tile
+// or the reflection holds there, as the bilinear sample does, repeat the
+// side's last pixel, and the modes that do not fold the outside colour. An
+// infinity that wraps or mirrors is answered as NaN is. (Rounding to a
+// 32-bit pixel first saturated: at x = 3e9 wrap read column 2 of 5.)
+TEST(PxSampling, NearestFoldsPositionsBeyondTheIntegerRange)
+{
+    const int32_t w = 5, h = 4;
+    PxImage image(w, h, 24, 0);
+    FillPattern(image);
+    const RGBQUAD green = Bgr(0, 200, 0, 40);
+    const float far[] = {3e9f,   -3e9f, 2147483648.0f, -2147483904.0f, -2147483648.0f, 1e10f,
+                         -7e12f, 1e20f, -1e30f,        3.4e38f,        -3.4e38f};
+    // Where the whole position v lies once folded onto an axis of n pixels;
+    // -1 for the outside.
+    auto fold = [](double v, int32_t n, PxEdgeMode mode) {
+        switch (mode) {
+        case EDGE_WRAP: {
+            const double r = std::fmod(v, n);
+            return static_cast<int32_t>(r < 0 ? r + n : r);
+        }
+        case EDGE_MIRROR: return static_cast<int32_t>(v < 0 ? std::fmod(-v, n) : n - std::fmod(v, n) - 1);
+        case EDGE_REPEAT: return v < 0 ? 0 : n - 1;
+        default: return -1;
+        }
+    };
+    for (PxEdgeMode mode : {EDGE_WRAP, EDGE_MIRROR, EDGE_REPEAT, EDGE_COLOR, EDGE_NONE}) {
+        for (const float v : far) {
+            const int32_t fx = fold(v, w, mode), fy = fold(v, h, mode);
+            const struct {
+                float x, y;
+                int32_t px, py;
+            } at[] = {{v, 2.0f, fx, 2}, {3.0f, v, 3, fy}, {v, v, fx, fy}};
+            for (const auto& a : at) {
+                const RGBQUAD expected = a.px < 0 || a.py < 0 ? green : PatternColor(a.px, a.py);
+                EXPECT_TRUE(SameQuad(image.SampleColor(a.x, a.y, SAMPLE_NEAREST, mode, &green), expected))
+                    << "mode " << mode << " at " << a.x << ", " << a.y;
+                EXPECT_TRUE(SameQuad(image.SampleColor(a.x, a.y, SAMPLE_BILINEAR, mode, &green), expected))
+                    << "bilinear, mode " << mode << " at " << a.x << ", " << a.y;
+            }
+        }
+        for (const float v : {INFINITY, -INFINITY}) {
+            const RGBQUAD asNaN = image.SampleColor(NAN, NAN, SAMPLE_NEAREST, mode, &green);
+            const RGBQUAD expected = mode == EDGE_REPEAT                        ? PatternColor(v < 0 ? 0 : w - 1, 2)
+                                     : mode == EDGE_WRAP || mode == EDGE_MIRROR ? asNaN
+                                                                                : green;
+            EXPECT_TRUE(SameQuad(image.SampleColor(v, 2.0f, SAMPLE_NEAREST, mode, &green), expected))
+                << "mode " << mode << " at " << v;
+        }
+    }
+}
+
 // The fast paths (rows read directly) and the general path (every pixel
 // through the edge mode) agree where both apply: a paletted copy takes the
 // general path everywhere.
