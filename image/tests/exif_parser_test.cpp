@@ -608,8 +608,8 @@ TEST(ExifWriter, ResolutionIsRewrittenWholeOrNotAtAll)
         std::copy(unitEntryAt.begin(), unitEntryAt.end(), overDirectory.begin() + 6 + 8 + 2 + 8);
         // IFD1's link runs past the data: the reader refuses the block.
         Bytes brokenLink = photoBlock(bigEndian, {res(72, 72, 2), {}, res(11, 12, 2)});
-        const Bytes far = w.u32(0x10000);
-        std::copy(far.begin(), far.end(), brokenLink.begin() + 6 + 8 + 2 + 3 * 12);
+        const Bytes pastTheData = w.u32(0x10000);
+        std::copy(pastTheData.begin(), pastTheData.end(), brokenLink.begin() + 6 + 8 + 2 + 3 * 12);
 
         const struct {
             const char* name;

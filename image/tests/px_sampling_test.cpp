@@ -274,8 +274,8 @@ TEST(PxSampling, NearestFoldsPositionsBeyondTheIntegerRange)
     PxImage image(w, h, 24, 0);
     FillPattern(image);
     const RGBQUAD green = Bgr(0, 200, 0, 40);
-    const float far[] = {3e9f,   -3e9f, 2147483648.0f, -2147483904.0f, -2147483648.0f, 1e10f,
-                         -7e12f, 1e20f, -1e30f,        3.4e38f,        -3.4e38f};
+    const float farOut[] = {3e9f,   -3e9f, 2147483648.0f, -2147483904.0f, -2147483648.0f, 1e10f,
+                            -7e12f, 1e20f, -1e30f,        3.4e38f,        -3.4e38f};
     // Where the whole position v lies once folded onto an axis of n pixels;
     // -1 for the outside.
     auto fold = [](double v, int32_t n, PxEdgeMode mode) {
@@ -290,7 +290,7 @@ TEST(PxSampling, NearestFoldsPositionsBeyondTheIntegerRange)
         }
     };
     for (PxEdgeMode mode : {EDGE_WRAP, EDGE_MIRROR, EDGE_REPEAT, EDGE_COLOR, EDGE_NONE}) {
-        for (const float v : far) {
+        for (const float v : farOut) {
             const int32_t fx = fold(v, w, mode), fy = fold(v, h, mode);
             const struct {
                 float x, y;
