@@ -85,7 +85,7 @@ bool PxImage::Shear(float xGain, float yGain, int32_t xPivot, int32_t yPivot, bo
         const float ny = static_cast<float>(y) + yGain * static_cast<float>(static_cast<int64_t>(x) - xPivot);
         if (interpolate)
             work.SetPixelColor(x, y, SampleColor(nx, ny, SAMPLE_BILINEAR, EDGE_BACKGROUND, nullptr), true);
-        else // floor: just left of or below the picture is outside it, as just past the other sides is
+        else // floor, so that just left of or below the picture is outside it too
             CopyPixelFrom(work, x, y, PxFloorToInt(nx), PxFloorToInt(ny));
     });
     return TakeOver(work, true);
