@@ -54,6 +54,7 @@
 #include <vector>
 
 #include "image/core/px_image.h"
+#include "image/tests/px_geometry_test_support.h"
 #include "image/tests/px_shape_model.h"
 
 namespace
@@ -631,18 +632,6 @@ void ExpectNearestSample(const PxImage& image, float x, float y, PxEdgeMode mode
     auto nearPicture = [](float v, int32_t side) {
         return std::isfinite(v) ? std::fmod(std::fabs(v), static_cast<float>(side) + 4.0f) - 2.0f : v;
     };
-    // The whole position c on an axis of n pixels, folded by the mode.
-    auto fold = [mode](double c, int32_t n) {
-        if (mode == EDGE_REPEAT)
-            return std::clamp(c, 0.0, n - 1.0);
-        if (c >= 0 && c < n)
-            return c;
-        if (mode == EDGE_WRAP) {
-            const double r = std::fmod(c, n);
-            return r < 0 ? r + n : r;
-        }
-        return c < 0 ? std::fmod(-c, n) : n - std::fmod(c, n) - 1; // mirror
-    };
     const bool folds = mode == EDGE_WRAP || mode == EDGE_REPEAT || mode == EDGE_MIRROR;
     for (const float px : {x, nearPicture(x, image.GetWidth())}) {
         for (const float py : {y, nearPicture(y, image.GetHeight())}) {
@@ -655,8 +644,9 @@ void ExpectNearestSample(const PxImage& image, float x, float y, PxEdgeMode mode
             else if (!folds || (mode != EDGE_REPEAT && (std::isinf(cx) || std::isinf(cy))))
                 expected = image.GetEdgePixelColor(-1, -1, mode, replacement);
             else
-                expected = image.GetPixelColor(static_cast<int32_t>(fold(cx, image.GetWidth())),
-                                               static_cast<int32_t>(fold(cy, image.GetHeight())), true);
+                expected =
+                    image.GetPixelColor(static_cast<int32_t>(FoldWholePosition(cx, image.GetWidth(), mode)),
+                                        static_cast<int32_t>(FoldWholePosition(cy, image.GetHeight(), mode)), true);
             const RGBQUAD got = image.SampleColor(px, py, SAMPLE_NEAREST, mode, replacement);
             if (memcmp(&got, &expected, sizeof got) != 0) {
                 fprintf(stderr,

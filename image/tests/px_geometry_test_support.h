@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -38,6 +40,22 @@ inline void FillPattern(PxImage& image, bool withAlpha = false, bool withSelecti
                 image.SelectPixel(x, y, static_cast<uint8_t>(1 + x + y));
         }
     }
+}
+
+// Where the whole position c lies on an axis of n pixels once a folding edge
+// mode (EDGE_WRAP, EDGE_REPEAT, EDGE_MIRROR) folds it, exactly at any finite
+// distance: the model of the pixel a nearest sample reads outside.
+inline double FoldWholePosition(double c, int32_t n, PxEdgeMode mode)
+{
+    if (mode == EDGE_REPEAT)
+        return std::clamp(c, 0.0, n - 1.0);
+    if (c >= 0 && c < n)
+        return c;
+    if (mode == EDGE_WRAP) {
+        const double r = std::fmod(c, n);
+        return r < 0 ? r + n : r;
+    }
+    return c < 0 ? std::fmod(-c, n) : n - std::fmod(c, n) - 1; // mirror
 }
 
 // A 24-bit picture of one colour, filled row by row (fast for large ones).

@@ -240,7 +240,6 @@ TEST(PxSampling, NearestReadsTheEdgeModeOnEverySide)
                                   0.0f,        0.49f,       last - 0.49f, last,       last + 0.49f,
                                   last + 0.5f, last + 1.0f, last + 1.49f, last + 1.5f};
     };
-    auto wrap = [](int64_t v, int64_t n) { return static_cast<int32_t>(((v % n) + n) % n); };
     for (PxEdgeMode mode : {EDGE_COLOR, EDGE_REPEAT, EDGE_WRAP}) {
         for (float x : offsets(w)) {
             for (float y : offsets(h)) {
@@ -250,11 +249,9 @@ TEST(PxSampling, NearestReadsTheEdgeModeOnEverySide)
                 RGBQUAD expected = green;
                 if (inside)
                     expected = PatternColor(static_cast<int32_t>(cx), static_cast<int32_t>(cy));
-                else if (mode == EDGE_REPEAT)
-                    expected = PatternColor(static_cast<int32_t>(std::clamp<int64_t>(cx, 0, w - 1)),
-                                            static_cast<int32_t>(std::clamp<int64_t>(cy, 0, h - 1)));
-                else if (mode == EDGE_WRAP)
-                    expected = PatternColor(wrap(cx, w), wrap(cy, h));
+                else if (mode != EDGE_COLOR)
+                    expected = PatternColor(static_cast<int32_t>(FoldWholePosition(static_cast<double>(cx), w, mode)),
+                                            static_cast<int32_t>(FoldWholePosition(static_cast<double>(cy), h, mode)));
                 EXPECT_TRUE(SameQuad(image.SampleColor(x, y, SAMPLE_NEAREST, mode, &green), expected))
                     << "mode " << mode << " at " << x << ", " << y;
             }
@@ -279,15 +276,8 @@ TEST(PxSampling, NearestFoldsPositionsBeyondTheIntegerRange)
     // Where the whole position v lies once folded onto an axis of n pixels;
     // -1 for the outside.
     auto fold = [](double v, int32_t n, PxEdgeMode mode) {
-        switch (mode) {
-        case EDGE_WRAP: {
-            const double r = std::fmod(v, n);
-            return static_cast<int32_t>(r < 0 ? r + n : r);
-        }
-        case EDGE_MIRROR: return static_cast<int32_t>(v < 0 ? std::fmod(-v, n) : n - std::fmod(v, n) - 1);
-        case EDGE_REPEAT: return v < 0 ? 0 : n - 1;
-        default: return -1;
-        }
+        const bool folds = mode == EDGE_WRAP || mode == EDGE_REPEAT || mode == EDGE_MIRROR;
+        return folds ? static_cast<int32_t>(FoldWholePosition(v, n, mode)) : -1;
     };
     for (PxEdgeMode mode : {EDGE_WRAP, EDGE_MIRROR, EDGE_REPEAT, EDGE_COLOR, EDGE_NONE}) {
         for (const float v : farOut) {
