@@ -101,7 +101,8 @@ PxExifFault PxExifBlock::Walk(PxExifVisitor& visitor)
     // IFD0 is where the header says; an offset that would put it inside the
     // header itself is taken as 8, right after it.
     const uint32_t first = Get32(tiff + 4);
-    return Directory(first > TiffHeaderSize ? first : TiffHeaderSize, 0, 0, visitor);
+    ifd0At = first > TiffHeaderSize ? first : TiffHeaderSize;
+    return Directory(ifd0At, 0, 0, visitor);
 }
 
 PxExifFault PxExifBlock::Directory(uint32_t offset, int nesting, uint32_t image, PxExifVisitor& visitor)
@@ -133,9 +134,13 @@ PxExifFault PxExifBlock::Directory(uint32_t offset, int nesting, uint32_t image,
         const uint8_t* value = tiff + valueAt;
         visitor.Entry(PxExifEntry{tag, format, static_cast<uint32_t>(byteCount), value, valueAt, image});
 
+        // Offset 8, right after the TIFF header, is as good a place for a
+        // sub-directory as any when IFD0 lies further on. A link back to
+        // IFD0 is no sub-directory: walking it would go round until a limit
+        // and refuse the whole block.
         if (tag == ExifDirectoryTag || tag == InteroperabilityDirectoryTag) {
             const uint32_t subdirectory = Get32(value);
-            if (subdirectory > TiffHeaderSize) {
+            if (subdirectory >= TiffHeaderSize && subdirectory != ifd0At) {
                 if (subdirectory >= length)
                     return PxExifFault::Link;
                 const PxExifFault fault = Directory(subdirectory, nesting + 1, image, visitor);
@@ -146,11 +151,12 @@ PxExifFault PxExifBlock::Directory(uint32_t offset, int nesting, uint32_t image,
     }
 
     // The link to the next directory is a 32-bit offset; the next directory
-    // describes the next image (IFD0's names IFD1, the thumbnail's).
+    // describes the next image (IFD0's names IFD1, the thumbnail's). One back
+    // to IFD0 ends the chain, as 0 does.
     const uint32_t linkAt = offset + 2 + 12 * entries;
     if (length - linkAt >= 4) {
         const uint32_t next = Get32(tiff + linkAt);
-        if (next != 0) {
+        if (next != 0 && next != ifd0At) {
             if (next >= length)
                 return PxExifFault::Link;
             const PxExifFault fault = Directory(next, nesting + 1, image + 1, visitor);

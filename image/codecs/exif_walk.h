@@ -59,8 +59,10 @@ public:
     // outlive it.
     PxExifFault Open(const uint8_t* content, uint32_t length);
     // IFD0, the directory the TIFF header names (8 when it names one inside
-    // the header), with the directories it links to, depth first. Entries
-    // met before a fault have been handed over.
+    // the header), with the directories it links to, depth first: a
+    // sub-directory link from offset 8 on, a next-directory link other than
+    // 0, but never a link back to IFD0 itself. Entries met before a fault
+    // have been handed over.
     PxExifFault Walk(PxExifVisitor& visitor);
 
     bool IsBigEndian() const { return bigEndian; }
@@ -82,5 +84,6 @@ private:
     const uint8_t* tiff = nullptr;
     uint32_t length = 0;
     bool bigEndian = false;
+    uint32_t ifd0At = 0;
     int directoriesLeft = 0;
 };

@@ -47,6 +47,33 @@ Parsed parseExif(bool bigEndian, const std::vector<Entry>& entries)
     return parse(jpegOf(section(0xE1, exifBlock(bigEndian, entries))));
 }
 
+// The EXIF directory at 8 (a date, x 250 and y 251 per unit), IFD0 after
+// it: a make, the unit (inch) and the link to 8.
+Bytes exifDirectoryAt8(bool bigEndian)
+{
+    Writer w(bigEndian);
+    const Bytes date = {'2', '0', '2', '6', ':', '0', '1', ':', '0', '2',
+                        ' ', '0', '3', ':', '0', '4', ':', '0', '5', 0};
+    const Bytes exif = directoryAt(
+        w, 8, {{0x9003, 2, 20, date}, {0x11A, 5, 1, w.rational(250, 1)}, {0x11B, 5, 1, w.rational(251, 1)}}, 0);
+    return photoBlock(bigEndian,
+                      {{{0x10F, 2, 4, {'T', 'a', 'v', 0}}, {0x128, 3, 1, w.u16(2)}, {0x8769, 4, 1, w.u32(8)}}, {}, {}},
+                      nullptr, exif);
+}
+
+// IFD0 with a make and 300 x 300 per inch, at 8 or at 20 (past the make's
+// text), linking back to itself by `tag` (0: no link).
+Bytes ifd0LinkingToItself(bool bigEndian, uint32_t at, uint16_t tag)
+{
+    Writer w(bigEndian);
+    const Bytes make = {'T', 'a', 'v', 'r', 'o', 'l', 'i', 'n', ' ', '2', '0', 0};
+    std::vector<Entry> ifd0 = resolutionEntries(w, 300, 300, 2);
+    ifd0.insert(ifd0.begin(), at == 8 ? Entry{0x10F, 2, 4, {'T', 'a', 'v', 0}} : Entry{0x10F, 2, 12, w.u32(8)});
+    if (tag != 0)
+        ifd0.push_back({tag, 4, 1, w.u32(at)});
+    return photoBlock(bigEndian, {ifd0, {}, {}}, nullptr, at == 8 ? Bytes{} : make);
+}
+
 } // namespace
 
 TEST(ExifParser, ReadsResolutionAndCameraFieldsInBothByteOrders)
@@ -133,15 +160,44 @@ TEST(ExifParser, BrokenBlocksAreRefusedWithTheirReason)
     }
 }
 
+// A directory graph that goes round ends the parse at the nesting limit, one
+// that names a directory too often at the limit on directories per block.
+// Links back to IFD0 are not followed at all (Ifd0IsWhereTheHeaderPutsIt).
 TEST(ExifParser, DirectoriesLinkingToThemselvesEndTheParse)
 {
-    // The first directory names itself as the next one.
-    Writer w(false);
-    Bytes block = exifBlock(false, {{0x11A, 5, 1, w.rational(72, 1)}});
-    block[6 + 8 + 2 + 12] = 8;
-    Parsed p = parse(jpegOf(section(0xE1, block)));
-    EXPECT_FALSE(p.data.exifFound);
-    EXPECT_FALSE(p.error.empty());
+    for (bool bigEndian : {false, true}) {
+        SCOPED_TRACE(bigEndian ? "MM" : "II");
+        Writer w(bigEndian);
+        // The EXIF directory, right after IFD0's one entry, names itself.
+        const uint32_t exifAt = 8 + 2 + 12 + 4;
+        Bytes loop = exifBlock(bigEndian, {{0x8769, 4, 1, w.u32(exifAt)}});
+        const Bytes exif = directoryAt(w, exifAt, {{0x8769, 4, 1, w.u32(exifAt)}}, 0);
+        loop.insert(loop.end(), exif.begin(), exif.end());
+        // IFD0 names one empty directory 64 times: 65 directories in all.
+        std::vector<Entry> links(64, Entry{0x8769, 4, 1, w.u32(8 + 2 + 64 * 12 + 4)});
+        Bytes many = exifBlock(bigEndian, links);
+        const Bytes empty = directoryAt(w, 0, {}, 0);
+        many.insert(many.end(), empty.begin(), empty.end());
+        Bytes enough = many;
+        const Bytes none = w.u32(0);
+        std::copy(none.begin(), none.end(), enough.begin() + 6 + 8 + 2 + 63 * 12 + 8);
+
+        const struct {
+            const char* name;
+            Bytes block;
+            const char* error;
+        } cases[] = {
+            {"the EXIF directory names itself", loop, "Maximum directory nesting exceeded (corrupt exif header)"},
+            {"65 directories", many, "Too many directories in EXIF"},
+            {"64 directories", enough, ""},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            const Parsed p = parse(jpegOf(section(0xE1, c.block)));
+            EXPECT_EQ(p.data.exifFound, *c.error == '\0');
+            EXPECT_EQ(p.error, c.error);
+        }
+    }
 }
 
 // The link to the next directory is 32 bits wide: a link past the data is
@@ -531,10 +587,11 @@ TEST(ExifWalk, RationalsOfFormatFiveAreUnsignedAndOfFormatTenSigned)
 }
 
 // IFD0 is the directory the TIFF header names, wherever it lies; offset 8 is
-// walked only when the header names 8, or an offset inside the header
-// itself. Whatever lies at 8 otherwise is no directory of the block's: a
-// value (here the make's text, which read as a directory is far too long),
-// or a directory that nothing links to.
+// walked as IFD0 only when the header names 8, or an offset inside the
+// header itself. Whatever lies at 8 otherwise is a value (here the make's
+// text, which read as a directory is far too long), a directory that nothing
+// links to, or one that IFD0 links to, which is walked as every other is. A
+// link back to IFD0, wherever it lies, is not followed: the block reads.
 TEST(ExifWalk, Ifd0IsWhereTheHeaderPutsIt)
 {
     for (bool bigEndian : {false, true}) {
@@ -553,25 +610,44 @@ TEST(ExifWalk, Ifd0IsWhereTheHeaderPutsIt)
             std::copy(offset.begin(), offset.end(), block.begin() + 10);
             return block;
         };
+        // IFD0 naming itself as the next directory: its link follows its
+        // make and resolution entries.
+        const auto nextIsItself = [&w](uint32_t at) {
+            Bytes block = ifd0LinkingToItself(w.bigEndian, at, 0);
+            const Bytes offset = w.u32(at);
+            std::copy(offset.begin(), offset.end(), block.begin() + 6 + at + 2 + 12 * 4);
+            return block;
+        };
 
         const struct {
             const char* name;
             Bytes block;
             const char* error; // null: read
-            float x, unitFactor;
+            float x, y, unitFactor;
             int32_t orientation;
             const char* make;
+            const char* date;
         } cases[] = {
-            {"past the make's text", photoBlock(bigEndian, {picture, {}, {}}, nullptr, make), nullptr, 300, 1.0f, 0,
-             "Tavrolin Camera"},
+            {"past the make's text", photoBlock(bigEndian, {picture, {}, {}}, nullptr, make), nullptr, 300, 300, 1.0f,
+             0, "Tavrolin Camera", ""},
             {"past a stray directory",
              photoBlock(bigEndian, {{picture.begin() + 1, picture.end() - 1}, {}, {}}, nullptr, stray), nullptr, 300,
-             0.0f, 0, ""},
-            {"at 8", exifBlock(bigEndian, plain), nullptr, 72, 1.0f, 0, ""},
-            {"named inside the header", withFirst(exifBlock(bigEndian, plain), 4), nullptr, 72, 1.0f, 0, ""},
-            {"named as 0", withFirst(exifBlock(bigEndian, plain), 0), nullptr, 72, 1.0f, 0, ""},
+             300, 0.0f, 0, "", ""},
+            {"at 8", exifBlock(bigEndian, plain), nullptr, 72, 0, 1.0f, 0, "", ""},
+            {"named inside the header", withFirst(exifBlock(bigEndian, plain), 4), nullptr, 72, 0, 1.0f, 0, "", ""},
+            {"named as 0", withFirst(exifBlock(bigEndian, plain), 0), nullptr, 72, 0, 1.0f, 0, "", ""},
             {"named past the data", withFirst(exifBlock(bigEndian, plain), 4000), "Illegally sized directory", 0, 0, 0,
+             0, "", ""},
+            {"past the EXIF directory it links to at 8", exifDirectoryAt8(bigEndian), nullptr, 250, 251, 1.0f, 0, "Tav",
+             "2026:01:02 03:04:05"},
+            {"at 8, linking to itself", ifd0LinkingToItself(bigEndian, 8, 0x8769), nullptr, 300, 300, 1.0f, 0, "Tav",
              ""},
+            {"at 20, linking to itself", ifd0LinkingToItself(bigEndian, 20, 0x8769), nullptr, 300, 300, 1.0f, 0,
+             "Tavrolin 20", ""},
+            {"at 20, its interoperability link to itself", ifd0LinkingToItself(bigEndian, 20, 0xA005), nullptr, 300,
+             300, 1.0f, 0, "Tavrolin 20", ""},
+            {"at 8, naming itself as the next", nextIsItself(8), nullptr, 300, 300, 1.0f, 0, "Tav", ""},
+            {"at 20, naming itself as the next", nextIsItself(20), nullptr, 300, 300, 1.0f, 0, "Tavrolin 20", ""},
         };
         for (const auto& c : cases) {
             SCOPED_TRACE(c.name);
@@ -580,9 +656,11 @@ TEST(ExifWalk, Ifd0IsWhereTheHeaderPutsIt)
             EXPECT_EQ(p.data.exifFound, c.error == nullptr);
             EXPECT_EQ(p.error, c.error != nullptr ? c.error : "");
             EXPECT_EQ(p.data.xResolution, c.x);
+            EXPECT_EQ(p.data.yResolution, c.y);
             EXPECT_EQ(p.data.resolutionUnitFactor, c.unitFactor);
             EXPECT_EQ(p.data.orientation, c.orientation);
             EXPECT_STREQ(p.data.cameraMake, c.make);
+            EXPECT_STREQ(p.data.dateTime, c.date);
         }
     }
 }
@@ -634,6 +712,9 @@ TEST(ExifWriter, ResolutionIsRewrittenWholeOrNotAtAll)
             {"x and y share a value, one number", sharedBlock, 300, 300, 3},
             {"x over the directory", overDirectory, 300, 150, 0},
             {"a block the reader refuses", brokenLink, 300, 150, 0},
+            {"the EXIF directory at 8", exifDirectoryAt8(bigEndian), 300, 150, 3},
+            {"IFD0 at 8, linking to itself", ifd0LinkingToItself(bigEndian, 8, 0x8769), 300, 150, 3},
+            {"IFD0 at 20, linking to itself", ifd0LinkingToItself(bigEndian, 20, 0x8769), 300, 150, 3},
         };
         for (const auto& c : cases) {
             SCOPED_TRACE(c.name);

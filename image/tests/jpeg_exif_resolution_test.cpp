@@ -75,6 +75,9 @@ const Photo kPhotos[] = {
     // x is a byte, which cannot hold 600: the block keeps its resolution
     // whole, 118 per centimetre (the JFIF header says 600 x 400).
     {"byte_x_118_per_cm.jpg", 300, 300, 300, 300, false},
+    {"exif_directory_at_8.jpg", 250, 251, 600, 400, true}, // was 96 x 96, the directory at 8 skipped
+    {"exif_link_to_ifd0_at_8.jpg", 200, 200, 600, 400, false},
+    {"exif_link_to_ifd0_at_20.jpg", 300, 300, 600, 400, false}, // was 96 x 96, the block refused
 };
 
 } // namespace
@@ -93,10 +96,20 @@ TEST(JpegExifResolution, FixturesDecodeAtThePicturesResolution)
         EXPECT_EQ(photo.GetVerticalDpi(), c.yDpi);
         EXPECT_EQ(photo.GetExifData().thumbnail != nullptr, c.thumbnail);
     }
-    PxImageJPG camera;
-    ASSERT_TRUE(decodePhoto(codec_test::ReadFile(kExifFixtures + "/ifd0_past_its_make.jpg"), camera));
-    EXPECT_STREQ(camera.GetExifData().cameraMake, "Tavrolin Camera");
-    EXPECT_STREQ(camera.GetExifData().dateTime, "2026:01:02 03:04:05");
+    const struct {
+        const char *file, *make, *date;
+    } cameras[] = {
+        {"ifd0_past_its_make.jpg", "Tavrolin Camera", "2026:01:02 03:04:05"},
+        {"exif_directory_at_8.jpg", "Tavrolin", "2026:01:02 03:04:05"},
+        {"exif_link_to_ifd0_at_20.jpg", "Tavrolin 20", ""},
+    };
+    for (const auto& c : cameras) {
+        SCOPED_TRACE(c.file);
+        PxImageJPG camera;
+        ASSERT_TRUE(decodePhoto(codec_test::ReadFile(kExifFixtures + "/" + c.file), camera));
+        EXPECT_STREQ(camera.GetExifData().cameraMake, c.make);
+        EXPECT_STREQ(camera.GetExifData().dateTime, c.date);
+    }
 }
 
 // Re-encoded at its own resolution, each photo decodes as it did; at
@@ -212,6 +225,7 @@ TEST(JpegExifResolution, CentimetresReadAsInTheJfifHeader)
 // An EXIF resolution that gives no whole dot per inch (negative, NaN, 0 over
 // 0, or below 1 once converted) leaves its axis as the JFIF header, or
 // without one the default, gave it; the other axis still takes the block's.
+// One beyond 1,000,000 dpi reads as 1,000,000.
 TEST(JpegExifResolution, ResolutionsOfNoDotLeaveTheAxisAsTheHeaderGaveIt)
 {
     PxImage picture(16, 8, 24, PXIMAGE_FORMAT_NONE);
@@ -240,6 +254,8 @@ TEST(JpegExifResolution, ResolutionsOfNoDotLeaveTheAxisAsTheHeaderGaveIt)
         {"0.1 per centimetre", {0x11A, 5, 1, w.rational(1, 10)}, 3, 111, 762},
         {"1 / 1", {0x11A, 5, 1, w.rational(1, 1)}, 2, 1, 300},
         {"3000000000 / 10000000", {0x11A, 5, 1, w.rational(3000000000u, 10000000u)}, 2, 300, 300},
+        {"3000000000 / 1", {0x11A, 5, 1, w.rational(3000000000u, 1)}, 2, 1000000, 300},
+        {"1e30 (float)", {0x11A, 11, 1, w.u32(0x7149F2CAu)}, 2, 1000000, 300},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
