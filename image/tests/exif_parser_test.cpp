@@ -179,8 +179,7 @@ TEST(ExifParser, DirectoriesLinkingToThemselvesEndTheParse)
         const Bytes empty = directoryAt(w, 0, {}, 0);
         many.insert(many.end(), empty.begin(), empty.end());
         Bytes enough = many;
-        const Bytes none = w.u32(0);
-        std::copy(none.begin(), none.end(), enough.begin() + 6 + 8 + 2 + 63 * 12 + 8);
+        w.set32(enough, 8 + 2 + 63 * 12 + 8, 0);
 
         const struct {
             const char* name;
@@ -440,8 +439,7 @@ TEST(ExifWalk, EntriesComeWithTheImageTheirDirectoryDescribes)
                                              {{0x11A, 5, 1, w.rational(11, 1)}}});
         // IFD1 (one entry) names the EXIF directory as its next.
         const uint32_t ifd1 = ifd1Offset(block);
-        const Bytes exifAt = w.u32(8 + 2 + 3 * 12 + 4 + 8);
-        std::copy(exifAt.begin(), exifAt.end(), block.begin() + 6 + ifd1 + 2 + 12);
+        w.set32(block, ifd1 + 2 + 12, 8 + 2 + 3 * 12 + 4 + 8);
 
         PxExifBlock walk;
         ASSERT_EQ(walk.Open(block.data(), static_cast<uint32_t>(block.size())), PxExifFault::None);
@@ -606,16 +604,14 @@ TEST(ExifWalk, Ifd0IsWhereTheHeaderPutsIt)
         const Bytes stray = directoryAt(w, 8, {{0x128, 3, 1, w.u16(3)}, {0x112, 3, 1, w.u16(6)}}, 0);
         const std::vector<Entry> plain = {{0x11A, 5, 1, w.rational(72, 1)}, {0x128, 3, 1, w.u16(2)}};
         const auto withFirst = [&w](Bytes block, uint32_t first) {
-            const Bytes offset = w.u32(first);
-            std::copy(offset.begin(), offset.end(), block.begin() + 10);
+            w.set32(block, 4, first);
             return block;
         };
         // IFD0 naming itself as the next directory: its link follows its
         // make and resolution entries.
         const auto nextIsItself = [&w](uint32_t at) {
             Bytes block = ifd0LinkingToItself(w.bigEndian, at, 0);
-            const Bytes offset = w.u32(at);
-            std::copy(offset.begin(), offset.end(), block.begin() + 6 + at + 2 + 12 * 4);
+            w.set32(block, at + 2 + 12 * 4, at);
             return block;
         };
 
@@ -682,12 +678,10 @@ TEST(ExifWriter, ResolutionIsRewrittenWholeOrNotAtAll)
             {{0x11A, 5, 1, w.rational(72, 1)}, {0x11B, 5, 1, w.u32(8 + 2 + 3 * 12 + 4)}, {0x128, 3, 1, w.u16(2)}});
         // x's value lies over IFD0's own unit entry.
         Bytes overDirectory = exifBlock(bigEndian, res(72, 72, 2));
-        const Bytes unitEntryAt = w.u32(8 + 2 + 2 * 12);
-        std::copy(unitEntryAt.begin(), unitEntryAt.end(), overDirectory.begin() + 6 + 8 + 2 + 8);
+        w.set32(overDirectory, 8 + 2 + 8, 8 + 2 + 2 * 12);
         // IFD1's link runs past the data: the reader refuses the block.
         Bytes brokenLink = photoBlock(bigEndian, {res(72, 72, 2), {}, res(11, 12, 2)});
-        const Bytes pastTheData = w.u32(0x10000);
-        std::copy(pastTheData.begin(), pastTheData.end(), brokenLink.begin() + 6 + 8 + 2 + 3 * 12);
+        w.set32(brokenLink, 8 + 2 + 3 * 12, 0x10000);
 
         const struct {
             const char* name;

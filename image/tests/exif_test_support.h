@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -48,6 +49,13 @@ public:
         Bytes b;
         put32(b, v);
         return b;
+    }
+    // Overwrites the 32-bit word at `at`, an offset in an EXIF block's TIFF
+    // data (the block starts with "Exif" and two zero bytes).
+    void set32(Bytes& block, uint32_t at, uint32_t v) const
+    {
+        const Bytes word = u32(v);
+        std::copy(word.begin(), word.end(), block.begin() + 6 + at);
     }
     Bytes rational(uint32_t numerator, uint32_t denominator) const
     {
