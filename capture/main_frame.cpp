@@ -15,8 +15,13 @@ namespace
 
 ULONG_PTR g_gdiplusToken = 0;
 
-// The selection window's own timer (the paint manager numbers its timers from 4096).
+// The selection window's own timers (the paint manager numbers its timers from 4096).
 const UINT_PTR kToolbarTimer = 1;
+const UINT_PTR kCoverScreenTimer = 2;
+
+// How often the selection window puts itself back over the screen before it
+// lets a window manager that insists have its way.
+const int kScreenRestores = 5;
 
 // The readout's line for a translation key, as a format of two integers.
 void formatReadoutLine(wchar_t (&out)[256], const wchar_t* key, const wchar_t* fallback, int a, int b)
@@ -63,6 +68,7 @@ void Main::InitWindow()
 bool Main::captureScreen()
 {
     ::SetWindowPos(hwnd, nullptr, m_ptOrigin.x, m_ptOrigin.y, m_nScreenWidth, m_nScreenHeight, 0);
+    m_nScreenRestoresLeft = kScreenRestores;
     setCursor(IDC_SELECT_ARROW);
     HWND desktop = ::GetDesktopWindow();
     HDC screen = ::GetDC(desktop);
@@ -71,6 +77,29 @@ bool Main::captureScreen()
     const bool taken = m_canvas.capture(screen, m_ptOrigin.x, m_ptOrigin.y, m_nScreenWidth, m_nScreenHeight);
     ::ReleaseDC(desktop, screen);
     return taken;
+}
+
+void Main::checkCoversTheScreen()
+{
+    // Wine under a window manager takes a managed window's place and size
+    // from what the manager reports, and a report from before this window
+    // covered the screen can make it small again while it shows. Held at
+    // that size, Wine also tells the manager it is the only size the window
+    // takes (a window without a sizing border), and the manager keeps it
+    // there, full screen or not: the frozen desktop shows in that corner
+    // only. So the window puts itself back over the virtual screen, from a
+    // timer (within a report's handling Wine passes no change on to the
+    // manager), a few times at most.
+    RECT rect = {};
+    if (m_bScreenRestorePending || m_nScreenRestoresLeft == 0 || !::IsWindowVisible(hwnd) ||
+        !::GetWindowRect(hwnd, &rect))
+        return;
+    if (rect.left != m_ptOrigin.x || rect.top != m_ptOrigin.y || rect.right - rect.left != m_nScreenWidth ||
+        rect.bottom - rect.top != m_nScreenHeight) {
+        --m_nScreenRestoresLeft;
+        m_bScreenRestorePending = true;
+        ::SetTimer(hwnd, kCoverScreenTimer, USER_TIMER_MINIMUM, nullptr);
+    }
 }
 
 void Main::makeToolbar()
@@ -213,9 +242,16 @@ LRESULT Main::HandleOtherMessage(UINT message, WPARAM wParam, LPARAM lParam, BOO
         closeAll();
         handled = TRUE;
         break;
+    case WM_WINDOWPOSCHANGED: checkCoversTheScreen(); break;
     case WM_TIMER:
         if (wParam == kToolbarTimer) {
             makeToolbar();
+            handled = TRUE;
+        } else if (wParam == kCoverScreenTimer) {
+            ::KillTimer(hwnd, kCoverScreenTimer);
+            m_bScreenRestorePending = false;
+            ::SetWindowPos(hwnd, nullptr, m_ptOrigin.x, m_ptOrigin.y, m_nScreenWidth, m_nScreenHeight,
+                           SWP_NOZORDER | SWP_NOACTIVATE);
             handled = TRUE;
         }
         break;

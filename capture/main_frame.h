@@ -42,6 +42,9 @@ protected:
 
 private:
     bool captureScreen();
+    // Once shown, the window covers the virtual screen: put back when
+    // something else has changed its place or size (a few times at most).
+    void checkCoversTheScreen();
     // Makes the toolbar (hidden) and takes its size, once.
     void makeToolbar();
     void onPaint();
@@ -63,4 +66,6 @@ private:
     HCURSOR m_hCursor = nullptr;
     HFONT m_hFont = nullptr;
     bool m_bCaptured = false;
+    int m_nScreenRestoresLeft = 0;
+    bool m_bScreenRestorePending = false;
 };

@@ -57,8 +57,11 @@ function(tav_add_test name)
     target_precompile_headers(${name} REUSE_FROM tav_test_pch)
   endif()
   add_test(NAME ${name} COMMAND ${name})
+  # The timeout only ends a test that hangs: a loaded machine (a tree tested
+  # niced beside a build on two busy cores) stretches the slowest Wine and
+  # image tests from half a minute to one and a half.
   if(NOT T_TIMEOUT)
-    set(T_TIMEOUT 120)
+    set(T_TIMEOUT 600)
   endif()
   set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT} LABELS "unit;${T_LABELS}")
   tav_set_test_cost(${name})

@@ -5,19 +5,24 @@ start_test_display() {
   if [ -n "${TAV_KEEP_DISPLAY:-}" ] && [ -n "${DISPLAY:-}" ]; then
     return 0
   fi
-  local n=90
-  while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
-  # -noreset: the server would reset whenever its last client leaves, refusing
-  # new clients for that moment.
-  Xvfb ":$n" -screen 0 1920x1080x24 -nolisten tcp -noreset >/dev/null 2>&1 &
+  local number
+  number=$(mktemp)
+  # Xvfb takes the first free display number itself and writes it once it
+  # accepts clients (-displayfd), so runs at once never share a display.
+  # -noreset: the server would reset whenever its last client leaves,
+  # refusing new clients for that moment.
+  Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3>"$number" >/dev/null 2>&1 &
   tav_xvfb_pid=$!
-  export DISPLAY=":$n"
-  for _ in $(seq 50); do
-    xdpyinfo >/dev/null 2>&1 && return 0
+  until [ -s "$number" ] && [ -z "$(tail -c1 "$number")" ]; do
+    if ! kill -0 "$tav_xvfb_pid" 2>/dev/null; then
+      echo "test-display: Xvfb ended before it took a display" >&2
+      rm -f "$number"
+      return 1
+    fi
     sleep 0.1
   done
-  echo "test-display: Xvfb did not start on $DISPLAY" >&2
-  return 1
+  export DISPLAY=":$(tr -d '[:space:]' <"$number")"
+  rm -f "$number"
 }
 
 stop_test_display() {

@@ -1,17 +1,23 @@
 // A stand-in for the host in the capture library's end-to-end tests:
-//   capture_driver run <dll> <out> <rounds> [second|at-once]
+//   capture_driver run <dll> <out> <rounds> [second|at-once|shrink]
 //       loads the library and runs <rounds> captures one after another on
-//       this thread. Before each it puts a 1 x 1 bitmap on the clipboard (a
-//       capture that ends without a picture must remove it). After each it
-//       prints "result=N", "windows=N" (windows of the library still there),
-//       "pictures=N" (screen-sized memory blocks still held) and
+//       this thread, each once a line comes on standard input (the test asks
+//       for it, as the browser asks the host). Before each it puts a 1 x 1
+//       bitmap on the clipboard (a capture that ends without a picture must
+//       remove it). After each it prints "result=N", "windows=N" (windows
+//       of the library still there), "pictures=N" (screen-sized memory
+//       blocks still held) and
 //       "bitmap=<file>" with the clipboard bitmap written to <out>.<round>
 //       ("W H\n" then BGRX rows, top first), or "bitmap=none". With "second",
 //       another thread calls startScreenShot once the first start window
 //       exists and prints "second=N ms=T". With "at-once", another thread
 //       presses Enter on the first start window as soon as it exists, prints
 //       "during=N" (screen-sized blocks) 800 ms after the selection window
-//       shows, and then cancels with a right click.
+//       shows, and then cancels with a right click. With "shrink", another
+//       thread makes the selection window 340 x 180 at the screen's top-left
+//       once it shows (the size it is made with, as a window manager's late
+//       report gives it back) and prints "covered=1" once it covers the
+//       virtual screen again, "covered=0" if it has not after 30 s.
 //   capture_driver shot <out.raw>      the screen, in the same format
 //   capture_driver pattern             a full-screen window showing the
 //                                      known pattern, until it is killed
@@ -22,6 +28,7 @@
 //                                      the pattern 400 ms later; until killed
 #include "capture/tests/memory_blocks.h"
 #include "testing/capture_pattern.h"
+#include "testing/open_clipboard_soon.h"
 
 #include <windows.h>
 
@@ -77,7 +84,7 @@ int screenSizedBlocks()
 
 void prefillClipboard()
 {
-    if (!OpenClipboard(nullptr))
+    if (!openClipboardSoon())
         return;
     EmptyClipboard();
     HDC screen = GetDC(nullptr);
@@ -118,6 +125,29 @@ void startAtOnceThenCancel()
     PostMessageW(selection, WM_RBUTTONUP, 0, MAKELPARAM(10, 10));
 }
 
+bool coversTheScreen(HWND window)
+{
+    RECT rect = {};
+    return GetWindowRect(window, &rect) && rect.left == GetSystemMetrics(SM_XVIRTUALSCREEN) &&
+           rect.top == GetSystemMetrics(SM_YVIRTUALSCREEN) &&
+           rect.right - rect.left == GetSystemMetrics(SM_CXVIRTUALSCREEN) &&
+           rect.bottom - rect.top == GetSystemMetrics(SM_CYVIRTUALSCREEN);
+}
+
+void shrinkTheSelectionWindow()
+{
+    HWND selection = waitForWindow(L"ScreenShot-Main", true);
+    if (selection == nullptr)
+        return;
+    SetWindowPos(selection, nullptr, GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN), 340, 180,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    bool covered = false;
+    for (int i = 0; i < 30000 && !(covered = coversTheScreen(selection)); ++i)
+        Sleep(1);
+    printf("covered=%d\n", covered ? 1 : 0);
+    fflush(stdout);
+}
+
 int run(const wchar_t* dll, const std::wstring& out, int rounds, const std::wstring& helper)
 {
     HMODULE module = LoadLibraryW(dll);
@@ -131,6 +161,8 @@ int run(const wchar_t* dll, const std::wstring& out, int rounds, const std::wstr
     std::thread other;
     if (helper == L"at-once")
         other = std::thread(startAtOnceThenCancel);
+    if (helper == L"shrink")
+        other = std::thread(shrinkTheSelectionWindow);
     if (helper == L"second") {
         other = std::thread([&] {
             for (int i = 0; i < 600 && FindWindowW(L"ScreenShot-ReadyFrame", nullptr) == nullptr; ++i)
@@ -142,6 +174,9 @@ int run(const wchar_t* dll, const std::wstring& out, int rounds, const std::wstr
         });
     }
     for (int round = 1; round <= rounds; ++round) {
+        char asked[16];
+        if (fgets(asked, sizeof asked, stdin) == nullptr)
+            break;
         prefillClipboard();
         const int result = start(module);
         printf("result=%d\n", result);
@@ -153,7 +188,7 @@ int run(const wchar_t* dll, const std::wstring& out, int rounds, const std::wstr
         printf("pictures=%d\n", screenSizedBlocks());
         const std::wstring file = out + L"." + std::to_wstring(round);
         bool written = false;
-        if (OpenClipboard(nullptr)) {
+        if (openClipboardSoon()) {
             HBITMAP bitmap = static_cast<HBITMAP>(GetClipboardData(CF_BITMAP));
             written = bitmap != nullptr && writeRaw(file.c_str(), bitmap);
             CloseClipboard();
@@ -161,6 +196,8 @@ int run(const wchar_t* dll, const std::wstring& out, int rounds, const std::wstr
         printf("bitmap=%s\n", written ? "written" : "none");
         fflush(stdout);
     }
+    if (other.joinable()) // the test went away before the first capture
+        other.detach();
     return 0;
 }
 
@@ -180,6 +217,21 @@ int shot(const wchar_t* out)
     return ok ? 0 : 1;
 }
 
+// The screen position a pattern window was put at. Under a window manager
+// Wine may take a window for standing elsewhere for a while (at the top-left,
+// in the manager's frame not yet moved: docs/platform-notes.md), so the window
+// draws the pattern of the place it was put at, not of where it thinks it is.
+void putAt(HWND window, int x, int y)
+{
+    SetWindowLongPtrW(window, GWLP_USERDATA, MAKELONG(x, y));
+}
+
+POINT placeOf(HWND window)
+{
+    const LONG_PTR place = GetWindowLongPtrW(window, GWLP_USERDATA);
+    return {static_cast<short>(LOWORD(place)), static_cast<short>(HIWORD(place))};
+}
+
 LRESULT CALLBACK patternProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_PAINT) {
@@ -187,9 +239,8 @@ LRESULT CALLBACK patternProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
         HDC dc = BeginPaint(hwnd, &ps);
         RECT client;
         GetClientRect(hwnd, &client);
-        // The pattern of the whole screen, wherever the window stands.
-        POINT origin = {0, 0};
-        ClientToScreen(hwnd, &origin);
+        // The pattern of the whole screen, at the window's place.
+        const POINT origin = placeOf(hwnd);
         const int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
         const int w = client.right, h = client.bottom;
         std::vector<uint32_t> pixels(static_cast<size_t>(w) * h);
@@ -257,6 +308,7 @@ int textbox(int x, int y, int w, int h)
     const wchar_t* name = registerClass(textboxProc, L"CaptureTextbox");
     HWND box =
         CreateWindowExW(0, name, name, WS_POPUP, x, y, w, h, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    putAt(box, x, y);
     ShowWindow(box, SW_SHOWNORMAL);
     printf("textbox=shown\n");
     fflush(stdout);
@@ -269,14 +321,16 @@ int pattern()
     const HINSTANCE instance = GetModuleHandleW(nullptr);
     const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
     // Disabled, as a desktop behind the capture: it takes no input.
-    CreateWindowExW(0, name, name, WS_POPUP | WS_VISIBLE | WS_DISABLED, 0, 0, w, h, nullptr, nullptr, instance,
-                    nullptr);
+    putAt(CreateWindowExW(0, name, name, WS_POPUP | WS_VISIBLE | WS_DISABLED, 0, 0, w, h, nullptr, nullptr, instance,
+                          nullptr),
+          0, 0);
     // The browser that asked for the capture has the focus: a pixel of the
     // pattern in a window of its own, in the top-right corner. (Under a window
     // manager a full-screen window stands above every other while nothing
     // else has the focus.)
     HWND focus = CreateWindowExW(WS_EX_TOOLWINDOW, name, L"CaptureFocus", WS_POPUP, w - 1, 0, 1, 1, nullptr, nullptr,
                                  instance, nullptr);
+    putAt(focus, w - 1, 0);
     ShowWindow(focus, SW_SHOWNORMAL);
     printf("pattern=shown\n");
     fflush(stdout);

@@ -6,8 +6,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -495,9 +497,26 @@ TEST(JpegDecoder, DataEndingInsideTheScanDecodesWithAWarning)
 namespace
 {
 
+// A file in a folder of this run's own, removed at exit: runs of several trees
+// or clones at once never read each other's files.
 std::string tempPath(const std::string& name)
 {
-    return testing::TempDir() + "pximage_jpeg_" + name;
+    static const struct Folder {
+        std::string path;
+        Folder()
+        {
+            std::string pattern = testing::TempDir() + "pximage_jpeg_XXXXXX";
+            if (!mkdtemp(pattern.data()))
+                throw std::runtime_error("mkdtemp failed for " + pattern);
+            path = pattern + "/";
+        }
+        ~Folder()
+        {
+            std::error_code ignored;
+            std::filesystem::remove_all(path, ignored);
+        }
+    } folder;
+    return folder.path + name;
 }
 
 Bytes readFile(const std::string& path)

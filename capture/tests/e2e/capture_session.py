@@ -23,6 +23,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.normpath(os.path.join(HERE, "..", "..", ".."))
 sys.path.insert(0, os.path.join(ROOT, "host", "tests", "e2e"))
 from test_screenshot import pattern_at  # noqa: E402  (the pattern's formula, shared with the host tests)
+import xvfb  # noqa: E402
 
 ARGS = None
 SCREEN = (1920, 1080)
@@ -97,20 +98,10 @@ class Display:
     window_manager is set; DISPLAY points to it until close()."""
 
     def __init__(self, size=(1920, 1080), window_manager=False):
-        n = 150
-        while os.path.exists("/tmp/.X%d-lock" % n) or os.path.exists("/tmp/.X11-unix/X%d" % n):
-            n += 1
-        self.name = ":%d" % n
         self.previous = os.environ.get("DISPLAY")
-        # -noreset: an X server resets when its last client leaves, and for
-        # that moment refuses new ones (openbox then fails to start, after
-        # xdpyinfo has found the server up).
-        self.server = subprocess.Popen(["Xvfb", self.name, "-screen", "0", "%dx%dx24" % size, "-nolisten", "tcp",
-                                        "-noreset"],
-                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.server, self.name = xvfb.start(*size)
         self.manager = None
         os.environ["DISPLAY"] = self.name
-        wait_for(lambda: subprocess.run(["xdpyinfo"], capture_output=True).returncode == 0, "Xvfb on " + self.name)
         if window_manager:
             self.manager_log = tempfile.TemporaryFile()
             self.manager = subprocess.Popen(["openbox", "--sm-disable", "--config-file", openbox_config()],
@@ -205,9 +196,43 @@ class DriverWindows:
         assert command + "=shown" in line, line
 
     def stop(self):
-        self.proc.kill()
-        self.proc.wait(10)
+        end_program(self.proc)
         self.proc.stdout.close()
+
+
+def end_program(proc):
+    """Ends a program under Wine and waits until its windows have left the
+    display, so that nothing of it meets the next test."""
+    if proc.poll() is None:
+        proc.kill()
+    proc.wait(10)
+    wait_for(lambda: not subprocess.run(["xdotool", "search", "--pid", str(proc.pid)], capture_output=True,
+                                        text=True).stdout.split(), "the windows of program %d gone" % proc.pid)
+
+
+BROWSER_TITLE = "^CaptureFocus$"
+
+
+def focus(window_title=BROWSER_TITLE):
+    """Under a window manager: the focus on the window the user asks for a
+    capture from, by default the pattern's 1 x 1 "browser" window. openbox
+    gives none of Wine's later windows the focus by itself (their user time
+    is 0), so the focus stays where it was; with none at all, the full-screen
+    pattern would stand above the capture's topmost windows
+    (docs/platform-notes.md)."""
+    if window_manager_running():
+        activate(wait_window_id(window_title))
+
+
+def activate(window):
+    """Has the window manager make the window active, and waits until it is.
+    (xdotool's own --sync gives up at once while no window is active.)"""
+    def active():
+        return subprocess.run(["xdotool", "getactivewindow"], capture_output=True, text=True).stdout.strip()
+
+    if active() != window:
+        xdo("windowactivate", window)
+        wait_for(lambda: active() == window, "window %s active" % window)
 
 
 class Pattern(DriverWindows):
@@ -224,6 +249,8 @@ class TextBox(DriverWindows):
     """A window of the pattern at (left, top, right, bottom), with the focus,
     that redraws itself whole when it gets the focus back, as a text box does:
     white at once, the pattern 400 ms later."""
+
+    TITLE = "^CaptureTextbox$"
 
     def __init__(self, install, box):
         left, top, right, bottom = box
@@ -353,8 +380,11 @@ PROBES = ((60, 60), (1860, 60), (60, 1020), (1860, 1020), (960, 540), (830, 470)
 # -- xdotool ----------------------------------------------------------------
 
 def xdo(*args):
-    return subprocess.run(["xdotool"] + [str(a) for a in args], check=True, capture_output=True,
-                          text=True).stdout
+    done = subprocess.run(["xdotool"] + [str(a) for a in args], capture_output=True, text=True)
+    if done.returncode != 0:
+        raise AssertionError(failure("xdotool %s: %s" % (" ".join(map(str, args)),
+                                                         done.stderr.strip() or "exit %d" % done.returncode)))
+    return done.stdout
 
 
 def wait_window(title, timeout=60):
@@ -372,6 +402,19 @@ def wait_window(title, timeout=60):
                 return tuple(int(values[k]) for k in ("X", "Y", "WIDTH", "HEIGHT"))
         time.sleep(0.1)
     raise AssertionError(failure("no window %r" % title))
+
+
+def wait_window_id(title, timeout=60):
+    """The X id of the visible window whose title matches, once it exists."""
+    found = []
+
+    def search():
+        found[:] = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", title], capture_output=True,
+                                  text=True).stdout.split()
+        return found
+
+    wait_for(search, "a window %r" % title, timeout)
+    return found[0]
 
 
 def wait_gone(title, timeout=60):
@@ -413,10 +456,12 @@ def drag(x0, y0, x1, y1, steps=8, midway=None):
 
 def key(name, window_title=None):
     if window_title:
-        wid = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", window_title],
-                             capture_output=True, text=True).stdout.split()[0]
+        wid = wait_window_id(window_title)
         # A window manager gives the focus on request; without one it is set directly.
-        xdo("windowactivate" if window_manager_running() else "windowfocus", "--sync", wid)
+        if window_manager_running():
+            activate(wid)
+        else:
+            xdo("windowfocus", "--sync", wid)
     xdo("key", name)
 
 
@@ -502,22 +547,32 @@ def toolbar_cancel(selection):
 
 class Driver:
     """capture_driver running <rounds> captures; read() gives each round's report.
-    helper: "second" (another call during the first capture) or "at-once"
+    helper: "second" (another call during the first capture), "at-once"
     (Start pressed as soon as the start window exists, the blocks counted
-    during the selection, then a right click), as capture_driver.cpp says."""
+    during the selection, then a right click) or "shrink" (the selection
+    window made small once it shows), as capture_driver.cpp says."""
 
-    def __init__(self, install, rounds=1, helper=None, env=None):
+    def __init__(self, install, rounds=1, helper=None, env=None, asked_from=BROWSER_TITLE):
         self.out = os.path.join(install.dir, "clip")
         args = [wine_run(), os.path.join(install.dir, "capture_driver.exe"), "run", windows_path(install.dll),
                 windows_path(self.out), str(rounds)] + ([helper] if helper else [])
         run_env = dict(environment())
         run_env.update(env or {})
-        self.proc = subprocess.Popen(args, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, env=run_env,
-                                     start_new_session=True)
+        self.proc = subprocess.Popen(args, stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                                     env=run_env, start_new_session=True)
         self.round = 0
         self.lines = queue.Queue()
         self.backlog = []  # lines read ahead of the round they belong to
         threading.Thread(target=self._read_lines, daemon=True).start()
+        self.asked_from = asked_from
+        self.ask()
+
+    def ask(self):
+        """Asks for the next capture from the window it was asked from at
+        first, which has the focus then (as the browser has)."""
+        focus(self.asked_from)
+        self.proc.stdin.write(b"\n")
+        self.proc.stdin.flush()
 
     def _read_lines(self):
         for line in self.proc.stdout:
@@ -543,13 +598,14 @@ class Driver:
             time.sleep(0.05)
         return bool(self.backlog) or not self.lines.empty()
 
-    def second_answer(self, timeout=60):
-        """{'second': .., 'ms': ..} once the other thread's call has answered."""
+    def helper_report(self, key, timeout=60):
+        """The helper thread's line that starts with key, as a dict, once it
+        comes ({'second': .., 'ms': ..} once the other call has answered)."""
         end = time.monotonic() + timeout
         skipped = []
         while True:
             line = self._line(end, {})
-            if line.startswith("second="):
+            if line.startswith(key + "="):
                 self.backlog = skipped + self.backlog
                 return dict(re.findall(r"(\w+)=(\S+)", line))
             skipped.append(line)
@@ -570,9 +626,8 @@ class Driver:
         return report
 
     def stop(self):
-        if self.proc.poll() is None:
-            self.proc.kill()
-        self.proc.wait(10)
+        end_program(self.proc)
+        self.proc.stdin.close()
         self.proc.stdout.close()
 
 

@@ -113,23 +113,28 @@ class Capture(unittest.TestCase):
         cs.start_window()
         cs.key("Escape", cs.START_TITLE)
         self.assert_cancelled(driver.read())
+        driver.ask()
         cs.press_start_cancel()
         self.assert_cancelled(driver.read())
         # A right click over the selection window, with and without a selection.
+        driver.ask()
         cs.press_start()
         cs.selection_window()
         cs.click(900, 500, button=3)
         self.assert_cancelled(driver.read())
+        driver.ask()
         cs.press_start()
         cs.selection_window()
         cs.drag(500, 400, 800, 600)
         cs.toolbar_cancel((500, 400, 800, 600))
         self.assert_cancelled(driver.read())
         # Alt+F4 on the selection window and on the start window: the whole capture ends.
+        driver.ask()
         cs.press_start()
         cs.selection_window()
         cs.key("alt+F4", cs.MAIN_TITLE)
         self.assert_cancelled(driver.read())
+        driver.ask()
         cs.start_window()
         cs.key("alt+F4", cs.START_TITLE)
         self.assert_cancelled(driver.read())
@@ -142,11 +147,25 @@ class Capture(unittest.TestCase):
         self.assertEqual(report.get("during"), "2")
         self.assert_cancelled(report)
 
+    # Made small again while it shows (as Wine makes a managed window on a
+    # window manager's late report of the size it was made with), the
+    # selection window covers the screen again, and a selection far from
+    # that corner works.
+    def test_the_selection_window_made_small_while_it_shows_covers_the_screen_again(self):
+        driver = self.run_driver(helper="shrink")
+        cs.press_start()
+        self.assertEqual(driver.helper_report("covered")["covered"], "1")
+        selection = (1100, 650, 1330, 790)
+        cs.selection_window()
+        cs.drag(*selection)
+        cs.toolbar_ok(selection)
+        self.assert_region(driver.read(), *selection)
+
     def test_the_picture_shows_the_window_that_had_the_focus_as_it_stands_not_redrawing(self):
         box = (300, 220, 700, 420)
         textbox = cs.TextBox(INSTALL, box)
         try:
-            driver = self.run_driver()
+            driver = self.run_driver(asked_from=cs.TextBox.TITLE)
             cs.press_start()
             cs.selection_window()
             cs.drag(*box)
@@ -159,13 +178,14 @@ class Capture(unittest.TestCase):
         driver = self.run_driver(rounds=2, helper="second")
         cs.start_window()
         # The other call answers while this capture is still open: it does not wait for it.
-        self.assertEqual(driver.second_answer()["second"], "1")
+        self.assertEqual(driver.helper_report("second")["second"], "1")
         cs.press_start()
         cs.selection_window()
         cs.drag(300, 700, 420, 800)
         cs.toolbar_ok((300, 700, 420, 800))
         self.assert_region(driver.read(), 300, 700, 420, 800)
         cs.wait_gone(cs.MAIN_TITLE)
+        driver.ask()
         cs.press_start()
         cs.selection_window()
         cs.drag(1500, 200, 1610, 260)

@@ -39,23 +39,18 @@ def road_steps(log):
 
 class HostCapture(unittest.TestCase):
     def start_host(self, road_log=False):
-        conf = None
-        if road_log:  # the screenshot manager at DEBUG: the road's steps in the log
-            conf = os.path.join(INSTALL.dir, "conf-debug")
-            shutil.rmtree(conf, ignore_errors=True)
-            shutil.copytree(host_driver.ARGS.conf, conf)
-            properties = os.path.join(conf, "log4cpp-chromeplugins.properties")
-            with open(properties) as f:
-                text = f.read().replace("chromeplugin.screenshotmanager=INFO", "chromeplugin.screenshotmanager=DEBUG")
-            with open(properties, "w") as f:
-                f.write(text)
-        host = host_driver.Host(conf=conf, capture=INSTALL.dll, env={"WINEPREFIX": cs.environment()["WINEPREFIX"]})
+        # The screenshot manager at DEBUG: the road's steps in the log.
+        conf = host_driver.conf_at_debug(INSTALL.dir, "screenshotmanager") if road_log else None
+        host = host_driver.Host(conf=conf, capture=INSTALL.dll, env={"WINEPREFIX": cs.environment()["WINEPREFIX"]},
+                                keep_alive=True)
+        self.addCleanup(cs.end_program, host.proc)
         for folder in ("skin", "i18n", "data"):
             shutil.copytree(os.path.join(INSTALL.dir, folder), os.path.join(host.dir, folder))
         return host
 
     def confirm(self, host, id_, selection):
         """A "screenshot" request, the selection dragged and confirmed at the toolbar: the reply."""
+        cs.focus()
         host.send({"actionType": "screenshot", "id": id_})
         cs.press_start()
         cs.selection_window()
@@ -80,7 +75,10 @@ class HostCapture(unittest.TestCase):
                 want = pattern_at(sx, sy, *cs.SCREEN)
                 self.assertLessEqual(max(abs(a - b) for a, b in zip(got, want)), 40,
                                      "(%d, %d): %r, expected %r" % (sx, sy, got, want))
-            # The road in the log, in the order the user went, each step timed from the request.
+            # The road in the log, in the order the user went, each step timed
+            # from the request; its last line comes just after the reply.
+            self.assertTrue(host_driver.wait_until(lambda: "reply written" in host.log_text(), 30),
+                            "the road's last step is not in the log")
             steps = road_steps(host.log_text())
             names = [step for _, step in steps]
             expected = ["capture thread runs the library", "start window painted", "start window button released",
@@ -110,6 +108,7 @@ class HostCapture(unittest.TestCase):
 
     def test_a_cancelled_capture_answers_a_failed_reply(self):
         with self.start_host() as host:
+            cs.focus()
             host.send({"actionType": "screenshot", "id": "road-2"})
             cs.start_window()
             cs.press_start_cancel()

@@ -42,6 +42,23 @@ def capture_library_name(host=None):
     return "ScreenShot_64.dll" if machine == 0x8664 else "ScreenShot_32.dll"
 
 
+def conf_at_debug(folder, category):
+    """A copy of the shipped conf folder in folder, with one category of
+    the host's (e.g. "heartbeatmanager") logging at DEBUG; its path."""
+    conf = os.path.join(folder, "conf-debug")
+    shutil.rmtree(conf, ignore_errors=True)
+    shutil.copytree(ARGS.conf, conf)
+    properties = os.path.join(conf, "log4cpp-chromeplugins.properties")
+    with open(properties) as f:
+        text = f.read()
+    setting = "chromeplugin.%s=" % category
+    if setting + "INFO" not in text:
+        raise AssertionError("the shipped properties set no %sINFO" % setting)
+    with open(properties, "w") as f:
+        f.write(text.replace(setting + "INFO", setting + "DEBUG"))
+    return conf
+
+
 def frame(body):
     if isinstance(body, (dict, list)) or body is None:
         body = json.dumps(body, ensure_ascii=False, separators=(",", ":"))
@@ -50,12 +67,26 @@ def frame(body):
     return struct.pack("<I", len(body)) + body
 
 
+# The id of the heartbeats a kept-alive host is sent; their replies are dropped.
+KEEPALIVE = "keepalive"
+
+# How long another program holds the clipboard in the tests of the host's
+# retried opens (10 tries, 10 ms apart: 90 ms and more). The hold starts
+# before the host is asked, so its first try falls inside; a third of the
+# retries leaves room for a holder that a loaded machine wakes late.
+CLIPBOARD_HOLD_MS = 30
+
+
 class Host:
     """One running host in a private install folder."""
 
-    def __init__(self, conf=None, capture=None, env=None, install=True, beside=None):
+    def __init__(self, conf=None, capture=None, env=None, install=True, beside=None, keep_alive=False):
         """beside: another Host whose install folder this one runs from too,
-        as the browser starts a second host of one install."""
+        as the browser starts a second host of one install.
+        keep_alive: a heartbeat every 5 seconds, as the browser sends them,
+        so a test that takes long on a busy machine does not outlive the
+        host (which ends after 15 to 25 silent seconds); read_frame never
+        returns their replies."""
         self.owns_dir = beside is None
         self.dir = beside.dir if beside else tempfile.mkdtemp(prefix="tavhost-")
         self.exe = os.path.join(self.dir, "TavrolinPluginHost.exe")
@@ -77,6 +108,10 @@ class Host:
             cwd=self.dir, env=run_env, start_new_session=True)
         self.reader = threading.Thread(target=self._read_frames, daemon=True)
         self.reader.start()
+        self.send_lock = threading.Lock()
+        self.stopped = threading.Event()
+        if keep_alive:
+            threading.Thread(target=self._keep_alive, daemon=True).start()
 
     def _read_frames(self):
         out = self.proc.stdout
@@ -89,18 +124,31 @@ class Host:
                 return
             (n,) = struct.unpack("<I", header)
             body = out.read(n)
-            self.frames.put(("frame", body) if len(body) == n else ("torn", body))
+            if len(body) < n:
+                self.frames.put(("torn", body))
+            elif not body.startswith(b'{"actionType":"heatrate","id":"%s"' % KEEPALIVE.encode()):
+                self.frames.put(("frame", body))
+
+    def _keep_alive(self):
+        while not self.stopped.wait(5):
+            try:
+                self.send({"actionType": "heatrate", "id": KEEPALIVE})
+            except (OSError, ValueError):
+                return
 
     # -- talking to the host
     def send(self, message):
         self.send_raw(frame(message))
 
     def send_raw(self, data):
-        self.proc.stdin.write(data)
-        self.proc.stdin.flush()
+        with self.send_lock:
+            self.proc.stdin.write(data)
+            self.proc.stdin.flush()
 
     def close_stdin(self):
-        self.proc.stdin.close()
+        self.stopped.set()
+        with self.send_lock:
+            self.proc.stdin.close()
 
     def read_frame(self, timeout=30):
         """The next frame's body as bytes; None when stdout ended or nothing came."""
@@ -146,6 +194,7 @@ class Host:
         return "".join(text)
 
     def stop(self):
+        self.stopped.set()
         if self.alive():
             try:
                 os.killpg(self.proc.pid, signal.SIGKILL)
@@ -167,8 +216,21 @@ class Host:
     def __enter__(self):
         return self
 
-    def __exit__(self, *exc):
+    def __exit__(self, exc_type, *_):
+        if exc_type is not None:
+            self.report_to_stderr()
         self.cleanup()
+
+    def report_to_stderr(self, tail=3000):
+        """What a failed case needs to tell a host's fault from the test's:
+        whether the host still runs, and the ends of Wine's output and of its logs."""
+        self.stderr.flush()
+        with open(self.stderr.name, "rb") as f:
+            wine = f.read().decode("utf-8", "replace")
+        code = self.proc.poll()
+        sys.stderr.write("host %s; Wine's output ends:\n%s\nits logs end:\n%s\n" % (
+            "still running" if code is None else "ended with exit code %d" % code,
+            wine[-tail:], self.log_text()[-tail:]))
 
 
 def wait_until(predicate, timeout, step=0.05):

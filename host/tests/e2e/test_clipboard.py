@@ -7,7 +7,6 @@ import json
 import os
 import subprocess
 import sys
-import threading
 import time
 import unittest
 
@@ -20,43 +19,9 @@ HOLDER = None
 LIMIT = 102400
 
 
-KEEPALIVE = "keepalive"
-
-
-class ClipboardHost(Host):
-    """A host on the clipboard tests' display, kept alive by a heartbeat
-    every 5 seconds, whose replies (id "keepalive") Frames skips."""
-
-    def __init__(self):
-        super().__init__(env=x_clipboard.environment())
-        self.send_lock = threading.Lock()
-        self.stopped = threading.Event()
-        self.keeper = threading.Thread(target=self._keep_alive, daemon=True)
-        self.keeper.start()
-
-    def send_raw(self, data):
-        with self.send_lock:
-            super().send_raw(data)
-
-    def _keep_alive(self):
-        while not self.stopped.wait(5):
-            try:
-                self.send({"actionType": "heatrate", "id": KEEPALIVE})
-            except (OSError, ValueError):
-                return
-
-    def close_stdin(self):
-        self.stopped.set()
-        with self.send_lock:
-            super().close_stdin()
-
-    def cleanup(self):
-        self.stopped.set()
-        super().cleanup()
-
-
 def clipboard_host():
-    return ClipboardHost()
+    """A host on the clipboard tests' display, kept alive by heartbeats."""
+    return Host(env=x_clipboard.environment(), keep_alive=True)
 
 
 def is_notification(message):
@@ -77,14 +42,8 @@ class Frames:
     def _next(self, timeout):
         if self.pending:
             return self.pending.pop(0)
-        end = time.monotonic() + timeout
-        while True:
-            body = self.host.read_frame(max(0.0, end - time.monotonic()))
-            if body is None:
-                return None
-            message = json.loads(body.decode("utf-8"))
-            if message.get("id") != KEEPALIVE:
-                return message
+        body = self.host.read_frame(timeout)
+        return None if body is None else json.loads(body.decode("utf-8"))
 
     def reply(self, request, timeout=30):
         """Sends request and returns its reply, keeping notifications for later."""
@@ -156,22 +115,30 @@ class SetClipboard(unittest.TestCase):
 
 class Holder:
     """clipboard_holder: another program that holds the clipboard open for
-    some milliseconds (after putting text on it, when given)."""
+    CLIPBOARD_HOLD_MS (after putting text on it, when given), ended with the
+    test whatever happens."""
 
-    def __init__(self, milliseconds, text=None):
-        args = [os.environ.get("TAV_WINE_RUN", "wine-run"), HOLDER, str(milliseconds)]
+    def __init__(self, test, text=None):
+        args = [os.environ.get("TAV_WINE_RUN", "wine-run"), HOLDER, str(host_driver.CLIPBOARD_HOLD_MS)]
         if text is not None:
             args.append(text)
+        self.test = test
         self.proc = subprocess.Popen(args, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
                                      env=dict(os.environ, **x_clipboard.environment()),
                                      start_new_session=True)
+        test.addCleanup(self._end)
 
-    def wait_held(self, test):
-        test.assertEqual(self.proc.stdout.readline().strip(), b"held")
-
-    def finish(self, test):
-        test.assertEqual(self.proc.wait(30), 0)
+    def _end(self):
+        if self.proc.poll() is None:
+            self.proc.kill()
+            self.proc.wait(10)
         self.proc.stdout.close()
+
+    def wait_held(self):
+        self.test.assertEqual(self.proc.stdout.readline().strip(), b"held")
+
+    def finish(self):
+        self.test.assertEqual(self.proc.wait(30), 0)
 
 
 class HeldClipboard(unittest.TestCase):
@@ -181,26 +148,26 @@ class HeldClipboard(unittest.TestCase):
         if not HOLDER:
             self.skipTest("needs --holder, the clipboard holder program")
 
-    def test_set_while_another_program_holds_the_clipboard_for_50_ms(self):
+    def test_set_while_another_program_holds_the_clipboard_for_a_moment(self):
         with clipboard_host() as host:
             frames = Frames(self, host)
             frames.reply({"actionType": "heatrate", "id": "up"})  # the host is ready
-            holder = Holder(50)
-            holder.wait_held(self)
+            holder = Holder(self)
+            holder.wait_held()
             reply = frames.reply({"actionType": "setlocalclipboard", "id": "s", "data": "after the hold"})
-            holder.finish(self)
+            holder.finish()
             self.assertEqual(reply["result"], "true")
             self.assertEqual(x_clipboard.wait_for_text("after the hold"), "after the hold")
 
-    def test_a_change_followed_by_a_50_ms_hold_is_reported(self):
+    def test_a_change_followed_by_a_hold_is_reported(self):
         with clipboard_host() as host:
             frames = Frames(self, host)
             frames.reply({"actionType": "openclipboardmonitor", "id": "open"})
             frames.drain()
-            holder = Holder(50, "held change")
-            holder.wait_held(self)
+            holder = Holder(self, "held change")
+            holder.wait_held()
             frames.notification_with("held change")
-            holder.finish(self)
+            holder.finish()
 
 
 class Monitor(unittest.TestCase):

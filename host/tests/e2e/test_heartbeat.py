@@ -6,7 +6,9 @@ import time
 import unittest
 
 import host_driver
-from host_driver import Host
+from host_driver import Host, wait_until
+
+TIMED_OUT = "[HeartbeatManager] CheckHeartbeatThread, heartbeat timeout"
 
 
 class Heartbeat(unittest.TestCase):
@@ -18,9 +20,11 @@ class Heartbeat(unittest.TestCase):
                                      "msg": "", "result": "true"})
             # Checked every 10 s; more than 15 s without a heartbeat ends the host
             # at the first check after that, so 15 to 25 s after the last one.
-            code = host.wait(60)
+            # Timed by the check's log line, which comes at once: the time a
+            # loaded machine then takes to end the process does not count.
+            self.assertTrue(wait_until(lambda: TIMED_OUT in host.log_text(), 60), "the watchdog never fired")
             silent = time.monotonic() - last
-            self.assertEqual(code, 0)
+            self.assertEqual(host.wait(30), 0)
             self.assertGreaterEqual(silent, 15)
             self.assertLessEqual(silent, 26)
             self.assertIsNone(host.read_frame(0.1), "the host sends nothing when it times out")

@@ -8,7 +8,6 @@ outside it shown by a stand-in character, usually "?").
 """
 
 import contextlib
-import glob
 import os
 import re
 import shutil
@@ -114,6 +113,11 @@ class Logging(unittest.TestCase):
             ("INFO", "[HostController] cleanSystem, begin to clean system."),
             ("INFO", "[HostController] cleanSystem, cleanSystem end"),
         ]
+        # A main thread that reaches its loop only after the listener has met
+        # the end of input says so, right after the listener's line.
+        late_main_loop = ("ERROR", CATEGORY, "[HostController] startMainLoop, some error due to main loop stopped")
+        if controller[3:4] == [late_main_loop]:
+            del controller[3]
         self.assertEqual(len(controller), len(expected), controller)
         for (level, _, message), (want_level, want_message) in zip(controller, expected):
             self.assertEqual(level, want_level)
@@ -140,7 +144,7 @@ class Logging(unittest.TestCase):
             f.write(text)
         requests = 150
         try:
-            with Host(conf=conf) as first, Host(beside=first) as second:
+            with Host(conf=conf, keep_alive=True) as first, Host(beside=first, keep_alive=True) as second:
                 def ask(host, tag):
                     for n in range(requests):
                         reply = host.request({"actionType": "getPluginHostVersion", "id": "%s%d" % (tag, n)}, 30)
@@ -201,7 +205,10 @@ class Logging(unittest.TestCase):
     def test_logs_directory_that_cannot_be_made(self):
         # The program's folder is made immutable (chattr +i), so even root
         # cannot create "logs" in it; files already there stay writable.
+        made = []
+
         def immutable(folder):
+            made.append(folder)
             open(os.path.join(folder, "wine-stderr.txt"), "wb").close()
             if subprocess.run(["chattr", "+i", folder], capture_output=True).returncode != 0:
                 raise unittest.SkipTest("chattr +i is not possible here")
@@ -218,7 +225,8 @@ class Logging(unittest.TestCase):
                 finally:
                     subprocess.run(["chattr", "-i", host.dir], capture_output=True)
         finally:
-            for folder in glob.glob(os.path.join(tempfile.gettempdir(), "tavhost-nologs-*")):
+            # Only this case's folder: another run's may be in use beside it.
+            for folder in made:
                 subprocess.run(["chattr", "-i", folder], capture_output=True)
                 shutil.rmtree(folder, ignore_errors=True)
         message = ansi_pattern("\u521b\u5efa\u65e5\u5fd7\u76ee\u5f55\u5931\u8d25\uff1a") + r"(.*)" + ansi_pattern(

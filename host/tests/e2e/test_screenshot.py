@@ -91,11 +91,11 @@ class ScreenShot(unittest.TestCase):
     def tearDown(self):
         os.remove(self.log)
 
-    def start(self, setting, capture=None):
+    def start(self, setting, capture=None, keep_alive=False):
         env = {"TAV_FAKE_CAPTURE": setting, "TAV_FAKE_CAPTURE_LOG": self.log}
         if HOLDER:
             env["TAV_CLIPBOARD_HOLDER"] = windows_path(HOLDER)
-        return Host(capture=capture or FAKE, env=env)
+        return Host(capture=capture or FAKE, env=env, keep_alive=keep_alive)
 
     def screenshot(self, host, id_, timeout=60):
         host.send({"actionType": "screenshot", "id": id_})
@@ -158,15 +158,15 @@ class ScreenShot(unittest.TestCase):
             self.assertEqual((reply["id"], reply["result"]), ("b", "true"))
 
     def test_a_noisy_4k_picture_is_too_big(self):
-        with self.start("noise=3840x2160") as host:
+        with self.start("noise=3840x2160", keep_alive=True) as host:
             reply = self.screenshot(host, "big", timeout=120)
             self.assertEqual(reply, {"actionType": "screenshotfinished", "id": "big", "data": "",
                                      "msg": "screen shot image too big", "result": "false"})
 
-    def test_a_clipboard_held_by_another_program_for_50_ms_is_still_read(self):
+    def test_a_clipboard_held_by_another_program_for_a_moment_is_still_read(self):
         if not HOLDER:
             self.skipTest("needs --holder")
-        with self.start(SMALL + ",hold=50") as host:
+        with self.start(SMALL + ",hold=%d" % host_driver.CLIPBOARD_HOLD_MS) as host:
             reply = self.screenshot(host, "held")
             self.assertEqual((reply["id"], reply["result"]), ("held", "true"))
             self.assertTrue(reply["data"].startswith(PREFIX))

@@ -51,7 +51,7 @@ class Version(unittest.TestCase):
             for id_ in ids:
                 with self.subTest(id=id_):
                     host.send({"actionType": "getPluginHostVersion", "id": id_})
-                    body = host.read_frame(15)
+                    body = host.read_frame()
                     self.assertIsNotNone(body)
                     self.assertEqual(body.decode("utf-8"), expected_reply(
                         "getPluginHostVersion", id_, shipped_version(), "", "true"))
@@ -70,7 +70,7 @@ class Version(unittest.TestCase):
                 try:
                     with Host(conf=conf) as host:
                         host.send({"actionType": "GetPluginHostVersion", "id": "v", "data": "req-data"})
-                        body = host.read_frame(15)
+                        body = host.read_frame()
                         self.assertIsNotNone(body)
                         self.assertEqual(body.decode("utf-8"), expected_reply(
                             "GetPluginHostVersion", "v", data, "", result))
@@ -90,7 +90,7 @@ class Replies(unittest.TestCase):
             for request, action, id_, result in cases:
                 with self.subTest(request=request):
                     host.send(request)
-                    body = host.read_frame(15)
+                    body = host.read_frame()
                     self.assertIsNotNone(body)
                     self.assertEqual(body.decode("utf-8"), expected_reply(action, id_, "", "", result))
 
@@ -103,7 +103,7 @@ class Replies(unittest.TestCase):
             host.send({"actionType": "heatrate", "id": "after"})
             sizes = []
             for _ in range(2):
-                body = host.read_frame(20)
+                body = host.read_frame()
                 self.assertIsNotNone(body)
                 sizes.append(len(body))
                 self.assertTrue(json.loads(body)["id"][0] in "ya")

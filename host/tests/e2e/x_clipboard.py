@@ -12,6 +12,8 @@ import os
 import subprocess
 import time
 
+import xvfb
+
 _xvfb = None
 _env = None
 
@@ -24,13 +26,7 @@ def environment():
     env = {}
     display = os.environ.get("DISPLAY")
     if not display:
-        read_fd, write_fd = os.pipe()
-        _xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_fd), "-nolisten", "tcp", "-noreset", "-screen", "0", "1280x1024x24"],
-            pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write_fd)
-        with os.fdopen(read_fd) as pipe:
-            display = ":" + pipe.readline().strip()
+        _xvfb, display = xvfb.start(1280, 1024)
     env["DISPLAY"] = display
     env["WINEPREFIX"] = _default_prefix() + "-clipboard"
     _env = env
