@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -18,6 +17,7 @@
 #include "image/core/px_image.h"
 #include "image/streams/px_mem_file.h"
 #include "image/tests/exif_test_support.h"
+#include "testing/scratch_folder.h"
 
 #ifndef _WIN32
 #include <unistd.h>
@@ -502,21 +502,14 @@ namespace
 std::string tempPath(const std::string& name)
 {
     static const struct Folder {
-        std::string path;
-        Folder()
-        {
-            std::string pattern = testing::TempDir() + "pximage_jpeg_XXXXXX";
-            if (!mkdtemp(pattern.data()))
-                throw std::runtime_error("mkdtemp failed for " + pattern);
-            path = pattern + "/";
-        }
+        std::filesystem::path path = makeScratchFolder("jpeg");
         ~Folder()
         {
             std::error_code ignored;
             std::filesystem::remove_all(path, ignored);
         }
     } folder;
-    return folder.path + name;
+    return (folder.path / name).string();
 }
 
 Bytes readFile(const std::string& path)

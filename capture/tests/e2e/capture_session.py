@@ -387,12 +387,17 @@ def xdo(*args):
     return done.stdout
 
 
+def visible_windows(title):
+    """The X ids of the visible windows whose title matches."""
+    return subprocess.run(["xdotool", "search", "--onlyvisible", "--name", title], capture_output=True,
+                          text=True).stdout.split()
+
+
 def wait_window(title, timeout=60):
     """(x, y, width, height) of the visible window whose title matches, once it exists."""
     end = time.monotonic() + timeout
     while time.monotonic() < end:
-        out = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", title], capture_output=True,
-                             text=True).stdout.split()
+        out = visible_windows(title)
         if out:
             # The window may go between the search and this (one made and closed at once).
             geometry = subprocess.run(["xdotool", "getwindowgeometry", "--shell", out[0]], capture_output=True,
@@ -409,8 +414,7 @@ def wait_window_id(title, timeout=60):
     found = []
 
     def search():
-        found[:] = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", title], capture_output=True,
-                                  text=True).stdout.split()
+        found[:] = visible_windows(title)
         return found
 
     wait_for(search, "a window %r" % title, timeout)
@@ -420,8 +424,7 @@ def wait_window_id(title, timeout=60):
 def wait_gone(title, timeout=60):
     end = time.monotonic() + timeout
     while time.monotonic() < end:
-        if not subprocess.run(["xdotool", "search", "--onlyvisible", "--name", title],
-                              capture_output=True, text=True).stdout.split():
+        if not visible_windows(title):
             return
         time.sleep(0.1)
     raise AssertionError(failure("window %r still there" % title))

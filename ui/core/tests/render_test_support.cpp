@@ -4,9 +4,9 @@
 
 #include <cstring>
 
+#include "testing/scratch_folder.h"
 #include "ui/core/drawing/gdi_handles.h"
 #include "ui/core/paint_manager/paint_manager.h"
-#include "ui/core/tests/scratch_folder.h"
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STBI_WRITE_NO_STDIO

@@ -1,7 +1,7 @@
+#include "testing/scratch_folder.h"
 #include "ui/core/skin/ui_markup.h"
 #include "ui/core/skin/ui_markup_file.h"
 #include "ui/core/tests/markup_test_support.h"
-#include "ui/core/tests/scratch_folder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
+#include "testing/scratch_folder.h"
 #include "ui/core/resources/zip_archive.h"
 #include "ui/core/resources/zip_resource.h"
 #include "ui/core/resources/zip_time.h"
 #include "ui/core/resources/zip_unpacker.h"
 #include "ui/core/skin/ui_markup.h"
 #include "ui/core/skin/ui_markup_file.h"
-#include "ui/core/tests/scratch_folder.h"
 
 #include <gtest/gtest.h>
 
