@@ -8,7 +8,7 @@
 # timers, so the work that needs the processors runs beside them: the native
 # tests, and the i686 tree's build. Those two run niced, so the Wine tests'
 # programs answer in time on a machine with few cores; once the Wine tests
-# end, what is left of the build runs at normal priority again.
+# end, what is left of the two runs at normal priority again.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
