@@ -1,12 +1,13 @@
 #!/bin/bash
 # The end-to-end and clipboard tests of the Windows trees, in rounds, on a
-# loaded machine: each round runs them with one CTest job per core, beside one
-# busy process per core, all pinned to the same cores (a shared CI machine).
+# loaded machine: each round runs them with one CTest job per core, beside
+# busy processes, all pinned to the same cores (a shared CI machine).
 # Prints each round's failures and, at the end, the failures per test.
 #
-#   scripts/test-under-load.sh [--cpus LIST] [--rounds N] [--tree T]... [-- ctest args...]
+#   scripts/test-under-load.sh [--cpus LIST] [--busy N] [--rounds N] [--tree T]... [-- ctest args...]
 #
 #   --cpus LIST   the cores to run on, as taskset takes them (default: all)
+#   --busy N      busy processes per core (default 1)
 #   --rounds N    how many rounds (default 10)
 #   --tree T      a built tree (default: win64, and win32 where 32-bit code runs)
 #
@@ -16,10 +17,12 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cpus=$(taskset -pc $$ | sed 's/.*: //')
 rounds=10
+busy_per_core=1
 trees=()
 while [ $# -gt 0 ]; do
   case $1 in
     --cpus) cpus=$2; shift 2 ;;
+    --busy) busy_per_core=$2; shift 2 ;;
     --rounds) rounds=$2; shift 2 ;;
     --tree) trees+=("$2"); shift 2 ;;
     --) shift; break ;;
@@ -69,7 +72,7 @@ print("^(" + "|".join(re.escape(n) for n in names) + ")$")'
 
 declare -A failures=() runs=()
 for round in $(seq "$rounds"); do
-  for _ in $(seq "$cores"); do
+  for _ in $(seq $((cores * busy_per_core))); do
     sh -c 'while :; do :; done' &
     busy+=($!)
   done
@@ -90,7 +93,7 @@ for round in $(seq "$rounds"); do
   stop_busy
 done
 
-echo "== failures per test, of $rounds rounds on cores $cpus beside $cores busy processes (logs: $out)"
+echo "== failures per test, of $rounds rounds on cores $cpus beside $((cores * busy_per_core)) busy processes (logs: $out)"
 for key in $(printf '%s\n' "${!runs[@]}" | sort); do
   printf '%-45s %d of %d\n' "$key" "${failures[$key]:-0}" "${runs[$key]}"
 done

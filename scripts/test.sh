@@ -7,7 +7,8 @@
 # The Wine tests spend most of their time waiting for windows, replies and
 # timers, so the work that needs the processors runs beside them: the native
 # tests, and the i686 tree's build. Those two run niced, so the Wine tests'
-# programs answer in time on a machine with few cores.
+# programs answer in time on a machine with few cores; once the Wine tests
+# end, what is left of the two runs at normal priority again.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
@@ -15,9 +16,9 @@ t0=$(date +%s)
 elapsed() { echo "$(($(date +%s) - t0)) s"; }
 work=$(mktemp -d)
 background=()
-stop_background() { # the jobs started beside the tests, and what they started
+stop_background() { # the jobs started beside the tests, each a process group of its own
   local p
-  for p in "${background[@]}"; do pkill -P "$p" 2>/dev/null || true; kill "$p" 2>/dev/null || true; done
+  for p in "${background[@]}"; do kill -- "-$p" 2>/dev/null || true; done
 }
 trap 'stop_background; tav_stop_wine 2>/dev/null || true; stop_test_display 2>/dev/null || true; rm -rf "$work"' EXIT
 
@@ -26,7 +27,11 @@ trap 'stop_background; tav_stop_wine 2>/dev/null || true; stop_test_display 2>/d
 "$root/scripts/check-includes.py"
 "$root/scripts/build.sh" native win64
 echo "== built native and win64 at $(elapsed)"
+# Job control gives each job started beside the tests a process group of its
+# own, so it can be reniced and ended whole.
+set -m
 nice -n 10 "$root/scripts/build.sh" win32 >"$work/build-win32.log" 2>&1 &
+set +m
 win32_build=$!
 background+=("$win32_build")
 
@@ -70,11 +75,19 @@ report() { # report <tree>: prints the tree's test output and counts its results
 }
 
 echo "== testing native and win64"
+set -m
 (renice -n 10 -p $BASHPID >/dev/null && run_ctest native) &
+set +m
 native_tests=$!
 background+=("$native_tests")
 run_ctest win64
+echo "== tested win64 at $(elapsed)"
+# Nothing left to starve: the rest of the native tests and of the 32-bit
+# build at normal priority (lowering a nice needs root; elsewhere they go on
+# niced).
+renice -n 0 -g "$native_tests" "$win32_build" >/dev/null 2>&1 || true
 wait "$native_tests" || true
+echo "== tested native at $(elapsed)"
 report native
 report win64
 
