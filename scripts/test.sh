@@ -16,7 +16,15 @@ t0=$(date +%s)
 elapsed() { echo "$(($(date +%s) - t0)) s"; }
 work=$(mktemp -d)
 background=()
-stop_background() { # the jobs started beside the tests, each a process group of its own
+# start_beside <command...>: starts a job beside the Wine tests, niced, as a
+# process group of its own (job control), so it can be reniced and ended whole.
+start_beside() {
+  set -m
+  (renice -n 10 -p $BASHPID >/dev/null && "$@") &
+  set +m
+  background+=($!)
+}
+stop_background() { # the jobs started beside the tests
   local p
   for p in "${background[@]}"; do kill -- "-$p" 2>/dev/null || true; done
 }
@@ -27,13 +35,8 @@ trap 'stop_background; tav_stop_wine 2>/dev/null || true; stop_test_display 2>/d
 "$root/scripts/check-includes.py"
 "$root/scripts/build.sh" native win64
 echo "== built native and win64 at $(elapsed)"
-# Job control gives each job started beside the tests a process group of its
-# own, so it can be reniced and ended whole.
-set -m
-nice -n 10 "$root/scripts/build.sh" win32 >"$work/build-win32.log" 2>&1 &
-set +m
-win32_build=$!
-background+=("$win32_build")
+start_beside "$root/scripts/build.sh" win32 >"$work/build-win32.log" 2>&1
+win32_build=${background[-1]}
 
 # libjpeg-turbo's own test images for the JPEG decoder's comparison with djpeg.
 TAV_JPEG_TESTIMAGES=$("$root/scripts/jpeg-testimages.sh") && export TAV_JPEG_TESTIMAGES
@@ -75,11 +78,8 @@ report() { # report <tree>: prints the tree's test output and counts its results
 }
 
 echo "== testing native and win64"
-set -m
-(renice -n 10 -p $BASHPID >/dev/null && run_ctest native) &
-set +m
-native_tests=$!
-background+=("$native_tests")
+start_beside run_ctest native
+native_tests=${background[-1]}
 run_ctest win64
 echo "== tested win64 at $(elapsed)"
 # Nothing left to starve: the rest of the native tests and of the 32-bit
