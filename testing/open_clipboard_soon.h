@@ -3,8 +3,8 @@
 #include <windows.h>
 
 // Opens the clipboard for the tests and their helper programs, waiting for
-// whoever holds it: Wine's clipboard manager opens it for a moment after
-// every change to hand it to X.
+// whoever holds it: Wine's desktop process opens it for a moment whenever it
+// takes in an X change or hands the clipboard's data to an X program.
 inline bool openClipboardSoon(HWND owner = nullptr, DWORD stepMs = 10, int attempts = 200)
 {
     for (int attempt = 0; attempt < attempts; ++attempt) {

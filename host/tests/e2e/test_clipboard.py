@@ -17,6 +17,8 @@ from host_driver import Host
 VIEWER = None
 HOLDER = None
 LIMIT = 102400
+# What the clipboard holds when a test turns the monitor on.
+KNOWN = "before the monitor"
 
 
 def clipboard_host():
@@ -74,6 +76,27 @@ class Frames:
                 return message
             seen.append(decoded(message)[:40])
         self.test.fail("no notification with %r; saw %r" % (text[:40], seen))
+
+    def put_known_text(self):
+        """The host puts KNOWN on the clipboard; returns once X has it. Wine
+        hands the text to X by taking the X clipboard, late on a busy machine:
+        an X change made before that would be overwritten."""
+        self.test.assertEqual(self.reply({"actionType": "setlocalclipboard", "id": "known",
+                                          "data": KNOWN})["result"], "true")
+        self.test.assertEqual(x_clipboard.wait_for_text(KNOWN), KNOWN)
+
+    def open_monitor(self, request_id="open", known_text_put=False):
+        """Turns the monitor on; returns its reply once the monitor has reported
+        the text it found on the clipboard: KNOWN, which the host puts there
+        first unless known_text_put. The monitor reads that text with the
+        clipboard open and reports it after closing it: from then on the X side
+        may change (see x_clipboard)."""
+        if not known_text_put:
+            self.put_known_text()
+        reply = self.reply({"actionType": "openclipboardmonitor", "id": request_id})
+        self.test.assertEqual(reply["result"], "true")
+        self.notification_with(KNOWN)
+        return reply
 
     def check_notification_form(self, message):
         self.test.assertEqual(list(message), ["actionType", "id", "data", "msg", "result"])
@@ -162,8 +185,7 @@ class HeldClipboard(unittest.TestCase):
     def test_a_change_followed_by_a_hold_is_reported(self):
         with clipboard_host() as host:
             frames = Frames(self, host)
-            frames.reply({"actionType": "openclipboardmonitor", "id": "open"})
-            frames.drain()
+            frames.open_monitor()
             holder = Holder(self, "held change")
             holder.wait_held()
             frames.notification_with("held change")
@@ -174,9 +196,7 @@ class Monitor(unittest.TestCase):
     def test_changes_are_reported_only_while_monitoring(self):
         with clipboard_host() as host:
             frames = Frames(self, host)
-            reply = frames.reply({"actionType": "openclipboardmonitor", "id": "open"})
-            self.assertEqual(reply["result"], "true")
-
+            frames.open_monitor()
             x_clipboard.set_text("outside é 中 😀")
             frames.notification_with("outside é 中 😀")
 
@@ -184,6 +204,7 @@ class Monitor(unittest.TestCase):
             self.assertEqual(frames.reply({"actionType": "setlocalclipboard", "id": "s",
                                            "data": "from the host"})["result"], "true")
             frames.notification_with("from the host")
+            self.assertEqual(x_clipboard.wait_for_text("from the host"), "from the host")
 
             # A picture without text is no text change.
             frames.drain()
@@ -207,7 +228,7 @@ class Monitor(unittest.TestCase):
     def test_second_open_sends_the_last_text_again(self):
         with clipboard_host() as host:
             frames = Frames(self, host)
-            frames.reply({"actionType": "openclipboardmonitor", "id": "1"})
+            frames.open_monitor("1")
             x_clipboard.set_text("last one")
             frames.notification_with("last one")
             frames.drain()
@@ -226,7 +247,7 @@ class Monitor(unittest.TestCase):
         }
         with clipboard_host() as host:
             frames = Frames(self, host)
-            frames.reply({"actionType": "openclipboardmonitor", "id": "open"})
+            frames.open_monitor()
             for name, (text, sent) in cases.items():
                 with self.subTest(name):
                     x_clipboard.set_text(text)
@@ -235,16 +256,19 @@ class Monitor(unittest.TestCase):
     def test_a_viewer_that_stopped_answering_does_not_block_the_host(self):
         if not VIEWER:
             self.skipTest("needs --viewer, the hung clipboard viewer program")
-        viewer = subprocess.Popen([os.environ.get("TAV_WINE_RUN", "wine-run"), VIEWER],
-                                  stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                  stderr=subprocess.DEVNULL,
-                                  env=dict(os.environ, **x_clipboard.environment()),
-                                  start_new_session=True)
-        try:
-            self.assertEqual(viewer.stdout.readline().strip(), b"ready")
-            with clipboard_host() as host:
-                frames = Frames(self, host)
-                frames.reply({"actionType": "openclipboardmonitor", "id": "open"})
+        with clipboard_host() as host:
+            frames = Frames(self, host)
+            # Before the hung viewer joins the chain: with it at the head, X's
+            # read of the text the host had just set now and then got no answer.
+            frames.put_known_text()
+            viewer = subprocess.Popen([os.environ.get("TAV_WINE_RUN", "wine-run"), VIEWER],
+                                      stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                      stderr=subprocess.DEVNULL,
+                                      env=dict(os.environ, **x_clipboard.environment()),
+                                      start_new_session=True)
+            try:
+                self.assertEqual(viewer.stdout.readline().strip(), b"ready")
+                frames.open_monitor(known_text_put=True)
                 # Each change is passed on to the hung viewer; the host goes on.
                 for n in range(3):
                     x_clipboard.set_text("change %d" % n)
@@ -258,12 +282,12 @@ class Monitor(unittest.TestCase):
                 log = host.log_text()
                 self.assertTrue("window destroy and remove wind from clipboard viewer" in log)
                 self.assertFalse("monitor thread has not ended" in log, "the monitor thread hangs")
-        finally:
-            viewer.stdin.close()
-            try:
-                viewer.wait(15)
-            except subprocess.TimeoutExpired:
-                viewer.kill()
+            finally:
+                viewer.stdin.close()
+                try:
+                    viewer.wait(15)
+                except subprocess.TimeoutExpired:
+                    viewer.kill()
 
 
 def main():

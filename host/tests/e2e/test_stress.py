@@ -37,6 +37,9 @@ class Stress(unittest.TestCase):
                 for request in requests:
                     host.send(request)
 
+            # Outside changes that meet a clipboard held open are dropped by
+            # Wine (see x_clipboard): the count of notifications below rests
+            # on the host's own 30 changes, not on them.
             def change_from_outside():
                 for text in outside:
                     x_clipboard.set_text(text)

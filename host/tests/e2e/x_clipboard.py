@@ -60,6 +60,16 @@ def _xclip(args, **kwargs):
 
 
 def _serve(args, data):
+    # Wine's desktop process takes an X change into the Windows clipboard once,
+    # when X tells it of the change, by opening that clipboard. If a Windows
+    # program holds it open at that moment, Wine drops the change without a
+    # word and never tries again; and when Wine owned the X clipboard before,
+    # it then ignores every X change until a Windows program sets the
+    # clipboard. So change the X side only while no Windows program of the test
+    # may hold the clipboard: not while clipboard_holder holds it, nor while a
+    # host's monitor may be reading it (it reports a change once it has closed
+    # the clipboard again).
+    #
     # "xclip -i" leaves a child behind that serves the selection: it must not
     # hold our pipes open.
     _xclip(["-i"] + args, input=data, stdout=subprocess.DEVNULL)
