@@ -77,22 +77,17 @@ class Frames:
             seen.append(decoded(message)[:40])
         self.test.fail("no notification with %r; saw %r" % (text[:40], seen))
 
-    def put_known_text(self):
-        """The host puts KNOWN on the clipboard; returns once X has it. Wine
-        hands the text to X by taking the X clipboard, late on a busy machine:
-        an X change made before that would be overwritten."""
-        self.test.assertEqual(self.reply({"actionType": "setlocalclipboard", "id": "known",
-                                          "data": KNOWN})["result"], "true")
-        self.test.assertEqual(x_clipboard.wait_for_text(KNOWN), KNOWN)
-
-    def open_monitor(self, request_id="open", known_text_put=False):
+    def open_monitor(self, request_id="open"):
         """Turns the monitor on; returns its reply once the monitor has reported
         the text it found on the clipboard: KNOWN, which the host puts there
-        first unless known_text_put. The monitor reads that text with the
-        clipboard open and reports it after closing it: from then on the X side
-        may change (see x_clipboard)."""
-        if not known_text_put:
-            self.put_known_text()
+        first. The monitor reads that text with the clipboard open and reports
+        it after closing it: from then on the X side may change (see
+        x_clipboard)."""
+        self.test.assertEqual(self.reply({"actionType": "setlocalclipboard", "id": "known",
+                                          "data": KNOWN})["result"], "true")
+        # Wine hands the text to X by taking the X clipboard, late on a busy
+        # machine: an X change made before that would be overwritten.
+        self.test.assertEqual(x_clipboard.wait_for_text(KNOWN), KNOWN)
         reply = self.reply({"actionType": "openclipboardmonitor", "id": request_id})
         self.test.assertEqual(reply["result"], "true")
         self.notification_with(KNOWN)
@@ -256,19 +251,16 @@ class Monitor(unittest.TestCase):
     def test_a_viewer_that_stopped_answering_does_not_block_the_host(self):
         if not VIEWER:
             self.skipTest("needs --viewer, the hung clipboard viewer program")
-        with clipboard_host() as host:
-            frames = Frames(self, host)
-            # Before the hung viewer joins the chain: with it at the head, X's
-            # read of the text the host had just set now and then got no answer.
-            frames.put_known_text()
-            viewer = subprocess.Popen([os.environ.get("TAV_WINE_RUN", "wine-run"), VIEWER],
-                                      stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                      stderr=subprocess.DEVNULL,
-                                      env=dict(os.environ, **x_clipboard.environment()),
-                                      start_new_session=True)
-            try:
-                self.assertEqual(viewer.stdout.readline().strip(), b"ready")
-                frames.open_monitor(known_text_put=True)
+        viewer = subprocess.Popen([os.environ.get("TAV_WINE_RUN", "wine-run"), VIEWER],
+                                  stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                  stderr=subprocess.DEVNULL,
+                                  env=dict(os.environ, **x_clipboard.environment()),
+                                  start_new_session=True)
+        try:
+            self.assertEqual(viewer.stdout.readline().strip(), b"ready")
+            with clipboard_host() as host:
+                frames = Frames(self, host)
+                frames.open_monitor()
                 # Each change is passed on to the hung viewer; the host goes on.
                 for n in range(3):
                     x_clipboard.set_text("change %d" % n)
@@ -282,12 +274,12 @@ class Monitor(unittest.TestCase):
                 log = host.log_text()
                 self.assertTrue("window destroy and remove wind from clipboard viewer" in log)
                 self.assertFalse("monitor thread has not ended" in log, "the monitor thread hangs")
-            finally:
-                viewer.stdin.close()
-                try:
-                    viewer.wait(15)
-                except subprocess.TimeoutExpired:
-                    viewer.kill()
+        finally:
+            viewer.stdin.close()
+            try:
+                viewer.wait(15)
+            except subprocess.TimeoutExpired:
+                viewer.kill()
 
 
 def main():
