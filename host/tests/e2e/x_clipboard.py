@@ -10,6 +10,7 @@ DISPLAY (scripts/test.sh shares one) or on a private Xvfb.
 
 import os
 import subprocess
+import tempfile
 import time
 
 import xvfb
@@ -52,11 +53,54 @@ def shutdown():
         _xvfb = None
 
 
-def _xclip(args, **kwargs):
+# How long an xclip call may take, and how long a read waits for an answer
+# before it asks again.
+_XCLIP_LIMIT = 30
+_ASK_AGAIN_AFTER = 3
+
+
+def _xclip_env():
     env = dict(os.environ, LANG="C.UTF-8", LC_ALL="C.UTF-8")
     env.update(environment())
-    return subprocess.run(["xclip", "-selection", "clipboard"] + args, env=env,
-                          stderr=subprocess.DEVNULL, timeout=30, **kwargs)
+    return env
+
+
+def _read(args):
+    """What "xclip -o" with args gives: (exit code, output).
+
+    When a request comes just as Wine's desktop takes the X clipboard, the
+    desktop now and then writes its answer but leaves it in its X connection's
+    buffer, unsent until it next talks to X; the reader waits until then.
+    Another request is such traffic. So a read that has had no answer for a
+    while asks again beside the first, and the first reader to end gives the
+    result: an answer Wine really sent, whichever request it answers."""
+    command = ["xclip", "-selection", "clipboard", "-o"] + args
+    env = _xclip_env()
+    end = time.monotonic() + _XCLIP_LIMIT
+    readers = []
+    try:
+        while True:
+            # Output to a file, not a pipe: a reader of a large picture must
+            # not block on a pipe nobody reads while we wait for another.
+            out = tempfile.TemporaryFile()
+            readers.append((subprocess.Popen(command, env=env, stdout=out,
+                                             stderr=subprocess.DEVNULL), out))
+            try:
+                readers[-1][0].wait(min(_ASK_AGAIN_AFTER, max(0, end - time.monotonic())))
+            except subprocess.TimeoutExpired:
+                pass
+            for reader, out in readers:
+                if reader.poll() is not None:
+                    out.seek(0)
+                    return reader.returncode, out.read()
+            if time.monotonic() >= end:
+                raise subprocess.TimeoutExpired(command, _XCLIP_LIMIT)
+    finally:
+        for reader, out in readers:
+            if reader.poll() is None:
+                reader.kill()
+                reader.wait()
+            out.close()
 
 
 def _serve(args, data):
@@ -72,7 +116,8 @@ def _serve(args, data):
     #
     # "xclip -i" leaves a child behind that serves the selection: it must not
     # hold our pipes open.
-    _xclip(["-i"] + args, input=data, stdout=subprocess.DEVNULL)
+    subprocess.run(["xclip", "-selection", "clipboard", "-i"] + args, input=data, env=_xclip_env(),
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=_XCLIP_LIMIT)
 
 
 def set_text(text):
@@ -87,14 +132,14 @@ def set_png():
 
 def get_text():
     """The X clipboard text, or None when there is none."""
-    out = _xclip(["-o"], stdout=subprocess.PIPE)
-    return out.stdout.decode("utf-8") if out.returncode == 0 else None
+    code, out = _read([])
+    return out.decode("utf-8") if code == 0 else None
 
 
 def get_bmp():
     """The X clipboard's picture as a BMP file (target image/bmp), or None when it gives none."""
-    out = _xclip(["-t", "image/bmp", "-o"], stdout=subprocess.PIPE)
-    return out.stdout if out.returncode == 0 and out.stdout else None
+    code, out = _read(["-t", "image/bmp"])
+    return out if code == 0 and out else None
 
 
 def wait_for_bmp(timeout=20):
